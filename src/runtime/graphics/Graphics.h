@@ -1,0 +1,128 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+#include "runtime/geom/Matrix.h"
+#include "runtime/geom/Point.h"
+#include "runtime/geom/Rectangle.h"
+
+typedef struct _cairo cairo_t;
+
+namespace rt {
+
+/// A colour as 0xRRGGBB plus an alpha from 0 to 1.
+struct Color {
+  uint32_t rgb = 0;
+  double alpha = 1;
+};
+
+/// How the inside of a self-intersecting path is decided.
+enum class FillRule { NonZero, EvenOdd };
+enum class CapStyle { Round, Butt, Square };
+enum class JointStyle { Round, Miter, Bevel };
+enum class GradientType { Linear, Radial };
+
+/// One colour stop of a gradient; ratio from 0 to 1.
+struct GradientStop {
+  double ratio = 0;
+  Color color;
+};
+
+/// A gradient paint. For linear: from (x1,y1) to (x2,y2). For radial: centre (x1,y1) radius r,
+/// focal point (fx,fy). Coordinates are in the shape's space after `matrix`.
+struct Gradient {
+  GradientType type = GradientType::Linear;
+  std::vector<GradientStop> stops;
+  double x1 = 0, y1 = 0, x2 = 1, y2 = 0;
+  double r = 1, fx = 0, fy = 0;
+  Matrix matrix;
+};
+
+/// A paint: none, a solid colour or a gradient.
+struct Paint {
+  enum class Kind { None, Solid, Gradient } kind = Kind::None;
+  Color color;
+  std::shared_ptr<const Gradient> gradient;
+};
+
+struct LineStyle {
+  double thickness = 0;  ///< 0 means a hairline of one device pixel
+  Paint paint;           ///< Kind::None: no stroke
+  CapStyle caps = CapStyle::Round;
+  JointStyle joints = JointStyle::Round;
+  double miterLimit = 3;
+};
+
+/// One path command; points are stored flat in the owning path.
+enum class PathOp : uint8_t { MoveTo, LineTo, QuadTo, CubicTo, Close };
+
+/// A run of path commands drawn with one fill and one line style.
+struct PathItem {
+  std::vector<PathOp> ops;
+  std::vector<Point> pts;  ///< MoveTo/LineTo: 1, QuadTo: 2, CubicTo: 3, Close: 0
+  Paint fill;
+  FillRule fillRule = FillRule::NonZero;
+  LineStyle line;
+  double opacity = 1;  ///< group opacity applied to fill and stroke
+};
+
+/// Vector art of a shape or a clip: an ordered list of filled and stroked paths.
+/// Appending is cheap (commands go to the end of the current item); every change bumps
+/// `version()` so that renderers know when a cached raster is stale.
+class Graphics {
+ public:
+  /// Removes all drawing and resets the styles.
+  void clear();
+  /// Sets the stroke for the following commands. thickness < 0 or alpha 0 with no colour: no stroke.
+  void lineStyle(double thickness, uint32_t rgb = 0, double alpha = 1, CapStyle caps = CapStyle::Round,
+                 JointStyle joints = JointStyle::Round, double miterLimit = 3);
+  /// No stroke for the following commands.
+  void noLineStyle();
+  void lineGradientStyle(double thickness, std::shared_ptr<const Gradient> g);
+  void beginFill(uint32_t rgb, double alpha = 1, FillRule rule = FillRule::NonZero);
+  void beginGradientFill(std::shared_ptr<const Gradient> g, FillRule rule = FillRule::NonZero);
+  void endFill();
+  void moveTo(double x, double y);
+  void lineTo(double x, double y);
+  /// Quadratic Bezier curve through control point (cx, cy) to (ax, ay).
+  void curveTo(double cx, double cy, double ax, double ay);
+  void cubicCurveTo(double c1x, double c1y, double c2x, double c2y, double ax, double ay);
+  void drawRect(double x, double y, double w, double h);
+  void drawRoundRect(double x, double y, double w, double h, double ellipseW, double ellipseH);
+  void drawCircle(double x, double y, double radius);
+  void drawEllipse(double x, double y, double w, double h);
+  /// Replaces this drawing by a copy of another's.
+  void copyFrom(const Graphics& other);
+  /// Appends a finished item (used by the SVG importer).
+  void addItem(PathItem item);
+
+  const std::vector<PathItem>& items() const { return items_; }
+  bool isEmpty() const { return items_.empty(); }
+  /// Increases with every change.
+  uint64_t version() const { return version_; }
+
+  /// Bounds in local coordinates, with or without stroke widths; empty when nothing is drawn.
+  Rectangle bounds(bool withStrokes) const;
+  /// Bounds of the drawing transformed by m (tighter than transforming the local box).
+  Rectangle bounds(bool withStrokes, const Matrix& m) const;
+  /// True when the local point lies in a fill or on a stroke of the drawing.
+  bool hitTest(Point local) const;
+  /// Draws into a cairo context whose current transform maps local coordinates to the target.
+  void render(cairo_t* cr) const;
+
+ private:
+  PathItem& current();
+  void touch() { ++version_; boundsValid_ = false; }
+
+  std::vector<PathItem> items_;
+  Paint fill_;
+  FillRule fillRule_ = FillRule::NonZero;
+  LineStyle line_;
+  bool open_ = false;  ///< the last item still takes commands
+  uint64_t version_ = 1;
+  mutable bool boundsValid_ = false;
+  mutable Rectangle boundsFill_, boundsStroke_;
+};
+
+}  // namespace rt
