@@ -1,0 +1,253 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace rt {
+
+class Object;
+
+/// A value of an instance property as content gives it: a boolean, a number or a text.
+using PropertyValue = std::variant<bool, double, std::string>;
+
+/// Describes a PropertyValue's kind in messages ("boolean", "number", "text").
+std::string describeValueKind(const PropertyValue& v);
+
+/// One named setting of a class: an instance property that content may set, and (for numbers)
+/// a property that tweens may animate.
+struct PropertyDef {
+  std::string name;
+  std::string kind;  ///< what it accepts, for messages: "boolean", "number", "unsigned integer", ...
+  /// Sets the value; returns an error text ("expects a number, got text") when the value does not fit.
+  std::function<std::optional<std::string>(Object&, const PropertyValue&)> set;
+  /// Numeric read/write for tweens; empty for non-numeric properties.
+  std::function<double(const Object&)> getNumber;
+  std::function<void(Object&, double)> setNumber;
+};
+
+/// Run-time description of a class: qualified name ("package.path::Class", or a bare name for the
+/// root package), base class, interfaces, a factory for classes that can be made without
+/// arguments, and the table of named settings.
+class ClassInfo {
+ public:
+  using Factory = std::function<std::shared_ptr<Object>()>;
+
+  ClassInfo(std::string qualifiedName, const ClassInfo* base, Factory factory, bool isInterface = false);
+  ClassInfo(const ClassInfo&) = delete;
+  ClassInfo& operator=(const ClassInfo&) = delete;
+
+  /// "game_engine.entity::Container"; a class of the root package has just its name.
+  const std::string& qualifiedName() const { return qualifiedName_; }
+  /// The class name without its package.
+  const std::string& name() const { return name_; }
+  /// The package path with dots; empty for the root package.
+  const std::string& packageName() const { return package_; }
+  const ClassInfo* base() const { return base_; }
+  bool isInterface() const { return isInterface_; }
+  const std::vector<const ClassInfo*>& interfaces() const { return interfaces_; }
+
+  /// True when this class is `other`, derives from it, or implements it (at any level).
+  bool isSubclassOf(const ClassInfo& other) const;
+  /// True when the class can be made without arguments.
+  bool canCreate() const { return static_cast<bool>(factory_); }
+  /// A new instance, or null when the class cannot be made without arguments.
+  std::shared_ptr<Object> create() const;
+
+  /// The named setting, searched in this class and then in its bases; null when none.
+  const PropertyDef* findProperty(const std::string& name) const;
+  /// All settings of this class and its bases (the class's own first).
+  std::vector<const PropertyDef*> allProperties() const;
+
+  void addInterface(const ClassInfo& i) { interfaces_.push_back(&i); }
+  void addProperty(PropertyDef p) { properties_[p.name] = std::move(p); }
+
+ private:
+  std::string qualifiedName_, name_, package_;
+  const ClassInfo* base_;
+  Factory factory_;
+  bool isInterface_;
+  std::vector<const ClassInfo*> interfaces_;
+  std::map<std::string, PropertyDef> properties_;
+};
+
+/// Every registered class by qualified name.
+class ClassRegistry {
+ public:
+  static ClassRegistry& instance();
+  void add(const ClassInfo& info);
+  /// The class of that qualified name, or null.
+  const ClassInfo* find(const std::string& qualifiedName) const;
+  /// A new instance of the named class; null for an unknown name or a class without factory.
+  std::shared_ptr<Object> create(const std::string& qualifiedName) const;
+  /// Classes whose bare name is `name` (several packages may use one name).
+  std::vector<const ClassInfo*> findByBareName(const std::string& name) const;
+
+ private:
+  std::unordered_map<std::string, const ClassInfo*> byName_;
+};
+
+namespace detail {
+template <class T>
+std::optional<std::string> assignValue(T& field, const PropertyValue& v) {
+  if constexpr (std::is_same_v<T, bool>) {
+    if (auto* b = std::get_if<bool>(&v)) { field = *b; return std::nullopt; }
+    return "expects a boolean, got " + describeValueKind(v);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    if (auto* s = std::get_if<std::string>(&v)) { field = *s; return std::nullopt; }
+    return "expects a text, got " + describeValueKind(v);
+  } else if constexpr (std::is_floating_point_v<T>) {
+    if (auto* d = std::get_if<double>(&v)) { field = static_cast<T>(*d); return std::nullopt; }
+    return "expects a number, got " + describeValueKind(v);
+  } else if constexpr (std::is_integral_v<T>) {
+    auto* d = std::get_if<double>(&v);
+    if (!d) return "expects a whole number, got " + describeValueKind(v);
+    if (*d != static_cast<double>(static_cast<long long>(*d))) return "expects a whole number, got " + std::to_string(*d);
+    if constexpr (std::is_unsigned_v<T>) {
+      if (*d < 0) return "expects an unsigned whole number, got a negative number";
+    }
+    field = static_cast<T>(*d);
+    return std::nullopt;
+  } else {
+    static_assert(sizeof(T) == 0, "unsupported property type");
+  }
+}
+
+template <class T>
+const char* kindName() {
+  if constexpr (std::is_same_v<T, bool>) return "boolean";
+  else if constexpr (std::is_same_v<T, std::string>) return "text";
+  else if constexpr (std::is_floating_point_v<T>) return "number";
+  else if constexpr (std::is_unsigned_v<T>) return "unsigned integer";
+  else return "integer";
+}
+}  // namespace detail
+
+/// Fills a ClassInfo in a class's definition (see RT_DEFINE_CLASS).
+template <class Self>
+class ClassBuilder {
+ public:
+  explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+  /// An instance property bound to a public field.
+  template <class T, class C>
+  ClassBuilder& property(const std::string& name, T C::*field) {
+    PropertyDef p;
+    p.name = name;
+    p.kind = detail::kindName<T>();
+    p.set = [field](Object& o, const PropertyValue& v) { return detail::assignValue(static_cast<Self&>(o).*field, v); };
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+      p.getNumber = [field](const Object& o) { return static_cast<double>(static_cast<const Self&>(o).*field); };
+      p.setNumber = [field](Object& o, double d) { static_cast<Self&>(o).*field = static_cast<T>(d); };
+    }
+    info_.addProperty(std::move(p));
+    return *this;
+  }
+
+  /// A numeric property with a getter and a setter (tweens and content may set it).
+  ClassBuilder& number(const std::string& name, std::function<double(const Self&)> get,
+                       std::function<void(Self&, double)> setFn) {
+    PropertyDef p;
+    p.name = name;
+    p.kind = "number";
+    p.set = [setFn](Object& o, const PropertyValue& v) -> std::optional<std::string> {
+      double d = 0;
+      if (auto e = detail::assignValue(d, v)) return e;
+      setFn(static_cast<Self&>(o), d);
+      return std::nullopt;
+    };
+    p.getNumber = [get](const Object& o) { return get(static_cast<const Self&>(o)); };
+    p.setNumber = [setFn](Object& o, double d) { setFn(static_cast<Self&>(o), d); };
+    info_.addProperty(std::move(p));
+    return *this;
+  }
+
+  /// A setting of any supported type given through a setter.
+  template <class T>
+  ClassBuilder& setting(const std::string& name, std::function<void(Self&, const T&)> setFn) {
+    PropertyDef p;
+    p.name = name;
+    p.kind = detail::kindName<T>();
+    p.set = [setFn](Object& o, const PropertyValue& v) -> std::optional<std::string> {
+      T t{};
+      if (auto e = detail::assignValue(t, v)) return e;
+      setFn(static_cast<Self&>(o), t);
+      return std::nullopt;
+    };
+    info_.addProperty(std::move(p));
+    return *this;
+  }
+
+  /// Records that the class implements an interface (a class declared with RT_INTERFACE).
+  template <class I>
+  ClassBuilder& implements() {
+    info_.addInterface(I::staticClass());
+    return *this;
+  }
+
+ private:
+  ClassInfo& info_;
+};
+
+namespace detail {
+template <class Self, class Base>
+const ClassInfo& defineClass(const char* qualifiedName, void (*fill)(ClassBuilder<Self>&)) {
+  ClassInfo::Factory factory;
+  if constexpr (std::is_default_constructible_v<Self> && !std::is_abstract_v<Self>) {
+    factory = [] { return std::static_pointer_cast<Object>(std::make_shared<Self>()); };
+  }
+  const ClassInfo* base = nullptr;
+  if constexpr (!std::is_same_v<Base, void>) base = &Base::staticClass();
+  auto* info = new ClassInfo(qualifiedName, base, std::move(factory));  // lives for the whole run
+  ClassBuilder<Self> b(*info);
+  if (fill) fill(b);
+  ClassRegistry::instance().add(*info);
+  return *info;
+}
+const ClassInfo& defineInterface(const char* qualifiedName);
+}  // namespace detail
+
+}  // namespace rt
+
+#define RT_CONCAT_INNER(a, b) a##b
+#define RT_CONCAT(a, b) RT_CONCAT_INNER(a, b)
+
+/// Declares reflection in a class body: RT_CLASS(MyClass, BaseClass). Leaves the section public.
+#define RT_CLASS(Self, Base)                                                        \
+ public:                                                                           \
+  using BaseClass = Base;                                                          \
+  static const ::rt::ClassInfo& staticClass();                                     \
+  const ::rt::ClassInfo& classInfo() const override { return Self::staticClass(); }
+
+/// Declares reflection in an interface (a class that does not derive from rt::Object).
+#define RT_INTERFACE(Self) \
+ public:                   \
+  static const ::rt::ClassInfo& staticClass();
+
+/// Defines and registers a class in its source file:
+///   RT_DEFINE_CLASS(ns::MyClass, "pkg.path::MyClass", { b.property("delay", &ns::MyClass::delay); })
+/// The block sees `b`, a ClassBuilder of the class.
+#define RT_DEFINE_CLASS(Self, qualifiedName, ...)                                                  \
+  const ::rt::ClassInfo& Self::staticClass() {                                                      \
+    static const ::rt::ClassInfo& info = ::rt::detail::defineClass<Self, Self::BaseClass>(          \
+        qualifiedName, [](::rt::ClassBuilder<Self>& b) { (void)b; __VA_ARGS__ });                  \
+    return info;                                                                                    \
+  }                                                                                                 \
+  namespace {                                                                                       \
+  [[maybe_unused]] const ::rt::ClassInfo& RT_CONCAT(rtRegistered_, __LINE__) = Self::staticClass(); \
+  }
+
+/// Defines and registers an interface declared with RT_INTERFACE.
+#define RT_DEFINE_INTERFACE(Self, qualifiedName)                                                    \
+  const ::rt::ClassInfo& Self::staticClass() {                                                      \
+    static const ::rt::ClassInfo& info = ::rt::detail::defineInterface(qualifiedName);              \
+    return info;                                                                                    \
+  }                                                                                                 \
+  namespace {                                                                                       \
+  [[maybe_unused]] const ::rt::ClassInfo& RT_CONCAT(rtRegistered_, __LINE__) = Self::staticClass(); \
+  }

@@ -1,0 +1,21 @@
+#include "runtime/display/MouseEvent.h"
+#include "runtime/display/DisplayObject.h"
+
+namespace rt {
+
+MouseEvent::MouseEvent(std::string type, bool bubbles, Point stagePos, bool buttonDown, DisplayObject* related)
+    : Event(std::move(type), bubbles), stage_(stagePos), buttonDown_(buttonDown), related_(related) {}
+
+Point MouseEvent::localPosition() const {
+  auto* t = dynamic_cast<DisplayObject*>(currentTarget() ? currentTarget() : target());
+  return t ? t->globalToLocal(stage_) : stage_;
+}
+
+std::shared_ptr<Event> MouseEvent::clone() const {
+  return std::make_shared<MouseEvent>(type(), bubbles(), stage_, buttonDown_, related_);
+}
+
+}  // namespace rt
+
+RT_DEFINE_CLASS(rt::MouseEvent, "runtime.events::MouseEvent")
+RT_DEFINE_CLASS(rt::KeyboardEvent, "runtime.events::KeyboardEvent")

@@ -1,0 +1,81 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include "runtime/display/Sprite.h"
+#include "runtime/display/Timeline.h"
+
+namespace rt {
+
+/// A sprite with a timeline of numbered frames (from 1).
+///
+/// A clip made from content builds the children of its first frame, with their names and
+/// instance properties, before the constructor body of its class runs, so constructors can look
+/// them up by name. A playing clip on the stage advances one frame per tick and loops.
+///
+/// Entering a frame (by playback or by a go-to) removes the objects whose span ends, makes the
+/// objects of spans that begin (new objects each time), then runs the frame's content actions
+/// and its frame script. Go-tos called by code run them before returning; playback runs them
+/// in the frame-script phase of the tick.
+class MovieClip : public Sprite {
+  RT_CLASS(MovieClip, Sprite)
+
+  MovieClip();
+  ~MovieClip() override;
+
+  int currentFrame() const { return currentFrame_; }
+  int totalFrames() const;
+  /// The label of the current frame, or "" when it has none.
+  std::string currentFrameLabel() const;
+  /// The frame of a label, or 0 when there is none.
+  int frameOfLabel(const std::string& label) const;
+  bool isPlaying() const { return playing_; }
+
+  void play() { playing_ = true; }
+  void stop() { playing_ = false; }
+  void gotoAndStop(int frame);
+  void gotoAndPlay(int frame);
+  /// Go-tos by frame label; an unknown label is reported on the debug output and ignored.
+  void gotoAndStop(const std::string& label);
+  void gotoAndPlay(const std::string& label);
+  /// One frame on and stop (stays on the last frame).
+  void nextFrame();
+  /// One frame back and stop (stays on frame 1).
+  void prevFrame();
+
+  /// Attaches the script of a frame (one per frame; a later one replaces it; an empty function
+  /// removes it). It runs each time the frame is entered.
+  void addFrameScript(int frame, std::function<void()> script);
+
+  /// The definition this clip was built from (null for clips made by code).
+  const ClipDefinition* definition() const { return def_.get(); }
+  SymbolLibrary* library() const { return library_; }
+
+  /// Advances one frame if playing (the runtime calls it once per tick for clips on the stage).
+  void advance();
+  /// Runs the content actions and the script of the current frame if its entry is pending.
+  void runPendingFrame();
+  bool hasPendingFrame() const { return pendingFrame_ != 0; }
+
+  Rectangle boundsUnder(const Matrix& toTarget, bool withStrokes) const override;
+  bool hitTestOwnContent(Point local) const override;
+  bool hasOwnContent() const override;
+
+ private:
+  void enterFrame(int frame);
+  void buildSpan(size_t spanIndex);
+  void applyState(DisplayObject& obj, const PlacementState& s);
+  int clampFrame(int frame) const;
+
+  std::shared_ptr<const ClipDefinition> def_;
+  SymbolLibrary* library_ = nullptr;
+  std::vector<std::weak_ptr<DisplayObject>> spanObjects_;
+  std::map<int, std::function<void()>> scripts_;
+  int currentFrame_ = 1;
+  int pendingFrame_ = 0;
+  bool playing_ = true;
+};
+
+}  // namespace rt

@@ -1,0 +1,116 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+#include "runtime/display/EventDispatcher.h"
+#include "runtime/display/Stage.h"
+#include "runtime/display/Tween.h"
+
+namespace rt {
+
+class DisplayObject;
+class MovieClip;
+class Sprite;
+
+/// What the system pointer should look like.
+enum class Cursor { Arrow, Hand };
+
+/// The display runtime of one program: stage, frame tick, pointer routing, tweens.
+///
+/// One tick (tick()) runs these phases, in order:
+///   1. Timelines: every playing clip on the stage advances one frame (parents before
+///      children); objects of newly entered frames are constructed.
+///   2. Tick listeners: "enterFrame" reaches every registered object, on the stage or not,
+///      in the order of first registration. Objects registered before this phase starts take
+///      part (so objects constructed in phase 1 hear this tick).
+///   3. Frame scripts: content actions and scripts of frames entered in phase 1 (and of clips
+///      constructed since the last tick) run, in the order the frames were entered.
+///   4. Time: the clock moves on by dt; tweens and delayed calls (seconds and ticks) advance.
+///   5. Pointer: drags follow the pointer, over/out and roll events for objects that moved
+///      under a still pointer.
+/// Rendering happens after tick() returns (the platform draws the stage).
+class Runtime {
+ public:
+  Runtime(int stageWidth = 800, int stageHeight = 600, double frameRate = 30);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  /// The runtime that display objects made now belong to (the latest one alive).
+  static Runtime* current();
+
+  Stage& stage() { return *stage_; }
+  const std::shared_ptr<Stage>& stagePtr() const { return stage_; }
+  /// Application-wide key events ("keyDown"), whatever has the focus.
+  EventDispatcher& application() { return *application_; }
+  Tweener& tweens() { return tweens_; }
+
+  /// One frame tick; dt is the time step in seconds (default 1 / frame rate).
+  void tick(double dt = -1);
+  /// Ticks run so far.
+  uint64_t tickCount() const { return ticks_; }
+  /// Seconds on the runtime clock (advanced by tick()).
+  double time() const { return time_; }
+
+  // --- input ---------------------------------------------------------------------------
+  void pointerMove(double stageX, double stageY);
+  void pointerDown();
+  void pointerUp();
+  void keyDown(unsigned keyCode);
+  bool pointerIsDown() const { return pointerDown_; }
+  /// The object that pointer events go to at the pointer now (the stage when nothing else).
+  DisplayObject* pointerTarget() const;
+  /// The topmost pointer target at a stage point.
+  DisplayObject* targetAt(Point stagePoint) const;
+  Cursor cursor() const { return cursor_; }
+  bool mouseVisible() const { return mouseVisible_; }
+  void showMouse() { mouseVisible_ = true; }
+  void hideMouse() { mouseVisible_ = false; }
+
+  /// Asks the program to end (the platform quits after the current tick).
+  void quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // --- used by display objects -------------------------------------------------------------
+  void registerForTick(DisplayObject* o);
+  void unregister(DisplayObject* o);
+  void frameEntered(MovieClip* clip);
+  /// Runs pending frame actions and scripts (go-tos by code call this before returning).
+  void runFrameScripts();
+  void startDrag(Sprite* s, bool lockCenter, std::optional<Rectangle> limits);
+  void stopDrag(Sprite* s);
+  /// Re-evaluates what is under the pointer (over/out, roll, cursor).
+  void updateHover();
+
+ private:
+  void dispatchPointer(const char* type, DisplayObject* target, bool bubbles, DisplayObject* related = nullptr);
+  void followDrag();
+
+  std::shared_ptr<Stage> stage_;
+  std::shared_ptr<EventDispatcher> application_;
+  Tweener tweens_;
+  std::vector<DisplayObject*> tickList_;
+  size_t tickHoles_ = 0;
+  struct PendingFrame {
+    MovieClip* clip;
+    std::weak_ptr<const void> life;
+  };
+  std::vector<PendingFrame> pendingFrames_;
+  bool runningScripts_ = false;
+  uint64_t ticks_ = 0;
+  double time_ = 0;
+  bool pointerDown_ = false;
+  std::weak_ptr<Object> pressTarget_;
+  std::vector<std::weak_ptr<Object>> hoverChain_;  ///< root-first chain under the pointer
+  std::weak_ptr<Object> dragTarget_;
+  Point dragOffset_;
+  std::optional<Rectangle> dragLimits_;
+  Cursor cursor_ = Cursor::Arrow;
+  bool mouseVisible_ = true;
+  bool quitRequested_ = false;
+  Runtime* previous_ = nullptr;
+};
+
+}  // namespace rt

@@ -1,0 +1,30 @@
+#pragma once
+#include "runtime/display/DisplayObject.h"
+#include "runtime/graphics/Graphics.h"
+
+namespace rt {
+
+/// A display object that draws vector art and has no children; never a pointer target itself
+/// (its hits go to the nearest interactive ancestor).
+class Shape : public DisplayObject {
+  RT_CLASS(Shape, DisplayObject)
+
+  Shape();
+  /// The vector art; call invalidate() after drawing into it from outside the drawing API users.
+  Graphics& graphics() { invalidate(); return graphics_; }
+  const Graphics& graphics() const { return graphics_; }
+  /// Shares art that is never drawn into (content art is parsed once and shared).
+  void setSharedGraphics(std::shared_ptr<const Graphics> g);
+  /// The art that is drawn: the shared art when set, else the own graphics.
+  const Graphics& art() const { return shared_ ? *shared_ : graphics_; }
+
+  Rectangle boundsUnder(const Matrix& toTarget, bool withStrokes) const override;
+  bool hitTestOwnContent(Point local) const override;
+  bool hasOwnContent() const override { return !art().isEmpty(); }
+
+ private:
+  Graphics graphics_;
+  std::shared_ptr<const Graphics> shared_;
+};
+
+}  // namespace rt

@@ -1,0 +1,27 @@
+#include "runtime/display/Sprite.h"
+#include "runtime/display/Runtime.h"
+
+namespace rt {
+
+Sprite::Sprite() = default;
+
+Sprite::~Sprite() = default;
+
+void Sprite::startDrag(bool lockCenter, std::optional<Rectangle> limits) {
+  if (auto* r = Runtime::current()) r->startDrag(this, lockCenter, limits);
+}
+
+void Sprite::stopDrag() {
+  if (auto* r = Runtime::current()) r->stopDrag(this);
+}
+
+Rectangle Sprite::boundsUnder(const Matrix& toTarget, bool withStrokes) const {
+  Rectangle own = graphics_.isEmpty() ? Rectangle{} : graphics_.bounds(withStrokes, toTarget);
+  return own.united(DisplayObjectContainer::boundsUnder(toTarget, withStrokes));
+}
+
+bool Sprite::hitTestOwnContent(Point local) const { return !graphics_.isEmpty() && graphics_.hitTest(local); }
+
+}  // namespace rt
+
+RT_DEFINE_CLASS(rt::Sprite, "runtime.display::Sprite")

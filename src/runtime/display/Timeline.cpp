@@ -1,0 +1,73 @@
+#include "runtime/display/Timeline.h"
+#include <cstdio>
+#include "runtime/display/DisplayObject.h"
+#include "runtime/display/MovieClip.h"
+
+namespace rt {
+
+namespace {
+thread_local ClipConstruction::Pending g_pending;
+
+int frameArg(MovieClip& clip, const FrameAction& a) {
+  if (a.args.empty()) return clip.currentFrame();
+  if (auto* d = std::get_if<double>(&a.args[0])) return static_cast<int>(*d);
+  if (auto* s = std::get_if<std::string>(&a.args[0])) return clip.frameOfLabel(*s);
+  return clip.currentFrame();
+}
+}  // namespace
+
+bool SymbolLibrary::applyProperties(DisplayObject& object,
+                                    const std::vector<std::pair<std::string, PropertyValue>>& props,
+                                    const std::string& where) {
+  bool ok = true;
+  for (auto& [name, value] : props) {
+    const PropertyDef* def = object.classInfo().findProperty(name);
+    if (!def) {
+      std::fprintf(stderr, "%s: class %s has no property \"%s\"\n", where.c_str(),
+                   object.qualifiedClassName().c_str(), name.c_str());
+      ok = false;
+      continue;
+    }
+    if (auto err = def->set(object, value)) {
+      std::fprintf(stderr, "%s: property \"%s\" %s\n", where.c_str(), name.c_str(), err->c_str());
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+FrameActions& FrameActions::instance() {
+  static FrameActions actions;
+  return actions;
+}
+
+FrameActions::FrameActions() {
+  define("stop", [](MovieClip& c, const FrameAction&) { c.stop(); });
+  define("play", [](MovieClip& c, const FrameAction&) { c.play(); });
+  define("gotoAndStop", [](MovieClip& c, const FrameAction& a) { c.gotoAndStop(frameArg(c, a)); });
+  define("gotoAndPlay", [](MovieClip& c, const FrameAction& a) { c.gotoAndPlay(frameArg(c, a)); });
+  define("nextFrame", [](MovieClip& c, const FrameAction&) { c.nextFrame(); });
+  define("prevFrame", [](MovieClip& c, const FrameAction&) { c.prevFrame(); });
+}
+
+void FrameActions::define(const std::string& verb, FrameActionHandler handler) { handlers_[verb] = std::move(handler); }
+
+const FrameActionHandler* FrameActions::find(const std::string& verb) const {
+  auto it = handlers_.find(verb);
+  return it == handlers_.end() ? nullptr : &it->second;
+}
+
+ClipConstruction::ClipConstruction(std::shared_ptr<const ClipDefinition> def, SymbolLibrary* library)
+    : previous_(std::move(g_pending)) {
+  g_pending = Pending{std::move(def), library};
+}
+
+ClipConstruction::~ClipConstruction() { g_pending = std::move(previous_); }
+
+ClipConstruction::Pending ClipConstruction::take() {
+  Pending p = std::move(g_pending);
+  g_pending = Pending{};
+  return p;
+}
+
+}  // namespace rt

@@ -1,0 +1,233 @@
+#include "runtime/display/Tween.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <numbers>
+
+namespace rt {
+
+namespace ease {
+namespace {
+constexpr double kPi = std::numbers::pi;
+constexpr double kBack = 1.70158;
+template <double (*In)(double)>
+double outOf(double t) { return 1 - In(1 - t); }
+template <double (*In)(double)>
+double inOutOf(double t) { return t < 0.5 ? In(2 * t) / 2 : 1 - In(2 - 2 * t) / 2; }
+}  // namespace
+
+double linear(double t) { return t; }
+double quadIn(double t) { return t * t; }
+double quadOut(double t) { return outOf<quadIn>(t); }
+double quadInOut(double t) { return inOutOf<quadIn>(t); }
+double cubicIn(double t) { return t * t * t; }
+double cubicOut(double t) { return outOf<cubicIn>(t); }
+double cubicInOut(double t) { return inOutOf<cubicIn>(t); }
+double quartIn(double t) { return t * t * t * t; }
+double quartOut(double t) { return outOf<quartIn>(t); }
+double quartInOut(double t) { return inOutOf<quartIn>(t); }
+double quintIn(double t) { return t * t * t * t * t; }
+double quintOut(double t) { return outOf<quintIn>(t); }
+double quintInOut(double t) { return inOutOf<quintIn>(t); }
+double sineIn(double t) { return 1 - std::cos(t * kPi / 2); }
+double sineOut(double t) { return outOf<sineIn>(t); }
+double sineInOut(double t) { return inOutOf<sineIn>(t); }
+double expoIn(double t) { return t <= 0 ? 0 : std::pow(2, 10 * (t - 1)); }
+double expoOut(double t) { return outOf<expoIn>(t); }
+double expoInOut(double t) { return inOutOf<expoIn>(t); }
+double circIn(double t) { return 1 - std::sqrt(std::max(0.0, 1 - t * t)); }
+double circOut(double t) { return outOf<circIn>(t); }
+double circInOut(double t) { return inOutOf<circIn>(t); }
+double backIn(double t) { return t * t * ((kBack + 1) * t - kBack); }
+double backOut(double t) { return outOf<backIn>(t); }
+double backInOut(double t) { return inOutOf<backIn>(t); }
+double elasticIn(double t) {
+  if (t <= 0 || t >= 1) return t <= 0 ? 0 : 1;
+  return -std::pow(2, 10 * (t - 1)) * std::sin((t - 1.075) * 2 * kPi / 0.3);
+}
+double elasticOut(double t) { return outOf<elasticIn>(t); }
+double elasticInOut(double t) { return inOutOf<elasticIn>(t); }
+double bounceOut(double t) {
+  if (t < 1 / 2.75) return 7.5625 * t * t;
+  if (t < 2 / 2.75) { t -= 1.5 / 2.75; return 7.5625 * t * t + 0.75; }
+  if (t < 2.5 / 2.75) { t -= 2.25 / 2.75; return 7.5625 * t * t + 0.9375; }
+  t -= 2.625 / 2.75;
+  return 7.5625 * t * t + 0.984375;
+}
+double bounceIn(double t) { return 1 - bounceOut(1 - t); }
+double bounceInOut(double t) { return t < 0.5 ? bounceIn(2 * t) / 2 : 0.5 + bounceOut(2 * t - 1) / 2; }
+
+Ease byName(const std::string& name) {
+  static const std::map<std::string, Ease> table = {
+      {"linear", linear},         {"quadIn", quadIn},       {"quadOut", quadOut},       {"quadInOut", quadInOut},
+      {"cubicIn", cubicIn},       {"cubicOut", cubicOut},   {"cubicInOut", cubicInOut}, {"quartIn", quartIn},
+      {"quartOut", quartOut},     {"quartInOut", quartInOut}, {"quintIn", quintIn},     {"quintOut", quintOut},
+      {"quintInOut", quintInOut}, {"sineIn", sineIn},       {"sineOut", sineOut},       {"sineInOut", sineInOut},
+      {"expoIn", expoIn},         {"expoOut", expoOut},     {"expoInOut", expoInOut},   {"circIn", circIn},
+      {"circOut", circOut},       {"circInOut", circInOut}, {"backIn", backIn},         {"backOut", backOut},
+      {"backInOut", backInOut},   {"elasticIn", elasticIn}, {"elasticOut", elasticOut}, {"elasticInOut", elasticInOut},
+      {"bounceIn", bounceIn},     {"bounceOut", bounceOut}, {"bounceInOut", bounceInOut}};
+  auto it = table.find(name);
+  return it == table.end() ? nullptr : it->second;
+}
+}  // namespace ease
+
+struct TweenHandle::State {
+  struct Channel {
+    std::string name;
+    const PropertyDef* prop = nullptr;
+    double start = 0, end = 0;
+    bool started = false;
+  };
+  Object* target = nullptr;
+  std::weak_ptr<const void> life;  ///< of the target or the owner; empty for unowned entries
+  bool owned = false;
+  std::vector<Channel> channels;
+  std::function<void(double)> setter;  ///< value tweens
+  double vStart = 0, vEnd = 0;
+  std::function<void()> call;          ///< delayed calls
+  TweenOptions opt;
+  double elapsed = 0;
+  bool done = false;
+  bool isFrom = false;
+
+  bool dead() const { return done || (owned && life.expired()); }
+};
+
+void TweenHandle::kill() {
+  if (auto s = state_.lock()) s->done = true;
+}
+
+bool TweenHandle::active() const {
+  auto s = state_.lock();
+  return s && !s->dead();
+}
+
+Tweener::Tweener() = default;
+Tweener::~Tweener() = default;
+
+TweenHandle Tweener::add(std::shared_ptr<TweenHandle::State> s) {
+  TweenHandle h(s);
+  (stepping_ ? incoming_ : entries_).push_back(std::move(s));
+  return h;
+}
+
+TweenHandle Tweener::to(Object& target, const std::vector<std::pair<std::string, double>>& values, TweenOptions options) {
+  auto s = std::make_shared<TweenHandle::State>();
+  s->target = &target;
+  s->life = target.lifeToken();
+  s->owned = true;
+  s->opt = std::move(options);
+  for (auto& [name, value] : values) {
+    const PropertyDef* p = target.classInfo().findProperty(name);
+    if (!p || !p->setNumber) {
+      std::fprintf(stderr, "tween: %s has no numeric property \"%s\"\n", target.qualifiedClassName().c_str(), name.c_str());
+      continue;
+    }
+    // The newest tween of a property owns it.
+    for (auto* list : {&entries_, &incoming_})
+      for (auto& e : *list) {
+        if (e->target != &target || e->dead()) continue;
+        auto& ch = e->channels;
+        ch.erase(std::remove_if(ch.begin(), ch.end(), [&](auto& c) { return c.name == name; }), ch.end());
+        if (ch.empty() && !e->call && !e->setter) e->done = true;
+      }
+    s->channels.push_back({name, p, 0, value, false});
+  }
+  return add(std::move(s));
+}
+
+TweenHandle Tweener::from(Object& target, const std::vector<std::pair<std::string, double>>& values, TweenOptions options) {
+  std::vector<std::pair<std::string, double>> ends;
+  for (auto& [name, value] : values) {
+    const PropertyDef* p = target.classInfo().findProperty(name);
+    if (!p || !p->getNumber) continue;
+    ends.emplace_back(name, p->getNumber(target));
+    p->setNumber(target, value);
+  }
+  return to(target, ends, std::move(options));
+}
+
+TweenHandle Tweener::value(double start, double end, std::function<void(double)> setter, TweenOptions options,
+                           const Object* owner) {
+  auto s = std::make_shared<TweenHandle::State>();
+  s->setter = std::move(setter);
+  s->vStart = start;
+  s->vEnd = end;
+  s->opt = std::move(options);
+  if (owner) { s->life = owner->lifeToken(); s->owned = true; }
+  return add(std::move(s));
+}
+
+TweenHandle Tweener::delayedCall(double delay, std::function<void()> fn, bool useFrames, const Object* owner) {
+  auto s = std::make_shared<TweenHandle::State>();
+  s->call = std::move(fn);
+  s->opt.duration = 0;
+  s->opt.delay = delay;
+  s->opt.useFrames = useFrames;
+  if (owner) { s->life = owner->lifeToken(); s->owned = true; }
+  return add(std::move(s));
+}
+
+void Tweener::killTweensOf(const Object& target) {
+  for (auto* list : {&entries_, &incoming_})
+    for (auto& e : *list)
+      if (e->target == &target) e->done = true;
+}
+
+bool Tweener::isTweening(const Object& target) const {
+  for (auto* list : {&entries_, &incoming_})
+    for (auto& e : *list)
+      if (e->target == &target && !e->dead()) return true;
+  return false;
+}
+
+size_t Tweener::activeCount() const {
+  size_t n = 0;
+  for (auto* list : {&entries_, &incoming_})
+    for (auto& e : *list) n += e->dead() ? 0 : 1;
+  return n;
+}
+
+void Tweener::step(double dt) {
+  stepping_ = true;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    auto s = entries_[i];
+    if (s->dead()) continue;
+    s->elapsed += s->opt.useFrames ? 1.0 : dt;
+    double t = s->elapsed - s->opt.delay;
+    if (t < 0) continue;
+    if (s->call) {
+      s->done = true;
+      s->call();
+      continue;
+    }
+    double d = s->opt.duration;
+    double k = d <= 0 ? 1 : std::min(1.0, t / d);
+    double e = (s->opt.ease ? s->opt.ease : ease::quadOut)(k);
+    if (k >= 1) e = 1;
+    if (s->setter) {
+      s->setter(s->vStart + (s->vEnd - s->vStart) * e);
+    } else {
+      for (auto& c : s->channels) {
+        if (!c.started) {  // start values are read when the tween starts, after its delay
+          c.start = c.prop->getNumber(*s->target);
+          c.started = true;
+        }
+        c.prop->setNumber(*s->target, c.start + (c.end - c.start) * e);
+      }
+    }
+    if (s->opt.onUpdate && !s->dead()) s->opt.onUpdate();
+    if (k >= 1 && !s->done) {
+      s->done = true;
+      if (s->opt.onComplete) s->opt.onComplete();
+    }
+  }
+  stepping_ = false;
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](auto& s) { return s->dead(); }), entries_.end());
+  for (auto& s : incoming_) entries_.push_back(std::move(s));
+  incoming_.clear();
+}
+
+}  // namespace rt
