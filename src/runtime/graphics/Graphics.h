@@ -67,6 +67,11 @@ struct PathItem {
   double opacity = 1;  ///< group opacity applied to fill and stroke
 };
 
+/// Appends the commands of an item to the current cairo path (quadratics become cubics).
+void appendCairoPath(cairo_t* cr, const PathItem& item);
+/// Sets a paint as the cairo source, its alpha multiplied by `alpha`. False for Kind::None.
+bool setCairoSource(cairo_t* cr, const Paint& paint, double alpha = 1);
+
 /// Vector art of a shape or a clip: an ordered list of filled and stroked paths.
 /// Appending is cheap (commands go to the end of the current item); every change bumps
 /// `version()` so that renderers know when a cached raster is stale.
@@ -112,8 +117,29 @@ class Graphics {
   void render(cairo_t* cr) const;
 
  private:
+  /// A growable min/max box; empty until a point is added.
+  struct Box {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    void add(double x, double y);
+    void add(const Box& o);
+    bool empty() const { return x0 > x1; }
+    Rectangle rect() const;
+  };
+  /// State of a resumable walk over the commands that gathers bounds. Because the drawing only
+  /// ever grows at its end, the cached walk continues where it stopped, so computing bounds
+  /// after each appended segment costs O(new segments), not O(path).
+  struct BoundsWalk {
+    size_t item = 0, op = 0, pt = 0;    ///< next command to visit
+    Point cur, start, startDir, curDir;  ///< open subpath: pen, its start, first/last tangent
+    bool hasSeg = false;                 ///< the open subpath has a segment (needs caps)
+    Box fill, stroke;                    ///< committed geometry and stroke extents
+  };
+  static void walk(const std::vector<PathItem>& items, BoundsWalk& w, const Matrix& m, bool resumable);
+  static void pendingCaps(const PathItem& item, const BoundsWalk& w, const Matrix& m, Box& out);
+
   PathItem& current();
   void touch() { ++version_; boundsValid_ = false; }
+  void resetBounds() { walk_ = BoundsWalk{}; boundsValid_ = false; }
 
   std::vector<PathItem> items_;
   Paint fill_;
@@ -123,6 +149,8 @@ class Graphics {
   uint64_t version_ = 1;
   mutable bool boundsValid_ = false;
   mutable Rectangle boundsFill_, boundsStroke_;
+  mutable BoundsWalk walk_;
+  Point pen_;  ///< where the next segment starts
 };
 
 }  // namespace rt
