@@ -12,7 +12,7 @@ Runtime* g_current = nullptr;
 
 void collectPlaying(DisplayObject* o, std::vector<std::shared_ptr<MovieClip>>& out) {
   if (auto* mc = dynamic_cast<MovieClip*>(o))
-    if (mc->isPlaying() && mc->totalFrames() > 1)
+    if (mc->isPlaying() && mc->totalFrames() > 1 && !mc->hasPendingFrame())  // a new clip shows frame 1 first
       if (auto s = mc->self<MovieClip>()) out.push_back(std::move(s));
   if (auto* c = dynamic_cast<DisplayObjectContainer*>(o))
     for (auto& ch : c->children()) collectPlaying(ch.get(), out);

@@ -197,14 +197,15 @@ void Tweener::step(double dt) {
     if (s->dead()) continue;
     s->elapsed += s->opt.useFrames ? 1.0 : dt;
     double t = s->elapsed - s->opt.delay;
-    if (t < 0) continue;
+    if (t < -1e-9) continue;
     if (s->call) {
       s->done = true;
       s->call();
       continue;
     }
     double d = s->opt.duration;
-    double k = d <= 0 ? 1 : std::min(1.0, t / d);
+    double k = d <= 0 ? 1 : t / d;
+    if (k > 1 - 1e-9) k = 1;  // summed time steps fall just short of the duration
     double e = (s->opt.ease ? s->opt.ease : ease::quadOut)(k);
     if (k >= 1) e = 1;
     if (s->setter) {

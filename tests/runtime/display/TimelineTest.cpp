@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "TestLibrary.h"
+#include "runtime/display/Runtime.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+
+/// Records what it saw at construction, and ticks.
+class Probe : public rt::MovieClip {
+  RT_CLASS(Probe, rt::MovieClip)
+  Probe() {
+    childSeenInConstructor = getChildByName("kid") != nullptr;
+    addEventListener(rt::Event::ENTER_FRAME, rt::Listener(this, &Probe::onTick));
+    g_log.push_back("construct " + std::string(childSeenInConstructor ? "with kid" : "alone"));
+  }
+  void onTick(rt::Event&) { g_log.push_back("tick " + (name().empty() ? std::string("?") : name())); }
+  bool childSeenInConstructor = false;
+  double speed = 0;
+};
+
+}  // namespace
+
+RT_DEFINE_CLASS(Probe, "tests.timeline::Probe", b.property("speed", &Probe::speed);)
+
+namespace {
+
+using rt::test::TestLibrary;
+
+class Timeline : public ::testing::Test {
+ protected:
+  void SetUp() override { g_log.clear(); }
+  rt::Runtime runtime{800, 600, 30};
+  TestLibrary lib;
+};
+
+TEST_F(Timeline, ChildrenExistBeforeTheConstructorBodyAndTickFirst) {
+  auto kid = lib.clip("kidSym", 1, "tests.timeline::Probe");
+  auto parent = lib.clip("parentSym", 1, "tests.timeline::Probe");
+  auto& span = TestLibrary::place(*parent, "kidSym", "kid", 1, 1);
+  span.properties.push_back({"speed", 3.0});
+  auto p = lib.make<Probe>("parentSym");
+  p->setName("parent");
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(p->childSeenInConstructor);
+  auto* k = dynamic_cast<Probe*>(p->getChildByName("kid"));
+  ASSERT_TRUE(k);
+  EXPECT_DOUBLE_EQ(k->speed, 3.0);
+  runtime.tick();
+  // Off the stage too, children registered first hear the tick first.
+  EXPECT_EQ(g_log, (std::vector<std::string>{"construct alone", "construct with kid", "tick kid", "tick parent"}));
+}
+
+TEST_F(Timeline, SpansKeepTheirObjectAndOthersAreMadeAnew) {
+  lib.square("sq", 10);
+  auto d = lib.clip("clip", 4);
+  TestLibrary::place(*d, "sq", "always", 1, 4);
+  TestLibrary::place(*d, "sq", "early", 1, 2);
+  TestLibrary::place(*d, "sq", "late", 3, 4);
+  auto mc = lib.make("clip");
+  runtime.stage().addChild(mc);
+  auto* always = mc->getChildByName("always");
+  auto* early = mc->getChildByName("early");
+  ASSERT_TRUE(always && early);
+  EXPECT_EQ(mc->getChildByName("late"), nullptr);
+  mc->gotoAndStop(2);
+  EXPECT_EQ(mc->getChildByName("early"), early);
+  mc->gotoAndStop(3);
+  EXPECT_EQ(mc->getChildByName("early"), nullptr);
+  EXPECT_NE(mc->getChildByName("late"), nullptr);
+  EXPECT_EQ(mc->getChildByName("always"), always);
+  std::weak_ptr<rt::DisplayObject> lateFirst = mc->getChildByName("late")->self<rt::DisplayObject>();
+  mc->gotoAndStop(1);
+  mc->gotoAndStop(4);
+  EXPECT_TRUE(lateFirst.expired());  // re-entering makes a new object
+  EXPECT_EQ(mc->getChildByName("always"), always);
+  EXPECT_EQ(mc->getChildIndex(always), 0);  // depth order
+}
+
+TEST_F(Timeline, PlaybackLoopsAndRunsScriptsInTheirPhase) {
+  auto d = lib.clip("clip", 3);
+  auto mc = lib.make("clip");
+  runtime.stage().addChild(mc);
+  std::vector<int> frames;
+  mc->addFrameScript(1, [&] { frames.push_back(1); });
+  mc->addFrameScript(3, [&] { frames.push_back(-3); });
+  mc->addFrameScript(3, [&] { frames.push_back(3); });  // replaces the first script of frame 3
+  mc->addEventListener(rt::Event::ENTER_FRAME, rt::Listener::fn([&](rt::Event&) {
+                         frames.push_back(100 + mc->currentFrame());
+                       }));
+  for (int i = 0; i < 4; ++i) runtime.tick();
+  // A new clip shows frame 1 (and runs its script) in its first tick; then 2, 3 and back to 1.
+  EXPECT_EQ(frames, (std::vector<int>{101, 1, 102, 103, 3, 101, 1}));
+}
+
+TEST_F(Timeline, GoToRunsTheFrameScriptAtOnceAndSameFrameDoesNothing) {
+  auto d = lib.clip("clip", 5);
+  d->labels["end"] = 5;
+  auto mc = lib.make("clip");
+  int runs = 0;
+  mc->addFrameScript(5, [&] { ++runs; });
+  mc->gotoAndStop("end");
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(mc->currentFrame(), 5);
+  EXPECT_FALSE(mc->isPlaying());
+  mc->gotoAndStop(5);
+  EXPECT_EQ(runs, 1);
+  mc->gotoAndStop(99);  // clamped
+  EXPECT_EQ(mc->currentFrame(), 5);
+  mc->nextFrame();
+  EXPECT_EQ(mc->currentFrame(), 5);
+  mc->gotoAndStop("nowhere");
+  EXPECT_EQ(mc->currentFrame(), 5);
+  EXPECT_EQ(mc->currentFrameLabel(), "end");
+}
+
+TEST_F(Timeline, ContentActionsAndNestedTimelines) {
+  auto inner = lib.clip("inner", 3);
+  auto outer = lib.clip("outer", 4);
+  outer->actions.resize(4);
+  outer->actions[2].push_back({"stop", {}, "test:3"});  // stop on frame 3
+  TestLibrary::place(*outer, "inner", "in", 1, 4);
+  auto mc = lib.make("outer");
+  runtime.stage().addChild(mc);
+  for (int i = 0; i < 5; ++i) runtime.tick();
+  EXPECT_EQ(mc->currentFrame(), 3);
+  EXPECT_FALSE(mc->isPlaying());
+  auto* in = dynamic_cast<rt::MovieClip*>(mc->getChildByName("in"));
+  ASSERT_TRUE(in);
+  EXPECT_EQ(in->currentFrame(), 2);  // shows 1, then 2, 3, 1, 2: it runs on after its parent stopped
+}
+
+TEST_F(Timeline, MaskRelationFromContent) {
+  lib.square("sq", 10);
+  auto d = lib.clip("clip", 1);
+  TestLibrary::place(*d, "sq", "art", 1, 1);
+  TestLibrary::place(*d, "sq", "m", 1, 1);
+  d->spans[0].maskName = "m";
+  auto mc = lib.make("clip");
+  auto* art = mc->getChildByName("art");
+  auto* m = mc->getChildByName("m");
+  ASSERT_TRUE(art && m);
+  EXPECT_EQ(art->mask().get(), m);
+  EXPECT_TRUE(m->isMask());
+}
+
+}  // namespace
