@@ -1,6 +1,7 @@
 #include "runtime/display/MovieClip.h"
 #include <algorithm>
 #include <cstdio>
+#include "runtime/display/Trace.h"
 #include "runtime/display/Runtime.h"
 #include "runtime/graphics/Graphics.h"
 
@@ -60,7 +61,7 @@ void MovieClip::gotoAndPlay(int frame) {
 void MovieClip::gotoAndStop(const std::string& label) {
   int f = frameOfLabel(label);
   if (f == 0) {
-    std::fprintf(stderr, "clip \"%s\": no frame labelled \"%s\"\n", name().c_str(), label.c_str());
+    trace("clip \"" + name() + "\": no frame labelled \"" + label + "\"");
     return;
   }
   gotoAndStop(f);
@@ -69,7 +70,7 @@ void MovieClip::gotoAndStop(const std::string& label) {
 void MovieClip::gotoAndPlay(const std::string& label) {
   int f = frameOfLabel(label);
   if (f == 0) {
-    std::fprintf(stderr, "clip \"%s\": no frame labelled \"%s\"\n", name().c_str(), label.c_str());
+    trace("clip \"" + name() + "\": no frame labelled \"" + label + "\"");
     return;
   }
   gotoAndPlay(f);
@@ -171,7 +172,7 @@ void MovieClip::runPendingFrame() {
   if (def_ && frame - 1 < static_cast<int>(def_->actions.size())) {
     for (const FrameAction& a : def_->actions[frame - 1]) {
       if (auto* h = FrameActions::instance().find(a.verb)) (*h)(*this, a);
-      else std::fprintf(stderr, "%s: unknown frame action \"%s\"\n", a.where.c_str(), a.verb.c_str());
+      else trace(a.where + ": unknown frame action \"" + a.verb + "\"");
       if (currentFrame_ != frame) return;  // a go-to action moved on; its frame has run
     }
   }

@@ -1,5 +1,6 @@
 #include "runtime/display/Timeline.h"
 #include <cstdio>
+#include "runtime/display/Trace.h"
 #include "runtime/display/DisplayObject.h"
 #include "runtime/display/MovieClip.h"
 
@@ -23,13 +24,12 @@ bool SymbolLibrary::applyProperties(DisplayObject& object,
   for (auto& [name, value] : props) {
     const PropertyDef* def = object.classInfo().findProperty(name);
     if (!def) {
-      std::fprintf(stderr, "%s: class %s has no property \"%s\"\n", where.c_str(),
-                   object.qualifiedClassName().c_str(), name.c_str());
+      trace(where + ": class " + object.qualifiedClassName() + " has no property \"" + name + "\"");
       ok = false;
       continue;
     }
     if (auto err = def->set(object, value)) {
-      std::fprintf(stderr, "%s: property \"%s\" %s\n", where.c_str(), name.c_str(), err->c_str());
+      trace(where + ": property \"" + name + "\" " + *err);
       ok = false;
     }
   }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include "runtime/display/Trace.h"
 #include <map>
 #include <numbers>
 
@@ -122,7 +123,7 @@ TweenHandle Tweener::to(Object& target, const std::vector<std::pair<std::string,
   for (auto& [name, value] : values) {
     const PropertyDef* p = target.classInfo().findProperty(name);
     if (!p || !p->setNumber) {
-      std::fprintf(stderr, "tween: %s has no numeric property \"%s\"\n", target.qualifiedClassName().c_str(), name.c_str());
+      trace("tween: " + target.qualifiedClassName() + " has no numeric property \"" + name + "\"");
       continue;
     }
     // The newest tween of a property owns it.
