@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/audio/SoundData.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+/// The library sounds of the game, addressed by class name ("Success", "MusicLoop", ...).
+/// Each name maps to a file that is decoded on first use and only once; later uses share
+/// the decoded sound. A file that fails to decode is reported once on the debug line and
+/// is not tried again.
+class SoundLibrary {
+public:
+    /// Relative file names are taken from `folder`; `debug` receives fault lines (may be empty).
+    explicit SoundLibrary(std::filesystem::path folder = {}, DebugLine debug = {});
+
+    /// Maps a class name to a file. Defining a name again replaces its file and forgets
+    /// what was decoded from the old one (channels playing it keep their copy).
+    void define(const std::string& className, const std::filesystem::path& file);
+
+    /// Maps a class name to a sound that is already decoded (or made in code).
+    void define(const std::string& className, std::shared_ptr<const SoundData> sound);
+
+    /// True when the name is defined (whether or not it decodes).
+    bool contains(const std::string& className) const;
+
+    /// The decoded sound of a name, decoding it now if this is its first use. Gives empty
+    /// for an unknown name or a file that does not decode; the reason is in error() and
+    /// goes to the debug line (once per name and file).
+    std::shared_ptr<const SoundData> get(const std::string& className);
+
+    /// Why get() gave empty for this name; empty when it did not fail (yet).
+    std::string error(const std::string& className) const;
+
+    /// True once the name's sound has been decoded successfully.
+    bool isDecoded(const std::string& className) const;
+
+    /// The file of a name (empty for unknown names and sounds given decoded).
+    std::filesystem::path file(const std::string& className) const;
+
+    /// Every defined name, sorted.
+    std::vector<std::string> names() const;
+
+    /// Decodes every defined name now (e.g. during a loading screen). Returns how many failed.
+    std::size_t decodeAll();
+
+private:
+    struct Entry {
+        std::filesystem::path file;
+        std::shared_ptr<const SoundData> sound;
+        std::string error;
+        bool tried = false;
+    };
+
+    void report(const std::string& line) const;
+
+    std::filesystem::path _folder;
+    DebugLine _debug;
+    std::map<std::string, Entry> _entries;
+    std::map<std::string, std::string> _unknown;
+};
+
+} // namespace platform
