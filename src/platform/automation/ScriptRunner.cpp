@@ -1,0 +1,296 @@
+#include "platform/automation/ScriptRunner.h"
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include "runtime/display/MouseEvent.h"
+#include "runtime/display/MovieClip.h"
+#include "runtime/display/Stage.h"
+
+namespace platform {
+
+namespace {
+
+std::vector<std::string> split(const std::string& s) {
+  std::istringstream in(s);
+  std::vector<std::string> out;
+  std::string w;
+  while (in >> w) out.push_back(w);
+  return out;
+}
+
+bool toInt(const std::string& s, int& out) {
+  if (s.empty() || s.size() > 9) return false;
+  size_t i = s[0] == '-' ? 1 : 0;
+  if (i == s.size()) return false;
+  for (; i < s.size(); ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  out = std::stoi(s);
+  return true;
+}
+
+bool toDouble(const std::string& s, double& out) {
+  try {
+    size_t used = 0;
+    out = std::stod(s, &used);
+    return used == s.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+nlohmann::json treeOf(rt::DisplayObject& o, rt::Stage& stage) {
+  nlohmann::json j;
+  j["name"] = o.name();
+  j["class"] = o.qualifiedClassName();
+  j["visible"] = o.visible();
+  j["alpha"] = o.alpha();
+  if (auto* mc = dynamic_cast<rt::MovieClip*>(&o)) {
+    j["frame"] = mc->currentFrame();
+    j["frames"] = mc->totalFrames();
+  }
+  auto b = o.getBounds(&stage);
+  j["bounds"] = {b.x, b.y, b.width, b.height};
+  if (auto* c = dynamic_cast<rt::DisplayObjectContainer*>(&o)) {
+    nlohmann::json kids = nlohmann::json::array();
+    for (auto& ch : c->children()) kids.push_back(treeOf(*ch, stage));
+    j["children"] = std::move(kids);
+  }
+  return j;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(rt::Runtime& runtime, const std::string& text, std::string name, ShotFn shot)
+    : runtime_(runtime), name_(std::move(name)), shot_(std::move(shot)) {
+  std::istringstream in(text);
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    auto hash = line.find('#');
+    // '#' starts a comment only at the start of a word, so PATH#n stays intact.
+    while (hash != std::string::npos && hash > 0 && !std::isspace(static_cast<unsigned char>(line[hash - 1])))
+      hash = line.find('#', hash + 1);
+    std::string body = hash == std::string::npos ? line : line.substr(0, hash);
+    auto words = split(body);
+    if (words.empty()) continue;
+    Command c;
+    c.line = n;
+    c.text = body.substr(body.find_first_not_of(" \t"));
+    while (!c.text.empty() && std::isspace(static_cast<unsigned char>(c.text.back()))) c.text.pop_back();
+    c.verb = words[0];
+    c.args.assign(words.begin() + 1, words.end());
+    std::string why;
+    if (!validate(c, &why)) {
+      parseError_ = name_ + ":" + std::to_string(n) + ": " + c.text + ": " + why;
+      commands_.clear();
+      return;
+    }
+    commands_.push_back(std::move(c));
+  }
+}
+
+bool ScriptRunner::validate(const Command& c, std::string* why) const {
+  auto count = [&](size_t lo, size_t hi) {
+    if (c.args.size() < lo || c.args.size() > hi) {
+      *why = "wrong number of arguments";
+      return false;
+    }
+    return true;
+  };
+  auto path = [&](const std::string& p) {
+    std::string e;
+    ObjectPath::parse(p, &e);
+    if (!e.empty()) *why = e;
+    return e.empty();
+  };
+  int i = 0;
+  double d = 0;
+  const std::string& v = c.verb;
+  if (v == "wait") return count(1, 1) && (toInt(c.args[0], i) && i >= 0 ? true : (*why = "expects a tick count", false));
+  if (v == "move")
+    return count(2, 2) && (toDouble(c.args[0], d) && toDouble(c.args[1], d) ? true : (*why = "expects X Y", false));
+  if (v == "down" || v == "up") return count(0, 0);
+  if (v == "key") return count(1, 1) && (c.args[0] == "menu" ? true : (*why = "unknown key (known: menu)", false));
+  if (v == "click") return count(1, 1) && path(c.args[0]);
+  if (v == "drag") {
+    if (!(c.args.size() == 3 || c.args.size() == 5) || c.args[1] != "to") {
+      *why = "expects: drag FROM to TO [in N]";
+      return false;
+    }
+    if (c.args.size() == 5 && (c.args[3] != "in" || !toInt(c.args[4], i) || i < 1)) {
+      *why = "expects: in N with N at least 1";
+      return false;
+    }
+    for (int k : {0, 2})
+      if (c.args[k].find(',') == std::string::npos && !path(c.args[k])) return false;
+    return true;
+  }
+  if (v == "until") {
+    if (!(c.args.size() == 1 || c.args.size() == 3)) return count(1, 1);
+    if (c.args.size() == 3 && (c.args[1] != "max" || !toInt(c.args[2], i) || i < 0)) {
+      *why = "expects: until PATH [max N]";
+      return false;
+    }
+    return path(c.args[0]);
+  }
+  if (v == "shot" || v == "tree") return count(1, 1);
+  if (v == "expect") {
+    if (c.args.size() < 2 || !path(c.args[0])) return why->empty() ? count(2, 3) : false;
+    const std::string& what = c.args[1];
+    if ((what == "visible" || what == "hidden") && c.args.size() == 2) return true;
+    if ((what == "frame" || what == "count") && c.args.size() == 3 && toInt(c.args[2], i)) return true;
+    *why = "expects: expect PATH visible|hidden|frame N|count N";
+    return false;
+  }
+  *why = "unknown command";
+  return false;
+}
+
+bool ScriptRunner::fail(const Command& c, const std::string& why) {
+  failed_ = true;
+  failure_ = name_ + ":" + std::to_string(c.line) + ": " + c.text + ": " + why;
+  return true;
+}
+
+std::optional<rt::Point> ScriptRunner::place(const std::string& arg, std::string* why) {
+  auto comma = arg.find(',');
+  if (comma != std::string::npos) {
+    double x = 0, y = 0;
+    if (toDouble(arg.substr(0, comma), x) && toDouble(arg.substr(comma + 1), y)) return rt::Point{x, y};
+    *why = "\"" + arg + "\" is not X,Y";
+    return std::nullopt;
+  }
+  auto p = ObjectPath::parse(arg, why);
+  rt::DisplayObject* o = p.select(runtime_.stage(), true);
+  if (!o) {
+    *why = "no visible object matches " + arg;
+    return std::nullopt;
+  }
+  return o->getBounds(&runtime_.stage()).center();
+}
+
+bool ScriptRunner::beforeTick() {
+  while (!failed_ && pc_ < commands_.size()) {
+    Command& c = commands_[pc_];
+    if (!run(c)) return true;  // waits for the tick
+    ++pc_;
+    phase_ = 0;
+    waitLeft_ = -1;
+  }
+  return false;
+}
+
+bool ScriptRunner::run(Command& c) {
+  const std::string& v = c.verb;
+  auto& stage = runtime_.stage();
+  if (v == "wait") {
+    if (waitLeft_ < 0) waitLeft_ = std::stoi(c.args[0]);
+    if (waitLeft_ == 0) return true;
+    --waitLeft_;
+    return false;
+  }
+  if (v == "move") {
+    runtime_.pointerMove(std::stod(c.args[0]), std::stod(c.args[1]));
+    return true;
+  }
+  if (v == "down") { runtime_.pointerDown(); return true; }
+  if (v == "up") { runtime_.pointerUp(); return true; }
+  if (v == "key") { runtime_.keyDown(rt::Keyboard::MENU); return true; }
+  if (v == "click") {
+    if (phase_ == 0) {
+      std::string why;
+      auto p = place(c.args[0], &why);
+      if (!p) return fail(c, why);
+      runtime_.pointerMove(p->x, p->y);
+      phase_ = 1;
+      return false;
+    }
+    if (phase_ == 1) {
+      runtime_.pointerDown();
+      phase_ = 2;
+      return false;
+    }
+    runtime_.pointerUp();
+    return true;
+  }
+  if (v == "drag") {
+    if (phase_ == 0) {
+      std::string why;
+      auto a = place(c.args[0], &why);
+      if (!a) return fail(c, why);
+      auto b = place(c.args[2], &why);
+      if (!b) return fail(c, why);
+      from_ = *a;
+      to_ = *b;
+      moveTicks_ = c.args.size() == 5 ? std::stoi(c.args[4]) : 10;
+      runtime_.pointerMove(from_.x, from_.y);
+      runtime_.pointerDown();
+      phase_ = 1;
+      return false;
+    }
+    if (phase_ <= moveTicks_) {
+      double k = static_cast<double>(phase_) / moveTicks_;
+      runtime_.pointerMove(from_.x + (to_.x - from_.x) * k, from_.y + (to_.y - from_.y) * k);
+      ++phase_;
+      return false;
+    }
+    runtime_.pointerUp();
+    return true;
+  }
+  if (v == "until") {
+    if (waitLeft_ < 0) waitLeft_ = c.args.size() == 3 ? std::stoi(c.args[2]) : 600;
+    std::string why;
+    auto p = ObjectPath::parse(c.args[0], &why);
+    if (p.select(stage, true)) return true;
+    if (waitLeft_ == 0) return fail(c, "no visible object matched in time");
+    --waitLeft_;
+    return false;
+  }
+  if (v == "shot") {
+    std::string why;
+    if (!shot_) return fail(c, "screenshots are not available here");
+    if (!shot_(c.args[0], &why)) return fail(c, why);
+    return true;
+  }
+  if (v == "tree") {
+    std::ofstream out(c.args[0], std::ios::binary | std::ios::trunc);
+    if (!out) return fail(c, "cannot write " + c.args[0]);
+    out << treeJson(stage);
+    if (!out.good()) return fail(c, "cannot write " + c.args[0]);
+    return true;
+  }
+  if (v == "expect") {
+    std::string why;
+    auto p = ObjectPath::parse(c.args[0], &why);
+    const std::string& what = c.args[1];
+    if (what == "count") {
+      int want = std::stoi(c.args[2]);
+      int got = static_cast<int>(p.matches(stage, false).size());
+      if (got != want) return fail(c, "found " + std::to_string(got) + " matches");
+      return true;
+    }
+    rt::DisplayObject* o = p.select(stage, false);
+    if (what == "hidden") {
+      auto all = p.matches(stage, true);
+      if (!all.empty()) return fail(c, "a matching object is visible");
+      return true;
+    }
+    if (!o) return fail(c, "no object matches");
+    if (what == "visible") {
+      if (!p.select(stage, true)) return fail(c, "the object or one of its ancestors is hidden");
+      return true;
+    }
+    auto* mc = dynamic_cast<rt::MovieClip*>(o);
+    if (!mc) return fail(c, "the object is not a clip");
+    if (mc->currentFrame() != std::stoi(c.args[2]))
+      return fail(c, "it is on frame " + std::to_string(mc->currentFrame()));
+    return true;
+  }
+  return fail(c, "unknown command");
+}
+
+std::string ScriptRunner::treeJson(rt::Stage& stage) { return treeOf(stage, stage).dump(1) + "\n"; }
+
+}  // namespace platform

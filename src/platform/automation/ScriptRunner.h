@@ -1,0 +1,59 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+#include "platform/automation/ObjectPath.h"
+#include "runtime/display/Runtime.h"
+
+namespace platform {
+
+/// Runs an automation script in step with frame ticks: pointer and key input, waits, checks,
+/// screenshots and display-tree dumps. See docs/automation.md for the language.
+class ScriptRunner {
+ public:
+  /// Writes a PNG of the device framebuffer; returns false with a reason on failure.
+  using ShotFn = std::function<bool(const std::string& file, std::string* error)>;
+
+  /// Parses the script text; `name` is used in messages. Check `parseError()` afterwards.
+  ScriptRunner(rt::Runtime& runtime, const std::string& text, std::string name, ShotFn shot);
+
+  /// Empty when the script parsed; else "name:line: why" (a usage fault: exit status 2).
+  const std::string& parseError() const { return parseError_; }
+  /// Runs commands until one waits for a tick; call once before every tick. Returns false when
+  /// the script has ended (finished or failed).
+  bool beforeTick();
+  bool finished() const { return pc_ >= commands_.size() && !failed_; }
+  bool failed() const { return failed_; }
+  /// "name:line: command: why" of the failed command.
+  const std::string& failure() const { return failure_; }
+
+  /// JSON of the display tree under the stage (names, classes, visibility, frames, bounds).
+  static std::string treeJson(rt::Stage& stage);
+
+ private:
+  struct Command {
+    int line = 0;
+    std::string text;
+    std::string verb;
+    std::vector<std::string> args;
+  };
+  bool run(Command& c);  ///< false: wait for a tick before continuing this command
+  bool fail(const Command& c, const std::string& why);
+  std::optional<rt::Point> place(const std::string& arg, std::string* why);
+  bool validate(const Command& c, std::string* why) const;
+
+  rt::Runtime& runtime_;
+  std::string name_;
+  ShotFn shot_;
+  std::vector<Command> commands_;
+  size_t pc_ = 0;
+  int waitLeft_ = -1;  ///< ticks still to wait in the current command
+  int phase_ = 0;      ///< step within a multi-tick command
+  rt::Point from_, to_;
+  int moveTicks_ = 0;
+  std::string parseError_, failure_;
+  bool failed_ = false;
+};
+
+}  // namespace platform

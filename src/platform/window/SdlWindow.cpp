@@ -1,0 +1,155 @@
+#include <SDL2/SDL.h>
+#include "platform/window/Window.h"
+#include "runtime/display/MouseEvent.h"
+#include "runtime/display/Stage.h"
+
+namespace platform {
+
+namespace {
+
+/// Key codes the runtime knows, from SDL's; 0 for keys the game ignores.
+unsigned runtimeKey(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_MENU:
+    case SDLK_APPLICATION: return rt::Keyboard::MENU;
+    case SDLK_AC_BACK: return rt::Keyboard::BACK;
+    case SDLK_ESCAPE: return rt::Keyboard::ESCAPE;
+    case SDLK_RETURN: return rt::Keyboard::ENTER;
+    case SDLK_SPACE: return rt::Keyboard::SPACE;
+    default: return (k > 0 && k < 128) ? static_cast<unsigned>(k) : 0;
+  }
+}
+
+class SdlWindow : public Window {
+ public:
+  SdlWindow(SDL_Window* w, SDL_Renderer* r, SDL_Texture* t, int width, int height)
+      : window_(w), renderer_(r), texture_(t), width_(width), height_(height) {
+    arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  }
+  ~SdlWindow() override {
+    if (arrow_) SDL_FreeCursor(arrow_);
+    if (hand_) SDL_FreeCursor(hand_);
+    SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void present(const FramePixels& f, const std::vector<rt::Rectangle>& damage) override {
+    if (!f.pixels) return;
+    // Premultiplied ARGB over an opaque framebuffer is plain ARGB8888 on screen.
+    if (damage.empty() || f.width != width_ || f.height != height_) {
+      SDL_UpdateTexture(texture_, nullptr, f.pixels, f.stride);
+    } else {
+      for (const auto& d : damage) {
+        SDL_Rect r{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.width + 0.999),
+                   static_cast<int>(d.height + 0.999)};
+        SDL_Rect all{0, 0, f.width, f.height};
+        SDL_Rect clip;
+        if (!SDL_IntersectRect(&r, &all, &clip)) continue;
+        auto* row = reinterpret_cast<const uint8_t*>(f.pixels) + clip.y * f.stride + clip.x * 4;
+        SDL_UpdateTexture(texture_, &clip, row, f.stride);
+      }
+    }
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+  bool pollInput(rt::Runtime& runtime) override {
+    // With a logical render size SDL reports pointer positions in stage pixels already.
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT: open = false; break;
+        case SDL_MOUSEMOTION: runtime.pointerMove(e.motion.x, e.motion.y); break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.button == SDL_BUTTON_LEFT) {
+            runtime.pointerMove(e.button.x, e.button.y);
+            runtime.pointerDown();
+          }
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.button == SDL_BUTTON_LEFT) {
+            runtime.pointerMove(e.button.x, e.button.y);
+            runtime.pointerUp();
+          }
+          break;
+        case SDL_KEYDOWN:
+          if (unsigned k = runtimeKey(e.key.keysym.sym)) runtime.keyDown(k);
+          break;
+        default: break;
+      }
+    }
+    return open;
+  }
+
+  void follow(rt::Runtime& runtime) override {
+    SDL_Cursor* want = runtime.cursor() == rt::Cursor::Hand ? hand_ : arrow_;
+    if (want && want != current_) {
+      SDL_SetCursor(want);
+      current_ = want;
+    }
+    bool show = runtime.mouseVisible();
+    if (show != shown_) {
+      SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+      shown_ = show;
+    }
+    bool full = runtime.stage().displayState() != rt::Stage::NORMAL;
+    if (full != fullscreen_) {
+      SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      fullscreen_ = full;
+    }
+  }
+
+  bool headless() const override { return false; }
+
+ private:
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_;
+  int width_, height_;
+  SDL_Cursor* arrow_ = nullptr;
+  SDL_Cursor* hand_ = nullptr;
+  SDL_Cursor* current_ = nullptr;
+  bool shown_ = true;
+  bool fullscreen_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Window> openSdlWindow(int width, int height, const std::string& title, std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = std::string("no display: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+  if (!w) {
+    if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+  if (!r) {
+    if (error) *error = std::string("cannot draw into the window: ") + SDL_GetError();
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_RenderSetLogicalSize(r, width, height);
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (!t) {
+    if (error) *error = std::string("cannot make the frame texture: ") + SDL_GetError();
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  return std::make_unique<SdlWindow>(w, r, t, width, height);
+}
+
+}  // namespace platform
