@@ -80,8 +80,26 @@ std::string openFailureReason(int code)
     case SF_ERR_MALFORMED_FILE:
         return "malformed sound file (" + std::string(sf_error_number(code)) + ")";
     default:
-        return "cannot decode (" + std::string(sf_error_number(code)) + ")";
+        return "damaged or unsupported sound file (" + std::string(sf_error_number(code)) + ")";
     }
+}
+
+// libsndfile shortens a WAV/AIFF whose data chunk is cut off by itself and only notes it
+// in its log, as "data : <header size> (should be <real size>)".
+bool dataShorterThanHeader(SNDFILE* sf)
+{
+    std::string log(8192, '\0');
+    sf_command(sf, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
+    std::size_t at = 0;
+    while ((at = log.find("data", at)) != std::string::npos) {
+        const std::size_t end = log.find('\n', at);
+        const std::string line = log.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if ((at == 0 || log[at - 1] == '\n') && line.find("(should be") != std::string::npos) {
+            return true;
+        }
+        at += 4;
+    }
+    return false;
 }
 
 // Folds any channel layout to interleaved stereo.
@@ -228,6 +246,8 @@ SoundLoadResult SoundData::decode(std::span<const std::uint8_t> bytes, const std
     if (info.frames > 0 && decoded < static_cast<std::size_t>(info.frames)) {
         result.warning = "sound '" + name + "' is truncated: decoded " + std::to_string(decoded) + " of " +
                          std::to_string(info.frames) + " frames";
+    } else if (dataShorterThanHeader(sf)) {
+        result.warning = "sound '" + name + "' is truncated: its header promises more data than the file holds";
     }
     auto sound = std::shared_ptr<SoundData>(new SoundData());
     sound->_samples = resample(toStereo(raw, info.channels, decoded), info.samplerate);
