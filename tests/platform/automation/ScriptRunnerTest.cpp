@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "platform/automation/ScriptRunner.h"
+#include "runtime/display/MouseEvent.h"
+#include "runtime/display/MovieClip.h"
+#include "runtime/display/Sprite.h"
+
+namespace {
+
+class Widget : public rt::Sprite {
+  RT_CLASS(Widget, rt::Sprite)
+};
+class FancyWidget : public Widget {
+  RT_CLASS(FancyWidget, Widget)
+};
+
+}  // namespace
+
+RT_DEFINE_CLASS(Widget, "tests.automation::Widget")
+RT_DEFINE_CLASS(FancyWidget, "tests.automation::FancyWidget")
+
+namespace {
+
+template <class T = rt::Sprite>
+std::shared_ptr<T> box(const std::string& name, double x, double y) {
+  auto s = std::make_shared<T>();
+  s->setName(name);
+  s->setX(x);
+  s->setY(y);
+  s->graphics().beginFill(0xff00ff);
+  s->graphics().drawRect(0, 0, 40, 40);
+  return s;
+}
+
+class Script : public ::testing::Test {
+ protected:
+  rt::Runtime runtime{800, 600, 30};
+  std::shared_ptr<rt::Sprite> panel = box("panel", 0, 0);
+  std::shared_ptr<FancyWidget> a = box<FancyWidget>("item", 100, 100);
+  std::shared_ptr<Widget> b = box<Widget>("item", 200, 100);
+  void SetUp() override {
+    panel->addChild(a);
+    panel->addChild(b);
+    runtime.stage().addChild(panel);
+  }
+  /// Runs the script to its end with ticks in between; returns the number of ticks.
+  int run(platform::ScriptRunner& s, int limit = 2000) {
+    int n = 0;
+    while (s.beforeTick() && n < limit) {
+      runtime.tick();
+      ++n;
+    }
+    return n;
+  }
+};
+
+TEST_F(Script, PathsMatchNamesClassesAndIndexes) {
+  struct Case {
+    const char* path;
+    size_t count;
+    rt::DisplayObject* selected;
+  };
+  std::string err;
+  const Case cases[] = {{"item", 2, b.get()},          {"item#1", 2, a.get()},     {"panel/item#2", 2, b.get()},
+                        {"@Widget", 2, b.get()},        {"@FancyWidget", 1, a.get()}, {"@Sprite/item", 2, b.get()},
+                        {"nothing/item", 0, nullptr},   {"item#3", 2, nullptr}};
+  for (auto& c : cases) {
+    auto p = platform::ObjectPath::parse(c.path, &err);
+    EXPECT_TRUE(err.empty()) << c.path;
+    EXPECT_EQ(p.matches(runtime.stage(), false).size(), c.count) << c.path;
+    EXPECT_EQ(p.select(runtime.stage(), false), c.selected) << c.path;
+  }
+  b->setVisible(false);
+  EXPECT_EQ(platform::ObjectPath::parse("item", &err).select(runtime.stage(), true), a.get());
+  panel->setVisible(false);
+  EXPECT_EQ(platform::ObjectPath::parse("item", &err).select(runtime.stage(), true), nullptr);
+  for (const char* bad : {"a//b", "item#0", "item#x", "@"}) {
+    err.clear();
+    platform::ObjectPath::parse(bad, &err);
+    EXPECT_FALSE(err.empty()) << bad;
+  }
+}
+
+TEST_F(Script, ClickPressesAndReleasesOnTheCentre) {
+  std::vector<std::string> seen;
+  a->addEventListener(rt::MouseEvent::CLICK, rt::Listener::fn([&](rt::Event& e) {
+                        auto& m = static_cast<rt::MouseEvent&>(e);
+                        seen.push_back("click " + std::to_string(int(m.stageX())) + "," + std::to_string(int(m.stageY())));
+                      }));
+  platform::ScriptRunner s(runtime, "# comment\nclick item#1  # trailing\nexpect item#1 visible\n", "t.script", nullptr);
+  ASSERT_EQ(s.parseError(), "");
+  int ticks = run(s);
+  EXPECT_TRUE(s.finished());
+  EXPECT_EQ(seen, std::vector<std::string>{"click 120,120"});
+  EXPECT_EQ(ticks, 2);  // move, tick, press, tick, release
+}
+
+TEST_F(Script, FailuresNameTheLineAndWhy) {
+  struct Case {
+    const char* script;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"wait 1\nexpect item count 3\n", "t:2: expect item count 3: found 2 matches"},
+      {"until ghost max 5\n", "t:1: until ghost max 5: no visible object matched in time"},
+      {"click ghost\n", "t:1: click ghost: no visible object matches ghost"},
+      {"expect item#1 frame 2\n", "t:1: expect item#1 frame 2: the object is not a clip"},
+      {"expect item hidden\n", "t:1: expect item hidden: a matching object is visible"},
+  };
+  for (auto& c : cases) {
+    platform::ScriptRunner s(runtime, c.script, "t", nullptr);
+    ASSERT_EQ(s.parseError(), "") << c.script;
+    run(s);
+    EXPECT_TRUE(s.failed()) << c.script;
+    EXPECT_EQ(s.failure(), c.failure);
+  }
+}
+
+TEST_F(Script, BadCommandsAreRejectedBeforeRunning) {
+  for (const char* bad : {"jump 3\n", "wait\n", "wait x\n", "key enter\n", "drag item to\n", "drag item to 3,4 in 0\n",
+                          "expect item blue\n", "move 1\n"}) {
+    platform::ScriptRunner s(runtime, std::string("wait 1\n") + bad, "bad", nullptr);
+    EXPECT_NE(s.parseError().find("bad:2: "), std::string::npos) << bad << " -> " << s.parseError();
+  }
+}
+
+TEST_F(Script, DragMovesInStepsAndTreeDumps) {
+  a->addEventListener(rt::MouseEvent::MOUSE_DOWN, rt::Listener::fn([&](rt::Event&) { a->startDrag(); }));
+  a->addEventListener(rt::MouseEvent::MOUSE_UP, rt::Listener::fn([&](rt::Event&) { a->stopDrag(); }));
+  platform::ScriptRunner s(runtime, "drag item#1 to 320,220 in 4\n", "d", nullptr);
+  int ticks = run(s);
+  EXPECT_TRUE(s.finished());
+  EXPECT_EQ(ticks, 5);
+  EXPECT_DOUBLE_EQ(a->x(), 300);
+  EXPECT_DOUBLE_EQ(a->y(), 200);
+  std::string tree = platform::ScriptRunner::treeJson(runtime.stage());
+  EXPECT_NE(tree.find("\"tests.automation::FancyWidget\""), std::string::npos);
+  EXPECT_NE(tree.find("\"panel\""), std::string::npos);
+}
+
+}  // namespace
