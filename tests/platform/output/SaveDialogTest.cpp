@@ -250,7 +250,15 @@ TEST_P(AtomicFileClaim, RacingWritersNeverShareOrReplaceAName) {
 
 INSTANTIATE_TEST_SUITE_P(AllMethods, AtomicFileClaim,
                          ::testing::Values(AtomicFile::Claim::Best, AtomicFile::Claim::Link,
-                                           AtomicFile::Claim::Exclusive));
+                                           AtomicFile::Claim::Exclusive),
+                         [](const ::testing::TestParamInfo<AtomicFile::Claim>& p) {
+                             switch (p.param) {
+                             case AtomicFile::Claim::Best: return std::string("Best");
+                             case AtomicFile::Claim::Link: return std::string("Link");
+                             case AtomicFile::Claim::Exclusive: return std::string("Exclusive");
+                             }
+                             return std::string("Unknown");
+                         });
 
 TEST(AtomicFile, CandidateNamesCountFromTwo) {
     EXPECT_EQ(AtomicFile::candidateName("zenthra", ".jpg", 1), "zenthra.jpg");
