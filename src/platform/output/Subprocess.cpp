@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -174,10 +175,14 @@ bool Subprocess::spawnDetached(const std::vector<std::string>& argv, std::string
         return false;
     }
     // Reap it when it ends so no zombie is left; the thread holds nothing else.
-    std::thread([pid] {
-        int status = 0;
-        waitFor(pid, &status);
-    }).detach();
+    try {
+        std::thread([pid] {
+            int status = 0;
+            waitFor(pid, &status);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the program still runs, it only stays a zombie after it ends.
+    }
     return true;
 }
 
