@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "runtime/graphics/Graphics.h"
+#include "runtime/graphics/TestCanvas.h"
 
 using namespace rt;
 
@@ -16,28 +17,6 @@ void expectRect(const Rectangle& r, double x, double y, double w, double h, doub
   EXPECT_NEAR(r.width, w, tol);
   EXPECT_NEAR(r.height, h, tol);
 }
-
-// Renders into a fresh ARGB surface and returns the straight 0xAARRGGBB colour of a pixel.
-struct Canvas {
-  cairo_surface_t* s;
-  cairo_t* cr;
-  Canvas(int w, int h) : s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(s)) {}
-  ~Canvas() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(s);
-  }
-  uint32_t at(int x, int y) {
-    cairo_surface_flush(s);
-    auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
-    uint32_t p = row[x];
-    uint32_t a = p >> 24;
-    if (a == 0) return 0;
-    auto un = [&](int sh) { return (((p >> sh) & 0xFF) * 255 + a / 2) / a; };
-    return (a << 24) | (un(16) << 16) | (un(8) << 8) | un(0);
-  }
-};
-
-int channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
 
 std::shared_ptr<Gradient> redToBlue(GradientType type) {
   auto g = std::make_shared<Gradient>();
@@ -126,7 +105,7 @@ TEST(Graphics, StrokeBoundsMatchCairoExtents) {
         g.lineStyle(6, 0, 1, cap, join, 3);
         g.moveTo(pts[0].x, pts[0].y);
         for (size_t i = 1; i < pts.size(); ++i) g.lineTo(pts[i].x, pts[i].y);
-        Canvas cv(1, 1);
+        TestCanvas cv(1, 1);
         cairo_set_line_width(cv.cr, 6);
         cairo_set_line_cap(cv.cr, cap == CapStyle::Round ? CAIRO_LINE_CAP_ROUND
                                   : cap == CapStyle::Butt ? CAIRO_LINE_CAP_BUTT
@@ -234,7 +213,7 @@ TEST(Graphics, RendersGradients) {
   g.beginGradientFill(rad);
   g.drawRect(0, 20, 100, 60);
 
-  Canvas cv(100, 100);
+  TestCanvas cv(100, 100);
   g.render(cv.cr);
   uint32_t left = cv.at(0, 5), right = cv.at(99, 5), mid = cv.at(50, 5);
   EXPECT_GT(channel(left, 16), 245);
@@ -259,7 +238,7 @@ TEST(Graphics, OpacityCoversFillAndStrokeAsOneLayer) {
   it.opacity = 0.5;
   Graphics g;
   g.addItem(it);
-  Canvas cv(100, 100);
+  TestCanvas cv(100, 100);
   g.render(cv.cr);
   uint32_t onStroke = cv.at(12, 50), inside = cv.at(50, 50);
   EXPECT_NEAR(channel(onStroke, 24), 128, 2);
@@ -275,7 +254,7 @@ TEST(Graphics, HairlineIsOneDevicePixelAtAnyScale) {
   g.lineStyle(0, 0x00FF00);
   g.moveTo(0, 2.5);
   g.lineTo(10, 2.5);
-  Canvas cv(100, 100);
+  TestCanvas cv(100, 100);
   cairo_scale(cv.cr, 10, 10);
   g.render(cv.cr);
   EXPECT_GT(channel(cv.at(50, 25), 24), 100);
