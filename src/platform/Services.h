@@ -1,0 +1,30 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class Mixer;
+class SoundLibrary;
+class LinkOpener;
+class SaveDialog;
+class AdExtension;
+
+/// The platform services of the running program, set up once at start-up by the program (or
+/// by a test). Engine code reaches sound, links, saving and printing through here.
+struct Services {
+  Mixer* mixer = nullptr;
+  SoundLibrary* sounds = nullptr;
+  LinkOpener* links = nullptr;
+  SaveDialog* saveDialog = nullptr;
+  AdExtension* ads = nullptr;
+  std::filesystem::path appFolder;  ///< where the movie and the shell's art live
+  std::filesystem::path printFolder;  ///< where print jobs are kept when no printer takes them
+  bool headless = false;
+};
+
+/// The services of this run (all null until the program sets them).
+Services& services();
+
+}  // namespace platform
