@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -13,7 +14,7 @@ std::shared_ptr<const platform::SoundData> tone(double hz, std::size_t frames)
 {
     std::vector<float> s(frames * 2);
     for (std::size_t i = 0; i < frames; ++i) {
-        const auto v = static_cast<float>(0.05 * std::sin(2.0 * M_PI * hz * double(i) / platform::MIXER_RATE));
+        const auto v = static_cast<float>(0.05 * std::sin(2.0 * std::numbers::pi * hz * double(i) / platform::MIXER_RATE));
         s[2 * i] = v;
         s[2 * i + 1] = -v;
     }

@@ -441,3 +441,25 @@ TEST(Mixer, MixFromInsideASourceIsSilentAndHarmless)
     EXPECT_FLOAT_EQ(out[0], 0.5f);
     EXPECT_EQ(mixer.framesMixed(), 100u);
 }
+
+TEST(Mixer, AGeneratedSoundCanReplayExtractedFrames)
+{
+    // The way a track plays a library sound at its own speed: extract a block of decoded
+    // frames for each request. Rate 1 must give back the sound itself, then silence.
+    const auto sound = rampSound(5000);
+    Mixer mixer;
+    std::uint64_t read = 0;
+    const auto channel = mixer.play(GeneratedSound{[&](float* out, std::size_t, std::uint64_t) {
+        const std::size_t got = sound->extract(out, 3072, read);
+        read += got;
+        return got;
+    }});
+    const auto out = mixFrames(mixer, 6000, 1024);
+    for (std::size_t i : {0u, 1u, 3071u, 3072u, 4999u}) {
+        EXPECT_FLOAT_EQ(out[2 * i], sound->samples()[2 * i]) << "frame " << i;
+        EXPECT_FLOAT_EQ(out[2 * i + 1], sound->samples()[2 * i + 1]) << "frame " << i;
+    }
+    EXPECT_EQ(out[2 * 5000], 0.0f);
+    EXPECT_TRUE(channel->hasEnded()) << "the second block, 1928 frames, was short";
+    EXPECT_EQ(channel->positionFrames(), 5000u);
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 using platform::MIXER_RATE;
 using platform::SoundData;
@@ -131,7 +132,7 @@ TEST(SoundData, ReadsFlacAndOggVorbis)
     };
     std::vector<float> tone(MIXER_RATE / 10);
     for (std::size_t i = 0; i < tone.size(); ++i) {
-        tone[i] = 0.5f * std::sin(2.0 * M_PI * 441.0 * double(i) / MIXER_RATE);
+        tone[i] = 0.5f * std::sin(2.0 * std::numbers::pi * 441.0 * double(i) / MIXER_RATE);
     }
     TempFolder dir;
     for (const Case& c : cases) {
