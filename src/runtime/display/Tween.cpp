@@ -120,7 +120,9 @@ TweenHandle Tweener::to(Object& target, const std::vector<std::pair<std::string,
   s->life = target.lifeToken();
   s->owned = true;
   s->opt = std::move(options);
-  for (auto& [name, value] : values) {
+  for (auto& entry : values) {
+    const std::string& name = entry.first;  // a plain reference: lambdas cannot capture bindings in C++20
+    const double value = entry.second;
     const PropertyDef* p = target.classInfo().findProperty(name);
     if (!p || !p->setNumber) {
       trace("tween: " + target.qualifiedClassName() + " has no numeric property \"" + name + "\"");
