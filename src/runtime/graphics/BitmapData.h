@@ -1,0 +1,93 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+#include "runtime/geom/Point.h"
+#include "runtime/geom/Rectangle.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace rt {
+
+/// Pixel counts per channel value of a region (each vector has 256 bins).
+struct Histogram {
+  std::vector<uint32_t> red, green, blue, alpha;
+};
+
+/// A 32-bit pixel buffer. Pixels are stored premultiplied in a cairo ARGB32 image surface, so
+/// renderers can draw into it; the API speaks straight (not premultiplied) 0xAARRGGBB.
+///
+/// Rounding: a stored channel is round(c * a / 255), read back as round(p * 255 / a). Opaque
+/// pixels round-trip exactly; a translucent one comes back within floor(127.5 / a + 0.5) of
+/// what was set (1 for alpha >= 128, 2 down to 64); a fully transparent pixel reads as 0.
+///
+/// Rectangles are in pixels with edges rounded to the nearest integer, and are clipped to
+/// the bitmap. A disposed bitmap is 0 x 0 and ignores every call.
+class BitmapData {
+ public:
+  /// A width x height bitmap filled with `fill` (alpha ignored when not transparent).
+  /// Throws std::invalid_argument outside 1..32767 pixels per side.
+  BitmapData(int width, int height, bool transparent = true, uint32_t fill = 0xFFFFFFFF);
+  ~BitmapData();
+  BitmapData(const BitmapData&) = delete;
+  BitmapData& operator=(const BitmapData&) = delete;
+
+  /// Reads a PNG file; null with `error` set ("path: not a PNG file", ...) on failure.
+  static std::shared_ptr<BitmapData> loadPng(const std::string& path, std::string* error = nullptr);
+  /// Reads PNG bytes; `name` is used in error messages.
+  static std::shared_ptr<BitmapData> loadPng(const uint8_t* data, size_t size, const std::string& name,
+                                             std::string* error = nullptr);
+  /// Writes the bitmap as a PNG (RGBA, or RGB when not transparent). False with `error` set on failure.
+  bool savePng(const std::string& path, std::string* error = nullptr) const;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool transparent() const { return transparent_; }
+  /// The whole bitmap as a rectangle.
+  Rectangle rect() const { return {0, 0, static_cast<double>(width_), static_cast<double>(height_)}; }
+
+  /// Straight 0xAARRGGBB of a pixel; 0 outside the bitmap.
+  uint32_t getPixel32(int x, int y) const;
+  /// 0xRRGGBB of a pixel (no alpha); 0 outside the bitmap.
+  uint32_t getPixel(int x, int y) const;
+  /// Sets a pixel; ignored outside the bitmap. Opaque bitmaps keep alpha 0xFF.
+  void setPixel32(int x, int y, uint32_t argb);
+  /// Fills a rectangle with a colour, replacing what was there.
+  void fillRect(const Rectangle& r, uint32_t argb);
+  /// Copies a region of `source` (which may be this bitmap) to destPoint. With mergeAlpha the
+  /// source is composited over the destination, else it replaces it.
+  void copyPixels(const BitmapData& source, const Rectangle& sourceRect, Point destPoint, bool mergeAlpha = false);
+  /// Straight 0xAARRGGBB pixels of the clipped rectangle, row by row.
+  std::vector<uint32_t> getPixels(const Rectangle& r) const;
+  /// Counts of every channel value over the clipped rectangle (straight colours).
+  Histogram histogram(const Rectangle& r) const;
+  /// Counts over the whole bitmap.
+  Histogram histogram() const { return histogram(rect()); }
+  /// An independent copy.
+  std::shared_ptr<BitmapData> clone() const;
+  /// Frees the pixels; the bitmap becomes 0 x 0.
+  void dispose();
+  bool disposed() const { return surface_ == nullptr; }
+
+  /// The cairo surface (flushed, ready to be drawn into or read); null once disposed.
+  cairo_surface_t* surface() const;
+  /// Tells the bitmap that its surface was drawn into with cairo.
+  void markDirty();
+  /// Increases with every change of the pixels.
+  uint64_t version() const { return version_; }
+
+ private:
+  BitmapData() = default;
+  bool clip(const Rectangle& r, int& x0, int& y0, int& x1, int& y1) const;
+  uint32_t* row(int y) const;
+  void changed();
+
+  cairo_surface_t* surface_ = nullptr;
+  int width_ = 0, height_ = 0, stride_ = 0;  ///< stride in pixels
+  bool transparent_ = true;
+  uint64_t version_ = 1;
+};
+
+}  // namespace rt
