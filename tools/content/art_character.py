@@ -10,10 +10,30 @@ import art_common as ac
 FOLDER = 'character'
 VB = (-110, -210, 220, 420)
 
-HAIR_BACK_D = ('M0 -206 C52 -206 90 -174 92 -122 C94 -84 86 -52 94 -22 C98 -4 90 14 72 16 '
-               'C80 4 70 -6 60 0 C56 -14 46 -30 30 -30 L-30 -30 C-46 -30 -56 -14 -60 0 '
-               'C-70 -6 -80 4 -72 16 C-90 14 -98 -4 -94 -22 C-86 -52 -94 -84 -92 -122 '
-               'C-90 -174 -52 -206 0 -206 Z')
+def _hair_back_d():
+    # right half from the crown down to the curled tips, then mirrored
+    right = [('C', (52, -206), (90, -174), (92, -122)),
+             ('C', (94, -84), (84, -56), (92, -30)),
+             ('C', (98, -14), (102, 8), (92, 24)),
+             ('C', (87, 33), (75, 35), (69, 28)),
+             ('C', (76, 22), (78, 13), (72, 9)),
+             ('C', (70, 20), (62, 25), (55, 19)),
+             ('C', (60, 10), (58, -2), (52, -10)),
+             ('C', (46, -22), (40, -30), (30, -30))]
+    d = 'M0 -206'
+    for _, a, b, c in right:
+        d += f' C{f(a[0])} {f(a[1])} {f(b[0])} {f(b[1])} {f(c[0])} {f(c[1])}'
+    d += ' L-30 -30'
+    # walk the same curve back on the left side
+    pts_ = [(0, -206)] + [seg[3] for seg in right]
+    for i in range(len(right) - 1, -1, -1):
+        _, a, b, c = right[i]
+        start = pts_[i]
+        d += f' C{f(-b[0])} {f(b[1])} {f(-a[0])} {f(a[1])} {f(-start[0])} {f(start[1])}'
+    return d + ' Z'
+
+
+HAIR_BACK_D = _hair_back_d()
 
 FACE_D = 'M0 -182 C36 -182 58 -156 58 -122 C58 -90 36 -62 0 -62 C-36 -62 -58 -90 -58 -122 C-58 -156 -36 -182 0 -182 Z'
 
@@ -47,8 +67,8 @@ def hair_back(p, mono=None):
         return [path(HAIR_BACK_D, fill=mono[0], stroke=mono[1], sw=4)]
     light, mid, dark = HAIR
     out = [path(HAIR_BACK_D, fill=p.lin([(0, mid), (1, ac.darken(mid, 0.1))]), stroke=dark, sw=4)]
-    for d in ('M-80 -110 C-84 -70 -78 -40 -84 -10', 'M80 -110 C84 -70 78 -40 84 -10',
-              'M-70 -60 C-72 -40 -66 -20 -66 -6', 'M70 -60 C72 -40 66 -20 66 -6'):
+    for d in ('M-80 -110 C-84 -70 -78 -40 -84 -4 C-86 8 -84 16 -80 22', 'M80 -110 C84 -70 78 -40 84 -4 C86 8 84 16 80 22',
+              'M-70 -60 C-72 -40 -66 -20 -66 8', 'M70 -60 C72 -40 66 -20 66 8'):
         out.append(path(d, fill='none', stroke=dark, sw=2.5, opacity=0.45))
     return out
 

@@ -32,8 +32,8 @@ def sparkle(p, cx, cy, r, colour=SUN, opacity=None):
     """Golden four-point twinkle with a white heart."""
     light, mid, dark = colour
     fill = p.rad([(0, WHITE), (0.45, light), (1, mid)])
-    out = [path(d_sparkle(cx, cy, r), fill=fill, stroke=dark, sw=max(1.2, r * 0.09))]
-    out.append(path(d_sparkle(cx, cy, r * 0.45, 0.25), fill=WHITE, opacity=0.9))
+    out = [path(d_sparkle(cx, cy, r, 0.27), fill=fill, stroke=dark, sw=max(1.2, r * 0.09))]
+    out.append(path(d_sparkle(cx - r * 0.05, cy - r * 0.05, r * 0.42, 0.3), fill=WHITE, opacity=0.9))
     if opacity is not None:
         return [g(out, opacity=opacity)]
     return out

@@ -53,10 +53,10 @@ def pieces():
         out.append(p)
 
     p = Piece('fx_glow', (-50, -50, 100, 100), 'soft white glow disc, 100 px, to put behind something', FOLDER)
-    p.add(ac.glow(0, 0, 50, WHITE, rings=8, peak=0.7))
+    p.add(ac.glow(0, 0, 50, WHITE, rings=14, peak=0.7))
     out.append(p)
 
     p = Piece('fx_glow_pink', (-50, -50, 100, 100), 'soft pink glow disc, 100 px', FOLDER)
-    p.add(ac.glow(0, 0, 50, PINK[1], rings=8, peak=0.6))
+    p.add(ac.glow(0, 0, 50, PINK[1], rings=14, peak=0.6))
     out.append(p)
     return out

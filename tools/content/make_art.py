@@ -25,18 +25,95 @@ import art_shell        # noqa: E402
 MODULES = [art_buttons, art_fx, art_screens, art_level, art_transitions, art_character]
 
 
+INDEX_HEAD = """# Game art index
+
+Every piece is its own SVG file under this folder, named after the piece id;
+the file's root `<g>` carries the id. The files are written by
+`tools/content/make_art.py` (drawings in `tools/content/art_*.py`): change the
+drawing there and run it again rather than editing the SVG by hand.
+`tools/content/check_art.py` checks the SVG subset, the ids and this list.
+
+Conventions
+- Design size 800 x 600. Backgrounds and full-screen pieces run from 0,0 to
+  800,600 (origin top-left). Buttons, badges, sparkles and most props are
+  centred on 0,0. The "frame" column is the viewBox: x, y, width, height.
+- Buttons come in three looks with the suffixes `_normal`, `_hover`,
+  `_pressed`, all in the same frame, so they can be the three frames of one
+  button clip. Toggles (`button_music_*`, `button_sound_*`) have an on and an
+  off state, each in three looks (`_on`, `_on_hover`, `_on_pressed`, `_off`,
+  ...). Buttons carry no words except the large PLAY button: put labels on
+  the blank pill buttons as text (DejaVu Sans Bold, white, about 24 px).
+- The girl's layers share one frame (220 x 420, centred): stack them at the
+  same position, bottom to top: `hair_back`, `body`, `dress`, `head`, `eyes`,
+  `mouth`, `hair_front`, `hair_bow`. Her feet touch y = 196; her face centre
+  is at 0,-122.
+- Only this SVG subset is used: path (commands M L C Q Z), rect, circle,
+  ellipse, line, polyline, polygon, g, transform, fill, stroke, stroke-width,
+  stroke-linecap, stroke-linejoin, opacity, fill-opacity, stroke-opacity,
+  linearGradient and radialGradient (default bounding-box units) with stop,
+  viewBox. Gradients sit directly under the root element; their ids start
+  with the piece id and a double underscore, so files can be merged.
+- Colours: pink #ff8cbf, rose #ff5fa2, lilac #bb97f5, mint #7fe3bd, peach
+  #ffb38c, sky #8fd2ff, sun #ffd84f, each with a light tint for highlights and
+  a darker shade for its outline; plum #6d2a5c outlines the lettering.
+
+How the pieces are meant to be used
+- Loading bar: `loading_bar_frame` below, `loading_bar_fill` above it in the
+  same place (same frame); the bar's mask slides over the fill from the left.
+- Level choice: the active card is the choice's button; the locked card has
+  no padlock of its own: the unlock animation shows `padlock_closed` at the
+  card centre while locked, then `padlock_open`, then `unlock_burst` and
+  `unlock_ring` scaled up and faded out. The separate `padlock_body` and
+  `padlock_shackle_*` allow tweening the shackle on its own.
+  `level_badge_N` sits at 0,-140 of its card. `body_silhouette` stands in the
+  card's window, centred at 0,0, until a remembered body replaces it.
+- Transitions (each covers the whole screen when in):
+  1. curtains: `curtain_left` slides from x -420 to 0 and `curtain_right`
+     from x 800 to 380 (start animation), and back (end animation);
+     `curtain_valance` drops from y -120 to 0 with them.
+  2. heart: `heart_wipe` centred at 400,300 grows from scale 0 to 4 (it
+     covers the screen from scale 3.6 up), then shrinks back to 0.
+  3. bubbles: `bubble_wave` moves from x 800 to -300 (covering), then on to
+     x -1400.
+- Title screen: `title_bg`, `title_logo` (about 560 x 260, centred) near the
+  top, `title_girl` at the right, `button_play_*` as the big next button, the
+  small round buttons for credits, more games and the toggles. The `fx_*`
+  pieces are for tweened sparkles and hearts.
+"""
+
+
+def write_index(art_root, pieces):
+    by_folder = {}
+    for p in pieces:
+        by_folder.setdefault(p.folder, []).append(p)
+    lines = [INDEX_HEAD]
+    for folder in sorted(by_folder):
+        lines.append(f'\n## {folder}/\n')
+        lines.append('| id | frame (x y w h) | purpose |')
+        lines.append('|---|---|---|')
+        for p in sorted(by_folder[folder], key=lambda q: q.pid):
+            x, y, w, h = p.vb
+            frame = ' '.join(str(int(v)) if float(v).is_integer() else str(v) for v in (x, y, w, h))
+            lines.append(f'| `{p.pid}` | {frame} | {p.purpose} |')
+    with open(os.path.join(art_root, 'INDEX.md'), 'w') as fh:
+        fh.write('\n'.join(lines) + '\n')
+
+
 def main():
     root = os.path.normpath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, '..', '..'))
     art_root = os.path.join(root, 'content', 'game', 'art')
     seen = set()
     count = 0
+    written = []
     for mod in MODULES:
         for piece in mod.pieces():
             if piece.pid in seen:
                 raise SystemExit(f'duplicate piece id: {piece.pid}')
             seen.add(piece.pid)
             piece.write(art_root)
+            written.append(piece)
             count += 1
+    write_index(art_root, written)
     shell_root = os.path.join(root, 'content', 'shell')
     for piece, name in art_shell.pieces():
         os.makedirs(shell_root, exist_ok=True)
