@@ -1,0 +1,55 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+#include "platform/app/Options.h"
+#include "platform/window/Window.h"
+#include "runtime/display/Runtime.h"
+
+namespace platform {
+
+class Mixer;
+class AudioOutput;
+class SoundLibrary;
+class LinkOpener;
+class SaveDialog;
+class FrameRenderer;
+
+/// The running program: runtime, window, sound, services and the frame loop.
+/// Headless runs take no window and no sound device and tick as fast as they can on a fixed
+/// 1 / frame-rate clock; windowed runs are paced by the wall clock.
+class App {
+ public:
+  explicit App(const Options& options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  rt::Runtime& runtime() { return *runtime_; }
+  const Options& options() const { return options_; }
+
+  /// Runs until the program quits, the window closes, the frame budget or the script ends.
+  /// `start` adds the program's root objects to the stage. Returns the exit status: 0, or 1
+  /// when a script command failed, or 2 when the script is malformed.
+  int run(const std::function<void(rt::Runtime&)>& start);
+
+  /// Writes the current framebuffer as PNG.
+  bool writeShot(const std::string& file, std::string* error);
+
+ private:
+  void renderFrame();
+
+  Options options_;
+  std::unique_ptr<rt::Runtime> runtime_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Mixer> mixer_;
+  std::unique_ptr<AudioOutput> audio_;
+  std::unique_ptr<SoundLibrary> sounds_;
+  std::unique_ptr<LinkOpener> links_;
+  std::unique_ptr<SaveDialog> saveDialog_;
+  std::unique_ptr<FrameRenderer> renderer_;
+  std::vector<rt::Rectangle> damage_;
+};
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace platform {
+
+/// What the program was asked to do on its command line.
+struct Options {
+  bool headless = false;
+  long frames = -1;                      ///< stop after this many ticks; -1: run until quit
+  int width = 1024, height = 768;        ///< device size
+  int banner = 0;                        ///< simulated advert banner height
+  std::optional<std::string> saveDir;    ///< headless saves go here
+  std::optional<std::string> logFile;    ///< debug output to a file instead of standard error
+  std::optional<std::string> movie;      ///< the movie to run (default: the installed game)
+  std::optional<std::string> script;     ///< automation script
+  bool help = false;
+};
+
+/// The outcome of parsing: options, or an error text (exit status 2 with the usage line).
+struct ParsedOptions {
+  Options options;
+  std::string error;
+};
+
+ParsedOptions parseOptions(int argc, const char* const* argv);
+
+/// One line saying how to call the program.
+std::string usageLine(const std::string& program);
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+#include "shell/Game.h"
+#include "runtime/display/Trace.h"
+#include "shell/ShellSettings.h"
+
+namespace shell {
+
+Game::Game() : Game(GAME_MOVIE) {}
+
+Game::Game(std::string movieUrl) : url(std::move(movieUrl)), loader_(std::make_shared<platform::Loader>()) {
+  loader_->addEventListener(rt::Event::COMPLETE, rt::Listener(this, &Game::completeHandler));
+  loader_->addEventListener(rt::ErrorEvent::IO_ERROR, rt::Listener(this, &Game::errorHandler));
+  loader_->load(url);
+}
+
+void Game::completeHandler(rt::Event&) {
+  addChild(loader_);
+  dispatchEvent(GAME_LOADED);
+}
+
+void Game::errorHandler(rt::Event& e) {
+  // Nothing is shown to the player; the developer learns which file failed and why.
+  auto* err = dynamic_cast<rt::ErrorEvent*>(&e);
+  rt::trace("shell: the game movie could not be loaded: " + (err ? err->text() : url));
+}
+
+}  // namespace shell
+
+RT_DEFINE_CLASS(shell::Game, "com::Game")

@@ -1,0 +1,65 @@
+#include "shell/Main.h"
+#include "platform/ads/AdExtension.h"
+#include "runtime/display/MouseEvent.h"
+#include "runtime/display/Runtime.h"
+#include "shell/ShellButton.h"
+#include "shell/ShellSettings.h"
+#include "shell/SoundButton.h"
+
+namespace shell {
+
+Main::Main() : Main(GAME_MOVIE) {}
+
+Main::Main(const std::string& movieUrl) {
+  auto& ads = platform::AdExtension::instance();
+  ads.preloadReview();
+  ads.showAdaptiveBanner(AD_UNIT_ID, "BOTTOM");
+  rt::Runtime* runtime = rt::Runtime::current();
+  if (runtime) {
+    rt::Stage& stage = runtime->stage();
+    stage.setDisplayState(rt::Stage::FULL_SCREEN_INTERACTIVE);
+    stage.align = "TL";
+    stage.scaleMode = "noScale";
+  }
+  game_ = std::make_shared<Game>(movieUrl);
+  game_->addEventListener(Game::GAME_LOADED, rt::Listener(this, &Main::gameLoadedHandler));
+  addChild(game_);
+  Privacy_Policy();
+  if (runtime)
+    runtime->application().addEventListener(rt::KeyboardEvent::KEY_DOWN, rt::Listener(this, &Main::keyDownHandler));
+}
+
+Main::~Main() = default;
+
+void Main::gameLoadedHandler(rt::Event&) {
+  rt::Runtime* runtime = rt::Runtime::current();
+  if (!runtime) return;
+  double h = platform::AdExtension::instance().bannerHeight();
+  game_->setScaleY((runtime->stage().stageHeight() - h) / Game::GAME_HEIGHT);
+  game_->setScaleX(runtime->stage().stageWidth() / Game::GAME_WIDTH);
+}
+
+void Main::keyDownHandler(rt::Event& e) {
+  auto* k = dynamic_cast<rt::KeyboardEvent*>(&e);
+  if (k && k->keyCode() == rt::Keyboard::MENU)
+    if (auto* r = rt::Runtime::current()) r->quit();
+}
+
+namespace {
+template <class T>
+void place(rt::Sprite& parent, double x, double y) {
+  auto b = std::make_shared<T>();
+  b->setX(x);
+  b->setY(y);
+  parent.addChild(b);
+}
+}  // namespace
+
+void Main::Privacy_Policy() { place<PrivacyPolicy>(*this, 5, 5); }
+void Main::More_Games() { place<MoreGames>(*this, 1, 64); }
+void Main::Rate_Us() { place<RateUs>(*this, 1100, 47); }
+void Main::Sound_Manager() { place<SoundButton>(*this, Game::GAME_WIDTH + 90, 5); }
+
+}  // namespace shell
+
+RT_DEFINE_CLASS(shell::Main, "Main")

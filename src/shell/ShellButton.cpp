@@ -1,0 +1,49 @@
+#include "shell/ShellButton.h"
+#include "platform/Services.h"
+#include "platform/ads/AdExtension.h"
+#include "platform/links/LinkOpener.h"
+#include "runtime/display/MouseEvent.h"
+#include "runtime/display/Trace.h"
+#include "shell/ShellSettings.h"
+
+namespace shell {
+
+namespace {
+void openPage(const char* url) {
+  if (auto* links = platform::services().links) links->open(url);
+  else rt::trace(std::string("shell: no link service to open ") + url);
+}
+}  // namespace
+
+ShellButton::ShellButton(std::string art, double width, double height)
+    : loader_(std::make_shared<platform::Loader>()), width_(width), height_(height) {
+  loader_->addEventListener(rt::Event::COMPLETE, rt::Listener(this, &ShellButton::artLoaded));
+  loader_->load(std::string(SHELL_ART) + "/" + art);
+}
+
+void ShellButton::artLoaded(rt::Event&) {
+  loader_->setWidth(width_);
+  loader_->setHeight(height_);
+  addChild(loader_);
+  ready_ = true;
+  setButtonMode(true);
+  addEventListener(rt::MouseEvent::CLICK, rt::Listener(this, &ShellButton::onClick));
+}
+
+void ShellButton::onClick(rt::Event&) { clicked(); }
+
+PrivacyPolicy::PrivacyPolicy() : ShellButton("PrivacyPolicy", 153, 30) {}
+void PrivacyPolicy::clicked() { openPage(PRIVACY_URL); }
+
+MoreGames::MoreGames() : ShellButton("MoreGames", 85, 85) {}
+void MoreGames::clicked() { openPage(STORE_URL); }
+
+RateUs::RateUs() : ShellButton("RateUs", 100, 66) {}
+void RateUs::clicked() { platform::AdExtension::instance().showReview(); }
+
+}  // namespace shell
+
+RT_DEFINE_CLASS(shell::ShellButton, "com::ShellButton")
+RT_DEFINE_CLASS(shell::PrivacyPolicy, "com::PrivacyPolicy")
+RT_DEFINE_CLASS(shell::MoreGames, "com::MoreGames")
+RT_DEFINE_CLASS(shell::RateUs, "com::RateUs")
