@@ -46,7 +46,7 @@ def _play_large():
     out = []
     w, h = 210, 84
     for look in ac.LOOKS:
-        p = Piece(f'button_play_{look}', (-120, -52, 240, 104),
+        p = Piece(f'button_play_{look}', (-122, -56, 244, 112),
                   f'large PLAY button of the title screen ({look})', FOLDER)
         inner = []
         # a round badge with the triangle at the left end

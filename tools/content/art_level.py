@@ -161,12 +161,13 @@ def unlock_burst():
               FOLDER)
     p.add(ac.glow(0, 0, 110, '#fff3b0', rings=6, peak=0.6))
     for i in range(16):
-        a0 = math.radians(i * 22.5 - 8)
-        a1 = math.radians(i * 22.5 + 8)
-        r0, r1 = 24, 104 if i % 2 == 0 else 80
+        # wedges from the centre: wide at the outer end, like a cartoon burst
+        a = math.radians(i * 22.5)
+        w = math.radians(6.5)
+        r1 = 104 if i % 2 == 0 else 82
         col = SUN[1] if i % 2 == 0 else WHITE
-        p.add(polygon([(r0 * math.cos(a0), r0 * math.sin(a0)), (r1 * math.cos((a0 + a1) / 2), r1 * math.sin((a0 + a1) / 2)),
-                       (r0 * math.cos(a1), r0 * math.sin(a1))], fill=col, fo=0.85, stroke=SUN[2], sw=1.5, so=0.5))
+        p.add(polygon([(0, 0), (r1 * math.cos(a - w), r1 * math.sin(a - w)), (r1 * math.cos(a + w), r1 * math.sin(a + w))],
+                      fill=col, fo=0.85, stroke=SUN[2], sw=1.5, so=0.5))
     p.add(circle(0, 0, 28, fill=p.rad([(0, WHITE), (0.6, '#fff6c0'), (1, SUN[1])]), stroke=SUN[2], sw=3))
     p.add(ac.sparkle(p, 0, 0, 20))
     for i in range(6):
