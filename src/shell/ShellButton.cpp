@@ -1,4 +1,5 @@
 #include "shell/ShellButton.h"
+#include <filesystem>
 #include "platform/Services.h"
 #include "platform/ads/AdExtension.h"
 #include "platform/links/LinkOpener.h"
@@ -18,7 +19,15 @@ void openPage(const char* url) {
 ShellButton::ShellButton(std::string art, double width, double height)
     : loader_(std::make_shared<platform::Loader>()), width_(width), height_(height) {
   loader_->addEventListener(rt::Event::COMPLETE, rt::Listener(this, &ShellButton::artLoaded));
-  loader_->load(std::string(SHELL_ART) + "/" + art);
+  loader_->addEventListener(rt::ErrorEvent::IO_ERROR, rt::Listener::bound(this, [](rt::Event& e) {
+    // The button stays empty and deaf; the developer hears why.
+    if (auto* err = dynamic_cast<rt::ErrorEvent*>(&e)) rt::trace("shell: button art: " + err->text());
+  }));
+  // The art is a movie folder; a lone SVG file of the same name serves as well.
+  std::string path = std::string(SHELL_ART) + "/" + art;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(platform::services().appFolder / path, ec)) path += ".svg";
+  loader_->load(path);
 }
 
 void ShellButton::artLoaded(rt::Event&) {
