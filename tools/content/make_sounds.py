@@ -109,6 +109,10 @@ def sweep(f0, f1, seconds, curve=1.0, partials=((1, 1.0),)):
             f = f0 * (f1 / f0) ** x * ratio
             ph += TWO_PI * f / RATE
             out[i] += amp * math.sin(ph)
+    # short fade at the end so a glide never stops on a click
+    f_n = min(n, int(0.006 * RATE))
+    for i in range(f_n):
+        out[n - 1 - i] *= i / f_n
     return out
 
 
@@ -334,7 +338,7 @@ def make_shower(rng):
     # steady spray of water with a few droplets; fades in and out
     secs = 3.0
     n = int(secs * RATE)
-    hiss = bandpass(noise(secs, rng), 4200, 0.6)
+    hiss = lowpass(bandpass(noise(secs, rng), 4200, 0.6), 7000)
     body = lowpass(noise(secs, rng), 900)
     # slow random flutter so the spray feels alive
     flutter = []
@@ -446,6 +450,19 @@ def make_music(rng):
     return out
 
 
+USES = {
+    'Click': 'press of any three-look button: a rounded pop',
+    'Hover': 'roll-over blip, softer (not in the loader list: asked for by name only)',
+    'clickitem': 'picking a dress-up item or category: a bubbly bloop',
+    'Cling': 'a finished step: a small glass bell',
+    'Success': 'a level unlocks: rising arpeggio, shimmering chord and sparkles',
+    'Clocksound': 'clock ticking during a long treatment animation; loops cleanly (2 s)',
+    'Foarfece': 'scissors: two snips',
+    'shower': 'shower spray with droplets, fades in and out',
+    'cream': 'cream, shampoo, bubbles or brush: soft scrubbing and bubble pops',
+    'Music': 'background music: a gentle music-box tune in F major at 120 bpm; loops seamlessly',
+}
+
 SOUNDS = [
     # file base name = the class name the game's sound loader registers
     ('Click', make_click, PEAK_DBFS),
@@ -475,8 +492,15 @@ def main():
         write_wav(path, sig)
         peak, rms = levels(sig)
         report.append((name, len(sig) / RATE, peak, rms, os.path.getsize(path)))
+    lines = ['# Game sounds', '',
+             'Made by `tools/content/make_sounds.py` (Python standard library only); run it again to',
+             'remake them. All are 44.1 kHz, 16-bit, mono WAV. Levels as measured by the script.', '',
+             '| file | length | peak | RMS | use |', '|---|---|---|---|---|']
     for name, secs, peak, rms, size in report:
         print(f'{name + ".wav":16s} {secs:6.2f} s  peak {peak:6.2f} dBFS  rms {rms:6.2f} dBFS  {size / 1024:7.1f} KiB')
+        lines.append(f'| `{name}.wav` | {secs:.2f} s | {peak:.1f} dBFS | {rms:.1f} dBFS | {USES[name]} |')
+    with open(os.path.join(out_dir, 'INDEX.md'), 'w') as fh:
+        fh.write('\n'.join(lines) + '\n')
 
 
 if __name__ == '__main__':
