@@ -60,6 +60,9 @@ FRINGE_D = _fringe_d()
 
 LEGS = [('M-17 80 L-19 176'), ('M17 80 L19 176')]
 ARMS = [('M-35 -36 C-46 -10 -53 14 -55 36'), ('M35 -36 C46 -10 53 14 55 36')]
+# the title girl waves with her left hand (on the right of the picture)
+WAVE_ARMS = [ARMS[0], 'M35 -38 C56 -42 74 -54 82 -78']
+WAVE_HAND = (84, -86)
 
 
 def hair_back(p, mono=None):
@@ -73,31 +76,38 @@ def hair_back(p, mono=None):
     return out
 
 
-def body(p, mono=None):
+def body(p, mono=None, wave=False):
     out = []
+    arms = WAVE_ARMS if wave else ARMS
+    hands = [(-55, 40), WAVE_HAND] if wave else [(-55, 40), (55, 40)]
     if mono:
-        for d in LEGS + ARMS:
+        for d in LEGS + arms:
             out.append(path(d, fill='none', stroke=mono[1], sw=24))
-        for d in LEGS + ARMS:
+        for d in LEGS + arms:
             out.append(path(d, fill='none', stroke=mono[0], sw=18))
+        for hx, hy in hands:
+            out.append(circle(hx, hy, 10, fill=mono[0], stroke=mono[1], sw=3))
         for sx in (-1, 1):
-            out.append(circle(sx * 55, 40, 10, fill=mono[0], stroke=mono[1], sw=3))
             out.append(ellipse(sx * 22, 186, 17, 9, fill=mono[0], stroke=mono[1], sw=3))
         out.append(path(TORSO_D, fill=mono[0], stroke=mono[1], sw=3))
         out.append(rect(-11, -74, 22, 30, fill=mono[0], stroke=mono[1], sw=3))
         return out
     light, mid, dark = SKIN
     # legs and arms are round-ended strokes: a dark rim under the skin colour
-    for d in LEGS + ARMS:
+    for d in LEGS + arms:
         out.append(path(d, fill='none', stroke=dark, sw=22))
-    for d in LEGS + ARMS:
+    for d in LEGS + arms:
         out.append(path(d, fill='none', stroke=mid, sw=16.5))
     for d in ('M-14 86 L-16 170', 'M20 86 L21 170'):
         out.append(path(d, fill='none', stroke=light, sw=5, opacity=0.8))
-    for sx in (-1, 1):
-        out.append(circle(sx * 55, 40, 9.5, fill=mid, stroke=dark, sw=3))
-        out.append(path(f'M{f(sx * 51)} 44 C{f(sx * 53)} 47 {f(sx * 57)} 47 {f(sx * 59)} 44', fill='none', stroke=dark,
-                        sw=1.8, opacity=0.7))
+    for hx, hy in hands:
+        out.append(circle(hx, hy, 9.5, fill=mid, stroke=dark, sw=3))
+        out.append(path(f'M{f(hx - 4)} {f(hy + 4)} C{f(hx - 2)} {f(hy + 7)} {f(hx + 2)} {f(hy + 7)} {f(hx + 4)} {f(hy + 4)}',
+                        fill='none', stroke=dark, sw=1.8, opacity=0.7))
+    if wave:
+        # little motion marks beside the waving hand
+        for d in ('M98 -100 C102 -94 103 -88 102 -82', 'M106 -106 C112 -97 113 -88 111 -79'):
+            out.append(path(d, fill='none', stroke=dark, sw=2.5, opacity=0.7))
     # shoes: round ballet flats with a tiny bow
     for sx in (-1, 1):
         out.append(ellipse(sx * 22, 187, 18, 9.5, fill=p.lin([(0, '#ff9fc8'), (1, ROSE[1])]), stroke=ROSE[2], sw=3))
@@ -251,10 +261,10 @@ LAYERS = [
 ]
 
 
-def composite(p):
+def composite(p, wave=False):
     items = []
-    for _, fn, _ in LAYERS:
-        items.extend(fn(p))
+    for pid, fn, _ in LAYERS:
+        items.extend(fn(p, wave=True) if (wave and pid == 'body') else fn(p))
     return items
 
 
@@ -272,9 +282,9 @@ def pieces():
     p = Piece('title_girl', (-150, -230, 300, 460), 'decorative girl for the title screen, waving sparkles', 'title')
     p.add(ac.glow(0, 20, 150, WHITE, rings=6, peak=0.35))
     p.add(ellipse(0, 198, 70, 10, fill=PLUM, opacity=0.15))
-    p.add(composite(p))
+    p.add(composite(p, wave=True))
     p.add(ac.sparkle(p, -96, -150, 14))
-    p.add(ac.sparkle(p, 104, -60, 11, PINK))
+    p.add(ac.sparkle(p, 112, -140, 11, PINK))
     p.add(ac.sparkle(p, -86, 70, 9, LILAC))
     p.add(ac.heart(p, 92, 40, 12, ROSE))
     p.add(ac.heart(p, -110, -40, 9, LILAC))
