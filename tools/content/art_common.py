@@ -134,7 +134,7 @@ def pill_button(p, w, h, palette, look, extra_items=()):
                       opacity=0.5 if look != 'pressed' else 0.25))
     items.extend(extra_items)
     if look == 'hover':
-        items.extend(twinkle(w / 2 - h * 0.35, -h * 0.5, h * 0.2))
+        items.extend(twinkle(w / 2 - h * 0.42, -h * 0.34, h * 0.16))
         items.extend(twinkle(-w / 2 + h * 0.2, h * 0.42, h * 0.12, 0.8))
     t = look_transform(look, h * 0.06)
     return [g(items, transform=t)] if t else items
