@@ -16,14 +16,14 @@ function(zen_module name)
   endif()
 endfunction()
 
-# Links module libraries whole, so their class registrations are kept.
+# Links module libraries whole, so their class registrations are kept. The override also
+# covers the same libraries where they come in again as dependencies of others.
 function(zen_link_whole target)
   foreach(lib ${ARGN})
+    target_link_libraries(${target} PRIVATE ${lib})
     get_target_property(type ${lib} TYPE)
     if(type STREQUAL "STATIC_LIBRARY")
-      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-    else()
-      target_link_libraries(${target} PRIVATE ${lib})
+      set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
     endif()
   endforeach()
 endfunction()

@@ -1,4 +1,5 @@
 #include "shell/Game.h"
+#include <filesystem>
 #include "runtime/display/Trace.h"
 #include "shell/ShellSettings.h"
 
@@ -9,7 +10,14 @@ Game::Game() : Game(GAME_MOVIE) {}
 Game::Game(std::string movieUrl) : url(std::move(movieUrl)), loader_(std::make_shared<platform::Loader>()) {
   loader_->addEventListener(rt::Event::COMPLETE, rt::Listener(this, &Game::completeHandler));
   loader_->addEventListener(rt::ErrorEvent::IO_ERROR, rt::Listener(this, &Game::errorHandler));
-  loader_->load(url);
+  // A movie named by an absolute path (the --movie option) loads from its own folder.
+  std::filesystem::path p(url);
+  if (p.is_absolute()) {
+    loader_->setRoot(p.parent_path());
+    loader_->load(p.filename().string());
+  } else {
+    loader_->load(url);
+  }
 }
 
 void Game::completeHandler(rt::Event&) {

@@ -32,9 +32,10 @@ void Loader::load(const std::string& relativePath) {
   done_ = false;
   error_.clear();
   loaded_ = total_ = 0;
-  AppFolder folder(services().appFolder);
+  std::filesystem::path root = root_.empty() ? services().appFolder : root_;
+  AppFolder folder(root);
   if (!folder.valid()) {
-    fail("the app folder " + services().appFolder.string() + " is not usable");
+    fail("the folder " + root.string() + " is not usable");
     return;
   }
   auto resolved = folder.resolve(relativePath);

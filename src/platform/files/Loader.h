@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,8 @@ class Loader : public rt::Sprite {
 
   /// Starts loading `relativePath` (a folder with movie.json, a .svg or a .png file).
   void load(const std::string& relativePath);
+  /// Loads from another folder than the app folder (a movie the developer named).
+  void setRoot(std::filesystem::path root) { root_ = std::move(root); }
   /// The loaded object, once complete.
   rt::DisplayObject* content() const { return content_.get(); }
   double bytesLoaded() const { return loaded_; }
@@ -40,6 +43,7 @@ class Loader : public rt::Sprite {
   void fail(const std::string& reason);
 
   std::string path_;
+  std::filesystem::path root_;
   std::string folder_;  ///< resolved movie folder, for movies
   std::unique_ptr<FileLoad> file_;
   std::shared_ptr<rt::DisplayObject> content_;

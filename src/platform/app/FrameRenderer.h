@@ -1,0 +1,22 @@
+#pragma once
+#include <memory>
+#include <vector>
+#include "platform/window/Window.h"
+#include "runtime/display/Stage.h"
+
+namespace platform {
+
+/// Turns the stage into device pixels each frame, reporting what changed.
+class FrameRenderer {
+ public:
+  virtual ~FrameRenderer() = default;
+  /// Draws the stage; `damage` receives the changed rectangles (empty: everything).
+  virtual FramePixels draw(rt::Stage& stage, std::vector<rt::Rectangle>& damage) = 0;
+  /// The last frame drawn.
+  virtual FramePixels last() const = 0;
+};
+
+/// The renderer of the runtime, at the device size.
+std::unique_ptr<FrameRenderer> makeFrameRenderer(int width, int height);
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+// zenthra: the host shell program. See docs/automation.md for the options and scripts.
+#include <cstdio>
+#include <filesystem>
+#include "platform/app/App.h"
+#include "platform/app/Options.h"
+#include "shell/Main.h"
+#include "shell/ShellSettings.h"
+
+int main(int argc, char** argv) {
+  auto parsed = platform::parseOptions(argc, argv);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "zenthra: %s\n%s\n", parsed.error.c_str(), platform::usageLine("zenthra").c_str());
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::printf("%s\n", platform::usageLine("zenthra").c_str());
+    return 0;
+  }
+  platform::App app(parsed.options);
+  std::string movie = shell::GAME_MOVIE;
+  if (parsed.options.movie) movie = std::filesystem::absolute(*parsed.options.movie).lexically_normal().string();
+  return app.run([&](rt::Runtime& runtime) { runtime.stage().addChild(std::make_shared<shell::Main>(movie)); });
+}
