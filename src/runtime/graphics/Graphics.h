@@ -19,8 +19,11 @@ struct Color {
 
 /// How the inside of a self-intersecting path is decided.
 enum class FillRule { NonZero, EvenOdd };
+/// Ends of open strokes.
 enum class CapStyle { Round, Butt, Square };
+/// Corners between stroke segments (a miter past the limit becomes a bevel, as cairo draws it).
 enum class JointStyle { Round, Miter, Bevel };
+/// Shape of a gradient's colour ramp.
 enum class GradientType { Linear, Radial };
 
 /// One colour stop of a gradient; ratio from 0 to 1.
@@ -46,6 +49,7 @@ struct Paint {
   std::shared_ptr<const Gradient> gradient;
 };
 
+/// How a path is stroked.
 struct LineStyle {
   double thickness = 0;  ///< 0 means a hairline of one device pixel
   Paint paint;           ///< Kind::None: no stroke
@@ -84,25 +88,37 @@ class Graphics {
                  JointStyle joints = JointStyle::Round, double miterLimit = 3);
   /// No stroke for the following commands.
   void noLineStyle();
+  /// Strokes the following commands with a gradient (caps and joints stay as they were).
   void lineGradientStyle(double thickness, std::shared_ptr<const Gradient> g);
+  /// Fills the following commands with a colour; each subpath closes itself for the fill.
   void beginFill(uint32_t rgb, double alpha = 1, FillRule rule = FillRule::NonZero);
+  /// Fills the following commands with a gradient.
   void beginGradientFill(std::shared_ptr<const Gradient> g, FillRule rule = FillRule::NonZero);
+  /// No fill for the following commands.
   void endFill();
+  /// Moves the pen without drawing.
   void moveTo(double x, double y);
+  /// Straight segment from the pen (the origin at first) to (x, y).
   void lineTo(double x, double y);
   /// Quadratic Bezier curve through control point (cx, cy) to (ax, ay).
   void curveTo(double cx, double cy, double ax, double ay);
   void cubicCurveTo(double c1x, double c1y, double c2x, double c2y, double ax, double ay);
+  /// A closed rectangle subpath.
   void drawRect(double x, double y, double w, double h);
+  /// A rectangle whose corners are quarter ellipses of ellipseW x ellipseH (NaN height: as wide).
   void drawRoundRect(double x, double y, double w, double h, double ellipseW, double ellipseH);
+  /// A closed circle subpath around (x, y).
   void drawCircle(double x, double y, double radius);
+  /// A closed ellipse subpath inside the box x, y, w, h.
   void drawEllipse(double x, double y, double w, double h);
   /// Replaces this drawing by a copy of another's.
   void copyFrom(const Graphics& other);
   /// Appends a finished item (used by the SVG importer).
   void addItem(PathItem item);
 
+  /// The drawing, in order.
   const std::vector<PathItem>& items() const { return items_; }
+  /// True when nothing has been drawn.
   bool isEmpty() const { return items_.empty(); }
   /// Increases with every change.
   uint64_t version() const { return version_; }

@@ -1158,6 +1158,14 @@ void Builder::run(pugi::xml_node target) {
 std::string prepare(Doc& d) {
   pugi::xml_node root = d.xml.document_element();
   if (!root) return d.name + ": no root element";
+  // Some exporters write every element with an "svg:" prefix; drop it once here.
+  for (std::vector<pugi::xml_node> todo{root}; !todo.empty();) {
+    pugi::xml_node n = todo.back();
+    todo.pop_back();
+    if (std::strncmp(n.name(), "svg:", 4) == 0) n.set_name(n.name() + 4);
+    for (pugi::xml_node c : n.children())
+      if (c.type() == pugi::node_element) todo.push_back(c);
+  }
   if (std::string_view(root.name()) != "svg")
     return d.name + ": root element is <" + root.name() + ">, not <svg>";
   // Index every id (first definition wins, as in browsers).

@@ -318,6 +318,16 @@ TEST(SvgImporter, UseAndViewBox) {
   expectRect(sized.graphics->bounds(false), 10, 10, 1, 1);
 }
 
+TEST(SvgImporter, PrefixedSvgNamespace) {
+  SvgImport r = SvgImporter::importText(
+      R"svg(<svg:svg xmlns:svg="http://www.w3.org/2000/svg" width="20" height="20">
+              <svg:g fill="#0f0"><svg:rect width="4" height="5"/></svg:g></svg:svg>)svg");
+  ASSERT_TRUE(r.ok()) << r.error;
+  ASSERT_EQ(r.graphics->items().size(), 1u);
+  EXPECT_EQ(r.graphics->items()[0].fill.color.rgb, 0x00FF00u);
+  EXPECT_EQ(r.width, 20);
+}
+
 TEST(SvgImporter, ElementsByIdFromOneParsedFile) {
   SvgImporter::clearCache();
   const std::string file = kDir + "pieces.svg";
