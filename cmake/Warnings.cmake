@@ -1,5 +1,6 @@
 # Warnings for our own targets only (third-party headers are included as system headers).
 function(zen_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
-                         -Woverloaded-virtual -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
+                         -Woverloaded-virtual -Wno-unused-parameter
+                         $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 endfunction()
