@@ -122,7 +122,7 @@ bool DisplayObject::hitTestPoint(double stageX, double stageY, bool shapeFlag, b
   }
   Point local = globalToLocal(stageP);
   if (hitTestOwnContent(local)) return true;
-  if (auto* c = dynamic_cast<const DisplayObjectContainer*>(this)) {
+  if (auto* c = asContainer()) {
     for (auto& ch : c->children()) {
       if (ch->isMask()) continue;
       if (ch->hitTestPoint(stageX, stageY, true, respectVisibility)) return true;

@@ -11,6 +11,7 @@
 namespace rt {
 
 class DisplayObjectContainer;
+class MovieClip;
 class Stage;
 class Runtime;
 
@@ -104,6 +105,11 @@ class DisplayObject : public EventDispatcher {
   virtual bool hitTestOwnContent(Point local) const;
   /// True when this object itself draws something (containers: their own graphics).
   virtual bool hasOwnContent() const { return false; }
+
+  /// Cheap type queries for hot paths (no dynamic_cast).
+  virtual DisplayObjectContainer* asContainer() { return nullptr; }
+  virtual const DisplayObjectContainer* asContainer() const { return nullptr; }
+  virtual MovieClip* asMovieClip() { return nullptr; }
 
   /// True for objects that can be the target of pointer events.
   virtual bool isInteractive() const { return false; }

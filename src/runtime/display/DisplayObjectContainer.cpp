@@ -8,7 +8,7 @@ namespace {
 
 void collectSubtree(const std::shared_ptr<DisplayObject>& o, std::vector<std::shared_ptr<DisplayObject>>& out) {
   out.push_back(o);
-  if (auto* c = dynamic_cast<DisplayObjectContainer*>(o.get()))
+  if (auto* c = o->asContainer())
     for (auto& ch : c->children()) collectSubtree(ch, out);
 }
 
@@ -173,7 +173,7 @@ void DisplayObjectContainer::collectUnderPoint(Point p, std::vector<DisplayObjec
     if (auto m = c->mask())
       if (!m->hitTestPoint(p.x, p.y, true, false)) continue;
     if (c->hasOwnContent() && c->hitTestOwnContent(c->globalToLocal(p))) out.push_back(c.get());
-    if (auto* cc = dynamic_cast<DisplayObjectContainer*>(c.get())) cc->collectUnderPoint(p, out);
+    if (auto* cc = c->asContainer()) cc->collectUnderPoint(p, out);
   }
 }
 

@@ -46,6 +46,8 @@ class DisplayObjectContainer : public DisplayObject {
   void setMouseChildren(bool v) { mouseChildren_ = v; }
 
   Rectangle boundsUnder(const Matrix& toTarget, bool withStrokes) const override;
+  DisplayObjectContainer* asContainer() override { return this; }
+  const DisplayObjectContainer* asContainer() const override { return this; }
 
   /// Objects whose own drawing covers the stage point, back to front (visible ones only,
   /// masks respected; a container that draws nothing itself is not listed, its children are).

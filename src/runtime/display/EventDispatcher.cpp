@@ -123,6 +123,14 @@ bool EventDispatcher::dispatchEvent(Event& event) {
   return !e.prevented_;
 }
 
+void EventDispatcher::dispatchAtTarget(Event& e) {
+  e.target_ = this;
+  e.phase_ = EventPhase::AtTarget;
+  invoke(e, false);
+  e.phase_ = EventPhase::None;
+  e.currentTarget_ = nullptr;
+}
+
 bool EventDispatcher::dispatchEvent(const std::string& type, bool bubbles) {
   Event e(type, bubbles);
   return dispatchEvent(e);

@@ -36,6 +36,9 @@ class EventDispatcher : public Object {
   /// Dispatches the event (a copy when it was dispatched before). Returns false when a
   /// listener prevented its default action.
   bool dispatchEvent(Event& event);
+  /// Dispatches to this object's own listeners only, without capture or bubbling (broadcast
+  /// events such as the frame tick reach every object directly).
+  void dispatchAtTarget(Event& event);
   /// Convenience: dispatches a plain event of the type.
   bool dispatchEvent(const std::string& type, bool bubbles = false);
 

@@ -62,6 +62,7 @@ class MovieClip : public Sprite {
   Rectangle boundsUnder(const Matrix& toTarget, bool withStrokes) const override;
   bool hitTestOwnContent(Point local) const override;
   bool hasOwnContent() const override;
+  MovieClip* asMovieClip() override { return this; }
 
  private:
   void enterFrame(int frame);

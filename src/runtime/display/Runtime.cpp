@@ -11,10 +11,10 @@ namespace {
 Runtime* g_current = nullptr;
 
 void collectPlaying(DisplayObject* o, std::vector<std::shared_ptr<MovieClip>>& out) {
-  if (auto* mc = dynamic_cast<MovieClip*>(o))
+  if (auto* mc = o->asMovieClip())
     if (mc->isPlaying() && mc->totalFrames() > 1 && !mc->hasPendingFrame())  // a new clip shows frame 1 first
       if (auto s = mc->self<MovieClip>()) out.push_back(std::move(s));
-  if (auto* c = dynamic_cast<DisplayObjectContainer*>(o))
+  if (auto* c = o->asContainer())
     for (auto& ch : c->children()) collectPlaying(ch.get(), out);
 }
 
@@ -26,7 +26,7 @@ DisplayObject* pick(const DisplayObjectContainer& c, Point p) {
     if (!child->visible() || child->isMask()) continue;
     if (auto m = child->mask())
       if (!m->hitTestPoint(p.x, p.y, true, false)) continue;
-    auto* cc = dynamic_cast<DisplayObjectContainer*>(child);
+    auto* cc = child->asContainer();
     if (child->isInteractive()) {
       if (cc && !cc->mouseChildren()) {
         if (child->mouseEnabled() && child->hitTestPoint(p.x, p.y, true, true)) return child;
@@ -126,7 +126,7 @@ void Runtime::tick(double dt) {
     if (!o || !o->hasEventListener(Event::ENTER_FRAME)) continue;
     auto keep = o->self<DisplayObject>();
     Event e(Event::ENTER_FRAME);
-    o->dispatchEvent(e);
+    o->dispatchAtTarget(e);
   }
 
   // 3. frame scripts
