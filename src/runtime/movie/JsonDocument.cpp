@@ -1,0 +1,211 @@
+#include "runtime/movie/JsonDocument.h"
+#include <cstddef>
+#include <iterator>
+
+namespace rt {
+
+namespace {
+
+/// Where the parser is in the text. A newline counts once the character after it is read: the
+/// lexer reads one character past a number, and that look-ahead must not move the line on.
+struct LineCount {
+  int line = 1;
+  bool afterNewline = false;
+};
+
+/// A character iterator that counts lines as the parser's input moves over it.
+class CountingIterator {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  CountingIterator(const char* p, LineCount* count) : p_(p), count_(count) {}
+  reference operator*() const { return *p_; }
+  CountingIterator& operator++() {
+    if (count_->afterNewline) ++count_->line;
+    count_->afterNewline = *p_ == '\n';
+    ++p_;
+    return *this;
+  }
+  CountingIterator operator++(int) {
+    CountingIterator old = *this;
+    ++*this;
+    return old;
+  }
+  bool operator==(const CountingIterator& o) const { return p_ == o.p_; }
+  bool operator!=(const CountingIterator& o) const { return p_ != o.p_; }
+
+ private:
+  const char* p_;
+  LineCount* count_;
+};
+
+void escapeToken(std::string& out, const std::string& key) {
+  for (char c : key) {
+    if (c == '~') out += "~0";
+    else if (c == '/') out += "~1";
+    else out += c;
+  }
+}
+
+}  // namespace
+
+/// Builds the tree like nlohmann's own DOM builder and notes the line of each key and container.
+class JsonLineRecorder {
+ public:
+  using json = nlohmann::json;
+  using number_integer_t = json::number_integer_t;
+  using number_unsigned_t = json::number_unsigned_t;
+  using number_float_t = json::number_float_t;
+  using string_t = json::string_t;
+  using binary_t = json::binary_t;
+
+  JsonLineRecorder(JsonDocument& doc, const LineCount& count, int maxDepth)
+      : doc_(doc), count_(count), maxDepth_(maxDepth) {}
+
+  bool null() { return value(nullptr); }
+  bool boolean(bool v) { return value(v); }
+  bool number_integer(number_integer_t v) { return value(v); }
+  bool number_unsigned(number_unsigned_t v) { return value(v); }
+  bool number_float(number_float_t v, const string_t&) { return value(v); }
+  bool string(string_t& v) { return value(std::move(v)); }
+  bool binary(binary_t& v) { return value(json::binary(std::move(v))); }
+
+  bool start_object(std::size_t) { return open(json::object()); }
+  bool start_array(std::size_t) { return open(json::array()); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+
+  bool key(string_t& k) {
+    Frame& f = stack_.back();
+    f.key = k;
+    std::string ptr = JsonDocument::child(f.pointer, k);
+    if (f.value->contains(k)) doc_.duplicates_.emplace_back(count_.line, ptr);
+    doc_.lines_[ptr] = count_.line;
+    f.keyPointer = std::move(ptr);
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
+    std::string what = ex.what();
+    // Drop nlohmann's "[json.exception...] parse error at line L, column C: " prefix; the line
+    // is reported by the caller.
+    auto col = what.find("column ");
+    if (col != std::string::npos) {
+      auto colon = what.find(": ", col);
+      if (colon != std::string::npos) what = what.substr(colon + 2);
+    }
+    fail(what);
+    return false;
+  }
+
+  void fail(const std::string& what) {
+    if (!doc_.error_.empty()) return;
+    doc_.error_ = what.empty() ? "invalid JSON" : what;
+    doc_.errorLine_ = count_.line;
+  }
+
+ private:
+  struct Frame {
+    json* value;
+    std::string pointer;
+    std::string key;         // objects: the key whose value comes next
+    std::string keyPointer;  // its pointer
+  };
+
+  // Where the next value goes, and its pointer.
+  json* place(json&& v, std::string& pointer) {
+    if (stack_.empty()) {
+      doc_.root_ = std::move(v);
+      pointer.clear();
+      return &doc_.root_;
+    }
+    Frame& f = stack_.back();
+    if (f.value->is_object()) {
+      pointer = f.keyPointer;
+      json& slot = (*f.value)[f.key];
+      slot = std::move(v);
+      return &slot;
+    }
+    pointer = JsonDocument::child(f.pointer, f.value->size());
+    f.value->push_back(std::move(v));
+    return &f.value->back();
+  }
+
+  bool value(json&& v) {
+    std::string ptr;
+    place(std::move(v), ptr);
+    return true;
+  }
+
+  bool open(json&& container) {
+    if (static_cast<int>(stack_.size()) >= maxDepth_) {
+      fail("objects and arrays are nested deeper than " + std::to_string(maxDepth_) + " levels");
+      return false;
+    }
+    bool inObject = !stack_.empty() && stack_.back().value->is_object();
+    std::string ptr;
+    json* slot = place(std::move(container), ptr);
+    // A member keeps its key's line; array elements and the root get the line of '{' or '['.
+    if (!inObject) doc_.lines_[ptr] = count_.line;
+    stack_.push_back(Frame{slot, std::move(ptr), {}, {}});
+    return true;
+  }
+
+  bool close() {
+    stack_.pop_back();
+    return true;
+  }
+
+  JsonDocument& doc_;
+  const LineCount& count_;
+  int maxDepth_;
+  std::vector<Frame> stack_;
+};
+
+JsonDocument JsonDocument::parse(std::string_view text, int maxDepth) {
+  JsonDocument doc;
+  LineCount count;
+  JsonLineRecorder recorder(doc, count, maxDepth);
+  CountingIterator first(text.data(), &count), last(text.data() + text.size(), &count);
+  bool ok = false;
+  try {
+    ok = nlohmann::json::sax_parse(first, last, &recorder, nlohmann::json::input_format_t::json, true, true);
+  } catch (const std::exception& e) {
+    recorder.fail(e.what());
+  }
+  if (!ok) {
+    recorder.fail("invalid JSON");
+    doc.root_ = nullptr;
+    doc.lines_.clear();
+    doc.duplicates_.clear();
+  }
+  return doc;
+}
+
+int JsonDocument::lineOf(const std::string& pointer) const {
+  std::string p = pointer;
+  for (;;) {
+    auto it = lines_.find(p);
+    if (it != lines_.end()) return it->second;
+    if (p.empty()) return errorLine_ > 0 ? errorLine_ : 1;
+    p.erase(p.rfind('/'));
+  }
+}
+
+std::string JsonDocument::child(const std::string& pointer, const std::string& key) {
+  std::string out = pointer;
+  out.reserve(pointer.size() + key.size() + 1);
+  out += '/';
+  escapeToken(out, key);
+  return out;
+}
+
+std::string JsonDocument::child(const std::string& pointer, size_t index) {
+  return pointer + "/" + std::to_string(index);
+}
+
+}  // namespace rt

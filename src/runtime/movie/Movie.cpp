@@ -1,0 +1,97 @@
+#include "runtime/movie/Movie.h"
+#include "runtime/display/Bitmap.h"
+#include "runtime/display/Shape.h"
+#include "runtime/display/Trace.h"
+#include "runtime/graphics/BitmapData.h"
+#include "runtime/graphics/Graphics.h"
+#include "runtime/graphics/TextBlock.h"
+#include "runtime/movie/MovieLoader.h"
+
+namespace rt {
+
+const char* symbolKindName(SymbolKind kind) {
+  switch (kind) {
+    case SymbolKind::Clip: return "clip";
+    case SymbolKind::Shape: return "shape";
+    case SymbolKind::Image: return "image";
+    case SymbolKind::Text: return "text";
+    case SymbolKind::Sound: return "sound";
+  }
+  return "symbol";
+}
+
+std::string MovieLoad::errorText() const {
+  std::string out;
+  for (auto& e : errors) {
+    out += e;
+    out += '\n';
+  }
+  return out;
+}
+
+MovieLoad Movie::load(const std::string& folder, const MovieLimits& limits) { return MovieLoader::load(folder, limits); }
+
+const MovieSymbol* Movie::symbol(const std::string& name) const {
+  auto it = symbols_.find(name);
+  return it == symbols_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> Movie::symbolNames() const {
+  std::vector<std::string> out;
+  out.reserve(symbols_.size());
+  for (auto& [name, s] : symbols_) out.push_back(name);
+  return out;
+}
+
+std::shared_ptr<const ClipDefinition> Movie::clipDefinition(const std::string& name) const {
+  const MovieSymbol* s = symbol(name);
+  return s && s->kind == SymbolKind::Clip ? s->clip : nullptr;
+}
+
+std::string Movie::soundFile(const std::string& soundClass) const {
+  auto it = sounds_.find(soundClass);
+  return it == sounds_.end() ? std::string() : symbols_.at(it->second).file;
+}
+
+std::vector<std::string> Movie::soundClasses() const {
+  std::vector<std::string> out;
+  for (auto& [cls, sym] : sounds_) out.push_back(cls);
+  return out;
+}
+
+std::shared_ptr<DisplayObject> Movie::instantiate(const std::string& name) {
+  const MovieSymbol* s = symbol(name);
+  if (!s) {
+    trace(folder_ + ": no symbol " + "\"" + name + "\" in the movie");
+    return nullptr;
+  }
+  switch (s->kind) {
+    case SymbolKind::Clip: {
+      // The clip's constructor takes the definition and builds frame 1 before its class's
+      // constructor body runs.
+      ClipConstruction scope(s->clip, this);
+      auto obj = std::dynamic_pointer_cast<DisplayObject>(s->cls->create());
+      if (!obj) trace(s->where + ": class " + s->cls->qualifiedName() + " made no display object");
+      return obj;
+    }
+    case SymbolKind::Shape: {
+      auto shape = std::make_shared<Shape>();
+      shape->setSharedGraphics(s->art);
+      return shape;
+    }
+    case SymbolKind::Image: return std::make_shared<Bitmap>(s->bitmap);
+    case SymbolKind::Text: {
+      trace(s->where + ": static text cannot be shown yet");
+      return nullptr;
+    }
+    case SymbolKind::Sound: break;
+  }
+  trace(s->where + ": \"" + name + "\" is a sound, not a display object");
+  return nullptr;
+}
+
+std::shared_ptr<MovieClip> Movie::instantiateRoot() {
+  return std::dynamic_pointer_cast<MovieClip>(instantiate(document_));
+}
+
+}  // namespace rt

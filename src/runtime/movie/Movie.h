@@ -1,0 +1,134 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include "runtime/display/ClassInfo.h"
+#include "runtime/display/MovieClip.h"
+#include "runtime/display/Timeline.h"
+
+namespace rt {
+
+class BitmapData;
+class Graphics;
+class TextBlock;
+
+/// What a library symbol is.
+enum class SymbolKind { Clip, Shape, Image, Text, Sound };
+
+/// The content-facing name of a kind ("clip", "shape", "image", "text", "sound").
+const char* symbolKindName(SymbolKind kind);
+
+/// One symbol of a movie's library. Everything in it is shared by all instances and never
+/// changes after loading.
+struct MovieSymbol {
+  std::string name;
+  SymbolKind kind = SymbolKind::Clip;
+  std::string where;  ///< "movie.json:line" of its definition
+  /// Clips: the timeline, and the class that instances are made of.
+  std::shared_ptr<const ClipDefinition> clip;
+  const ClassInfo* cls = nullptr;
+  /// Shapes: the art.
+  std::shared_ptr<const Graphics> art;
+  /// Images: the pixels (shared by every Bitmap made of the symbol).
+  std::shared_ptr<BitmapData> bitmap;
+  /// Static text: the laid-out text.
+  std::shared_ptr<const TextBlock> text;
+  /// Images and sounds: the canonical path of the file.
+  std::string file;
+  /// Sounds: the class name the program asks for the sound by.
+  std::string soundClass;
+};
+
+/// Bounds that a movie must stay within; loading refuses movies beyond them.
+struct MovieLimits {
+  size_t maxFileBytes = 32u << 20;      ///< movie.json
+  size_t maxAssetBytes = 64u << 20;     ///< each asset file
+  int maxJsonDepth = 64;                ///< nesting of objects and arrays in movie.json
+  size_t maxSymbols = 100000;
+  int maxFrames = 100000;               ///< frames of one clip
+  size_t maxPlacements = 1000000;       ///< placements in the whole movie
+  size_t maxMotionFrames = 1000000;     ///< per-frame looks made by expanding motion
+  int maxNesting = 100;                 ///< clips inside clips on first frames
+  size_t maxInstances = 100000;         ///< objects made when one symbol is instantiated
+  int maxStageSize = 16384;             ///< stage width and height
+  size_t maxErrors = 200;               ///< messages kept; later ones are counted only
+};
+
+class Movie;
+
+/// The outcome of loading a movie: the movie, or the messages that say why it failed.
+struct MovieLoad {
+  /// The movie; null when loading failed.
+  std::shared_ptr<Movie> movie;
+  /// "file:line: what is wrong", in file and line order; never empty when movie is null.
+  std::vector<std::string> errors;
+  /// Problems that do not stop loading (SVG features that were skipped, fonts replaced).
+  std::vector<std::string> warnings;
+
+  bool ok() const { return movie != nullptr; }
+  /// All errors, one per line.
+  std::string errorText() const;
+};
+
+/// A loaded movie: stage settings, the document class and a library of symbols whose clip
+/// definitions are shared by all their instances. It is the SymbolLibrary of every clip it
+/// makes, so it must outlive them: hold it (the shared_ptr) as long as its objects live.
+class Movie : public SymbolLibrary {
+ public:
+  /// Name of the description file inside a movie folder.
+  static constexpr const char* DESCRIPTION = "movie.json";
+  /// The class of clip symbols that name none.
+  static constexpr const char* DEFAULT_CLIP_CLASS = "runtime.display::MovieClip";
+
+  /// Loads the movie in `folder` (see docs/movie-format.md). Frame-action verbs that content
+  /// uses must be defined before (FrameActions, ActionVerbs); classes bound to symbols must be
+  /// registered (linked in).
+  static MovieLoad load(const std::string& folder, const MovieLimits& limits = {});
+
+  /// The movie folder (canonical).
+  const std::string& folder() const { return folder_; }
+  int stageWidth() const { return stageWidth_; }
+  int stageHeight() const { return stageHeight_; }
+  double frameRate() const { return frameRate_; }
+  /// The stage's background colour, 0xRRGGBB.
+  uint32_t backgroundColor() const { return background_; }
+  /// The symbol of the document clip, and its class.
+  const std::string& documentSymbol() const { return document_; }
+  const ClassInfo& documentClass() const { return *symbols_.at(document_).cls; }
+
+  /// The symbol of that name, or null.
+  const MovieSymbol* symbol(const std::string& name) const;
+  /// Every symbol name, sorted.
+  std::vector<std::string> symbolNames() const;
+  size_t symbolCount() const { return symbols_.size(); }
+  /// The timeline of a clip symbol, or null.
+  std::shared_ptr<const ClipDefinition> clipDefinition(const std::string& name) const;
+  /// The file of the sound whose class is `soundClass`; empty when there is none.
+  std::string soundFile(const std::string& soundClass) const;
+  /// The class names of all sounds, sorted.
+  std::vector<std::string> soundClasses() const;
+
+  /// A new instance of a symbol: a clip of its class (its first frame already built, its
+  /// constructor run), a shape, a bitmap or a static text. Null, with a debug-output line, for
+  /// an unknown symbol or a sound.
+  std::shared_ptr<DisplayObject> instantiate(const std::string& symbol) override;
+  /// A new instance of the document clip.
+  std::shared_ptr<MovieClip> instantiateRoot();
+
+ private:
+  friend class MovieLoader;
+  Movie() = default;
+
+  std::string folder_;
+  int stageWidth_ = 800, stageHeight_ = 600;
+  double frameRate_ = 30;
+  uint32_t background_ = 0xFFFFFF;
+  std::string document_;
+  std::map<std::string, MovieSymbol> symbols_;
+  std::map<std::string, std::string> sounds_;  ///< sound class -> symbol
+};
+
+}  // namespace rt

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace rt {
+
+/// The folder of a movie. Every file a movie names is looked up through it, and no name may
+/// reach outside it: absolute paths, ".." and links that lead out are refused.
+class MovieFolder {
+ public:
+  /// Opens the folder; ok() is false (with error()) when it is missing or not a folder.
+  explicit MovieFolder(const std::string& folder);
+
+  bool ok() const { return error_.empty(); }
+  /// Why the folder cannot be used.
+  const std::string& error() const { return error_; }
+  /// The folder's canonical path.
+  const std::filesystem::path& root() const { return root_; }
+
+  /// The canonical path of an existing regular file named relative to the folder (with '/').
+  /// Empty, with `why` set, when the name is empty, absolute, uses "..", '\' or a NUL, leads out
+  /// of the folder through a link, or names no regular file.
+  std::optional<std::filesystem::path> resolve(const std::string& relative, std::string& why) const;
+
+  /// Reads a whole file of at most maxBytes bytes. False, with `why` set, on failure.
+  static bool readFile(const std::filesystem::path& path, size_t maxBytes, std::string& out, std::string& why);
+
+ private:
+  std::filesystem::path root_;
+  std::string error_;
+};
+
+}  // namespace rt
