@@ -1,0 +1,72 @@
+#pragma once
+#include <memory>
+#include "game_engine/entity/Entity.h"
+#include "game_engine/units/GameState.h"
+
+namespace game_engine::events {
+class GameEvent;
+}
+namespace game_engine::elements {
+class Transition;
+}
+
+namespace game_engine::units {
+
+/// The unit navigator: a clip whose every frame holds one screen. Screens never call it: they
+/// dispatch bubbling GameEvents, and it answers with GameEvents dispatched on itself (not
+/// bubbling), which the screen on the stage hears through a listener on its parent. Answers
+/// arrive during the dispatch of the query.
+///
+/// Moving to another screen plays the first half of a transition, changes frame while the old
+/// screen is covered, plays the second half in the next tick and then announces "TRANSITION"
+/// done. The title screen is shown first, without a transition and without that notice.
+class Game : public entity::Entity {
+  RT_CLASS(Game, entity::Entity)
+
+  /// The title screen; the navigator starts on it.
+  static constexpr unsigned TITLE_SCREEN_FRAME = 1;
+  /// The credits screen.
+  static constexpr unsigned CREDITS_FRAME = 2;
+  /// The level select.
+  static constexpr unsigned LEVEL_SELECT_FRAME = 3;
+
+  /// Stops its timeline on the title frame, makes the history, listens on itself for the
+  /// screens' events and finds its Transition child (a content fault without one).
+  Game();
+  ~Game() override;
+
+  /// Shows `frame` behind the current transition (or none), making its screen anew; see the
+  /// class comment for the order of what happens.
+  void startUnit(unsigned frame, bool noTransition = false);
+
+  /// The navigation history.
+  const GameState& state() const { return state_; }
+  /// The transition number of the last unit-done event (0 at first).
+  unsigned transitionNumber() const { return transition_no_; }
+  /// True from the start of a screen change until its "TRANSITION" notice.
+  bool inTransition() const { return inTransition_; }
+
+ protected:
+  /// Hook, empty: called at the end of construction.
+  virtual void init() {}
+  void create() override;
+
+ private:
+  void onUnitDone(events::GameEvent& e);
+  void onUnitSelect(events::GameEvent& e);
+  void onUnitMemory(events::GameEvent& e);
+  void onUnitOutput(events::GameEvent& e);
+  void onUnitReplay(events::GameEvent& e);
+  void onAdded(rt::Event& e);
+  void stopParent();
+  void firstHalfDone(unsigned frame);
+  void secondHalf();
+  void notify(const char* type, std::shared_ptr<events::GameEventParameter> params);
+
+  GameState state_{TITLE_SCREEN_FRAME};
+  elements::Transition* transition_ = nullptr;
+  unsigned transition_no_ = 0;
+  bool inTransition_ = false;
+};
+
+}  // namespace game_engine::units
