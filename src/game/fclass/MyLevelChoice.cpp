@@ -1,0 +1,124 @@
+#include "game/fclass/MyLevelChoice.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <variant>
+#include "game_engine/error/ErrorHandler.h"
+#include "game_engine/global/Globals.h"
+#include "game_engine/sound/SoundList.h"
+#include "game_engine/sound/SoundTrack.h"
+#include "runtime/display/Runtime.h"
+#include "runtime/display/Trace.h"
+
+namespace fclass {
+
+using game_engine::error::ErrorHandler;
+using game_engine::global::Globals;
+
+MyLevelChoice::MyLevelChoice() {
+  addEventListener(rt::MouseEvent::ROLL_OVER, rt::Listener(this, &MyLevelChoice::onOver));
+  addEventListener(rt::MouseEvent::ROLL_OUT, rt::Listener(this, &MyLevelChoice::onOut));
+  // The glow is drawn around the whole card, so the card is drawn through its own cache.
+  setCacheAsBitmap(true);
+}
+
+MyLevelChoice::~MyLevelChoice() { _glowTween.kill(); }
+
+void MyLevelChoice::create() {
+  LevelChoice::create();
+  _unlockStarted = false;
+  auto* anim = ErrorHandler::getChildByName<rt::MovieClip>(this, LOCK_ANIMATION_NAME);
+  auto* animated = ErrorHandler::getChildByType<rt::MovieClip>(anim);
+  _lockAnimation = anim->self<rt::MovieClip>();
+  _animated = animated->self<rt::MovieClip>();
+  _animated->stop();
+  _lockAnimation->stop();
+}
+
+int MyLevelChoice::countForLevel() {
+  // Read as an integer: a number is cut to its whole part, a text is parsed, none counts as 0.
+  auto v = Globals::getObject(COUNT_NAME);
+  if (auto* d = std::get_if<double>(&v)) return std::isfinite(*d) ? static_cast<int>(std::trunc(*d)) : 0;
+  if (auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
+  if (auto* s = std::get_if<std::string>(&v)) return std::atoi(s->c_str());
+  return 0;
+}
+
+void MyLevelChoice::setCountForLevel(int count) {
+  Globals::addObject(static_cast<double>(count), COUNT_NAME, true);
+}
+
+void MyLevelChoice::activate(ChooseHandler handler, game_engine::events::BodyPtr body) {
+  // Once activated, or while its unlock plays, the choice takes no second activation.
+  if (active() || _unlockStarted) return;
+  const int c = countForLevel();
+  if (id == c || id == c - 1) {
+    LevelChoice::activate(std::move(handler), std::move(body));
+    return;
+  }
+  if (!_animated) {  // activated before its first creation: nothing to animate yet
+    rt::trace(qualifiedClassName() + " \"" + name() + "\": activated before it was created; unlocked without animation");
+    LevelChoice::activate(std::move(handler), std::move(body));
+    return;
+  }
+  _unlockStarted = true;
+  _pendingHandler = std::move(handler);
+  _pendingBody = std::move(body);
+  game_engine::sound::SoundList::singleton().getSound(UNLOCK_SOUND)->play();
+  setCountForLevel(c + 1);
+  const int last = _animated->totalFrames();
+  if (last <= 1) {
+    rt::trace(qualifiedClassName() + " \"" + name() + "\": the first clip of \"" + LOCK_ANIMATION_NAME +
+              "\" has a single frame, so there is no unlock to play; the level opens at once");
+    finishUnlock();
+    return;
+  }
+  _animated->addFrameScript(last, [this] { finishUnlock(); });
+  _animated->play();
+  _lockAnimation->play();
+}
+
+void MyLevelChoice::finishUnlock() {
+  // The animation rests on its last look instead of starting over.
+  if (_animated) _animated->stop();
+  if (_lockAnimation) _lockAnimation->stop();
+  auto handler = std::move(_pendingHandler);
+  auto body = std::move(_pendingBody);
+  _pendingHandler = nullptr;
+  _pendingBody = nullptr;
+  LevelChoice::activate(std::move(handler), std::move(body));
+}
+
+void MyLevelChoice::onOver(rt::MouseEvent&) { tweenGlow(1, 10, 40, 3); }
+
+void MyLevelChoice::onOut(rt::MouseEvent&) { tweenGlow(0, 0, 0, 0); }
+
+void MyLevelChoice::tweenGlow(double alpha, double blurX, double blurY, double strength) {
+  _glowTween.kill();
+  auto* runtime = rt::Runtime::current();
+  const double a0 = _glowAlpha, x0 = _glowBlurX, y0 = _glowBlurY, s0 = _glowStrength;
+  auto apply = [this, a0, x0, y0, s0, alpha, blurX, blurY, strength](double t) {
+    _glowAlpha = a0 + (alpha - a0) * t;
+    _glowBlurX = x0 + (blurX - x0) * t;
+    _glowBlurY = y0 + (blurY - y0) * t;
+    _glowStrength = s0 + (strength - s0) * t;
+    rt::GlowFilter glow;
+    glow.color = 0xFFFFFF;
+    glow.alpha = _glowAlpha;
+    glow.blurX = _glowBlurX;
+    glow.blurY = _glowBlurY;
+    glow.strength = _glowStrength;
+    setFilters({glow});
+  };
+  if (!runtime) {
+    apply(1);
+    return;
+  }
+  rt::TweenOptions options;
+  options.duration = GLOW_TIME;
+  _glowTween = runtime->tweens().value(0, 1, apply, options, this);
+}
+
+}  // namespace fclass
+
+RT_DEFINE_CLASS(fclass::MyLevelChoice, "fclass::MyLevelChoice")
