@@ -1,0 +1,223 @@
+#include "game_engine/entity/Entity.h"
+#include "game_engine/events/EntityEvent.h"
+
+namespace game_engine::entity {
+
+/// The listener behind listenOnceWhileVisible and listenNTimesWhileVisible. Its identity is its
+/// own method, so it can detach itself; the entity owns it while it is attached.
+class Entity::ListenerWrapper : public rt::Object {
+ public:
+  ListenerWrapper(Entity& owner, rt::EventDispatcher* dispatcher, std::string type, bool useCapture)
+      : owner_(&owner), ownerLife_(owner.lifeToken()), dispatcher_(dispatcher), type_(std::move(type)),
+        capture_(useCapture) {}
+
+  rt::Listener listener() { return rt::Listener(this, &ListenerWrapper::onEvent); }
+
+  void onEvent(rt::Event& e) {
+    if (done_) return;
+    auto keep = self<ListenerWrapper>();  // stopListening drops the owner's reference
+    bool last = true;
+    if (counting_) {
+      unsigned call = calls_++;
+      last = calls_ >= limit_;
+      done_ = last;
+      counting_(e, call);
+    } else {
+      done_ = true;
+      once_(e);
+    }
+    if (last && !ownerLife_.expired()) owner_->stopListening(dispatcher_, type_, listener(), capture_);
+  }
+
+  rt::Listener once_;
+  CountingListener counting_;
+  unsigned limit_ = 1;
+
+ private:
+  Entity* owner_;
+  std::weak_ptr<const void> ownerLife_;
+  rt::EventDispatcher* dispatcher_;
+  std::string type_;
+  bool capture_;
+  unsigned calls_ = 0;
+  bool done_ = false;
+};
+
+Entity::Entity() : container(*this) {
+  armCreationCheck();
+  slotFn_ = [this] { runChildrenCreated(); };
+  slotCount_ = 1;
+  addEventListener(rt::Event::ENTER_FRAME, rt::Listener(this, &Entity::onCountdown));
+}
+
+Entity::~Entity() = default;
+
+// --- lifecycle ------------------------------------------------------------------------------------
+
+void Entity::armCreationCheck() {
+  addEventListener(rt::Event::ENTER_FRAME, rt::Listener(this, &Entity::onCreationCheck));
+}
+
+void Entity::onCreationCheck(rt::Event&) {
+  removeEventListener(rt::Event::ENTER_FRAME, rt::Listener(this, &Entity::onCreationCheck));
+  if (stage()) creationStep();
+  else addEventListener(rt::Event::ADDED_TO_STAGE, rt::Listener(this, &Entity::onAddedToStage));
+}
+
+void Entity::onAddedToStage(rt::Event&) {
+  removeEventListener(rt::Event::ADDED_TO_STAGE, rt::Listener(this, &Entity::onAddedToStage));
+  creationStep();
+}
+
+void Entity::creationStep() {
+  if (created_ || !toCreate_) return;
+  created_ = true;
+  create();
+  events::EntityEvent info;
+  dispatchEvent(info);
+  addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::Listener(this, &Entity::onRemovedFromStage));
+}
+
+void Entity::onRemovedFromStage(rt::Event&) {
+  if (!created_) return;
+  created_ = false;
+  removeEventListener(rt::Event::REMOVED_FROM_STAGE, rt::Listener(this, &Entity::onRemovedFromStage));
+  removeAllListeners();
+  destroy();
+  armCreationCheck();
+}
+
+void Entity::runChildrenCreated() {
+  childrenCreated();
+  // Taken now: a child that leaves during its call does not make the next one miss its call.
+  std::vector<std::shared_ptr<Entity>> kids;
+  for (auto& c : children())
+    if (auto e = std::dynamic_pointer_cast<Entity>(c)) kids.push_back(std::move(e));
+  for (auto& k : kids) k->siblingsCreated();
+}
+
+void Entity::toCreate(bool value) {
+  toCreate_ = value;
+  for (auto& c : children())
+    if (auto* e = dynamic_cast<Entity*>(c.get())) e->toCreate(value);
+}
+
+// --- delayed calls ----------------------------------------------------------------------------------
+
+void Entity::execAfterCreate(std::function<void()> fn) {
+  afterCreate_.push_back(std::move(fn));
+  addEventListener(rt::Event::ENTER_FRAME, rt::Listener(this, &Entity::onQueueCheck));
+}
+
+void Entity::onQueueCheck(rt::Event&) {
+  if (!created_) return;
+  removeEventListener(rt::Event::ENTER_FRAME, rt::Listener(this, &Entity::onQueueCheck));
+  auto queue = std::move(afterCreate_);
+  afterCreate_.clear();
+  for (auto& f : queue)
+    if (f) f();
+}
+
+void Entity::execAfterNoFrames(std::function<void()> fn, unsigned n) {
+  if (n == 0) {
+    if (fn) fn();
+    return;
+  }
+  slotFn_ = std::move(fn);
+  slotCount_ = n;
+  addEventListener(rt::Event::ENTER_FRAME, rt::Listener(this, &Entity::onCountdown));
+}
+
+void Entity::onCountdown(rt::Event&) {
+  if (slotCount_ > 0) --slotCount_;
+  if (slotCount_ > 0) return;
+  removeEventListener(rt::Event::ENTER_FRAME, rt::Listener(this, &Entity::onCountdown));
+  auto fn = std::move(slotFn_);
+  slotFn_ = nullptr;
+  if (fn) fn();  // may schedule the next call, which then waits its own count
+}
+
+// --- listeners -------------------------------------------------------------------------------------
+
+void Entity::listenWhileVisible(rt::EventDispatcher* dispatcher, const std::string& type, const rt::Listener& listener,
+                                bool useCapture, int priority, bool weakReference) {
+  if (!dispatcher) return;
+  dispatcher->addEventListener(type, listener, useCapture, priority, weakReference);
+  register_.store({DictKey(dispatcher), type, listener, useCapture}, 1);
+}
+
+void Entity::attachWrapper(std::shared_ptr<ListenerWrapper> w, rt::EventDispatcher* dispatcher,
+                           const std::string& type, bool useCapture, int priority) {
+  rt::Listener l = w->listener();
+  wrappers_[w.get()] = std::move(w);
+  listenWhileVisible(dispatcher, type, l, useCapture, priority);
+}
+
+void Entity::listenOnceWhileVisible(rt::EventDispatcher* dispatcher, const std::string& type,
+                                    const rt::Listener& listener, bool useCapture, int priority) {
+  if (!dispatcher) return;
+  auto w = std::make_shared<ListenerWrapper>(*this, dispatcher, type, useCapture);
+  w->once_ = listener;
+  attachWrapper(std::move(w), dispatcher, type, useCapture, priority);
+}
+
+void Entity::listenWhileVisibleEx(rt::EventDispatcher* dispatcher, const std::string& type,
+                                  const rt::Listener& listener, bool useCapture, int priority) {
+  if (!dispatcher || dispatcher->hasEventListener(type)) return;
+  listenWhileVisible(dispatcher, type, listener, useCapture, priority);
+}
+
+void Entity::listenNTimesWhileVisible(unsigned n, rt::EventDispatcher* dispatcher, const std::string& type,
+                                      CountingListener listener, bool useCapture, int priority) {
+  if (n == 0 || !dispatcher || !listener) return;
+  auto w = std::make_shared<ListenerWrapper>(*this, dispatcher, type, useCapture);
+  w->counting_ = std::move(listener);
+  w->limit_ = n;
+  attachWrapper(std::move(w), dispatcher, type, useCapture, priority);
+}
+
+void Entity::stopListening(rt::EventDispatcher* dispatcher, const std::string& type, const rt::Listener& listener,
+                           bool useCapture) {
+  if (dispatcher) dispatcher->removeEventListener(type, listener, useCapture);
+  register_.remove({DictKey(dispatcher), type, listener, useCapture});
+  wrappers_.erase(listener.owner());
+}
+
+void Entity::stopListeningPath(const DictionaryTree::Path& path) {
+  if (path.size() != 4) {  // not a listener path: nothing is attached for it
+    register_.remove(path);
+    return;
+  }
+  const rt::Listener& l = path[2].listener();
+  // A dispatcher that has died has no listener left to detach; its path still goes.
+  if (auto* d = path[0].object<rt::EventDispatcher>()) d->removeEventListener(path[1].text(), l, path[3].boolean());
+  register_.remove(path);
+  wrappers_.erase(l.owner());
+}
+
+void Entity::removeAllListeners() {
+  for (auto& p : register_.paths()) stopListeningPath(p);
+}
+
+void Entity::removeListenersFrom(rt::EventDispatcher* dispatcher, std::optional<std::string> type) {
+  if (!dispatcher) return;
+  DictionaryTree::Path prefix{DictKey(dispatcher)};
+  if (type) prefix.emplace_back(*type);
+  const DictionaryTree* sub = register_.retrieveTree(prefix);
+  if (!sub) return;
+  std::vector<DictionaryTree::Path> paths;
+  for (auto& rest : sub->paths()) {
+    DictionaryTree::Path full = prefix;
+    full.insert(full.end(), rest.begin(), rest.end());
+    paths.push_back(std::move(full));
+  }
+  for (auto& p : paths) stopListeningPath(p);
+}
+
+void Entity::remove() {
+  if (parent()) parent()->removeChild(this);
+}
+
+}  // namespace game_engine::entity
+
+RT_DEFINE_CLASS(game_engine::entity::Entity, "game_engine.entity::Entity")

@@ -1,0 +1,3 @@
+#include "game_engine/global/GameInfo.h"
+
+RT_DEFINE_CLASS(game_engine::global::GameInfo, "game_engine.global::GameInfo")

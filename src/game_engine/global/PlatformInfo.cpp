@@ -1,0 +1,3 @@
+#include "game_engine/global/PlatformInfo.h"
+
+RT_DEFINE_CLASS(game_engine::global::PlatformInfo, "game_engine.global::PlatformInfo")

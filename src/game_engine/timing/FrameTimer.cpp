@@ -1,0 +1,101 @@
+#include "game_engine/timing/FrameTimer.h"
+#include <algorithm>
+#include <cmath>
+#include "game_engine/entity/Entity.h"
+#include "game_engine/util/Util.h"
+#include "runtime/display/Runtime.h"
+#include "runtime/display/Stage.h"
+
+namespace game_engine::timing {
+
+FrameTimer::FrameTimer(entity::Entity& entity) {
+  double fps = 0;
+  if (entity.stage()) fps = entity.stage()->frameRate();
+  else if (auto* r = rt::Runtime::current()) fps = r->stage().frameRate();
+  frameRate_ = fps > 0 ? static_cast<unsigned>(fps) : 0;
+  frameUnit_ = static_cast<unsigned>(std::floor(frameRate_ * TIME_UNIT));
+
+  auto* root = dynamic_cast<entity::Entity*>(util::Util::getMovieRoot(&entity));
+  entity::Entity& owner = root ? *root : entity;
+  owner.listenWhileVisible(&entity, rt::Event::ENTER_FRAME, rt::Listener(this, &FrameTimer::step));
+}
+
+FrameTimer::~FrameTimer() = default;
+
+unsigned FrameTimer::toUnits(double seconds) {
+  double u = std::floor(seconds / TIME_UNIT);
+  return u > 0 ? static_cast<unsigned>(u) : 0;
+}
+
+void FrameTimer::add(std::shared_ptr<Entry> e) {
+  e->added = unitCount_ + 1;
+  active_ = true;
+  entries_.push_back(std::move(e));
+}
+
+void FrameTimer::delayedCall(std::function<void()> fn, double seconds) {
+  auto e = std::make_shared<Entry>();
+  e->type = TYPE_DELAY;
+  e->fn = std::move(fn);
+  e->delay = toUnits(seconds);
+  add(std::move(e));
+}
+
+void FrameTimer::periodicCall(std::function<void()> fn, double period, bool nextTime, double duration) {
+  auto e = std::make_shared<Entry>();
+  e->type = TYPE_PERIODIC;
+  e->fn = std::move(fn);
+  e->period = toUnits(period);
+  e->nextTime = nextTime;
+  e->duration = toUnits(duration);
+  add(std::move(e));
+}
+
+void FrameTimer::clear() {
+  for (auto& e : entries_) e->removed = true;
+  entries_.clear();
+  active_ = false;
+}
+
+void FrameTimer::freeze() { active_ = false; }
+void FrameTimer::unFreeze() { active_ = true; }
+
+size_t FrameTimer::pending() const { return entries_.size(); }
+
+void FrameTimer::step(rt::Event&) {
+  if (!active_) return;
+  ++frameCount_;
+  if (frameUnit_ > 0 && frameCount_ % frameUnit_ == 0) {
+    ++unitCount_;
+    std::weak_ptr<const void> life = lifeToken();  // a call may end the timer's owner
+    // Entries added during the pass wait for the next boundary; removed ones are skipped.
+    std::vector<std::shared_ptr<Entry>> pass = entries_;
+    auto drop = [this](const std::shared_ptr<Entry>& e) {
+      e->removed = true;
+      entries_.erase(std::remove(entries_.begin(), entries_.end(), e), entries_.end());
+    };
+    for (auto& e : pass) {
+      if (e->removed) continue;
+      long long elapsed = static_cast<long long>(unitCount_) - static_cast<long long>(e->added);
+      if (e->type == TYPE_DELAY) {
+        if (elapsed == static_cast<long long>(e->delay)) {
+          if (e->fn) e->fn();
+          if (life.expired()) return;
+          drop(e);
+        }
+      } else {
+        bool due = e->period > 0 && elapsed >= 0 && elapsed % e->period == 0 && (!e->nextTime || unitCount_ > e->added);
+        if (due && e->fn) {
+          e->fn();
+          if (life.expired()) return;
+        }
+        if (e->duration != 0 && elapsed == static_cast<long long>(e->duration)) drop(e);
+      }
+    }
+  }
+  if (frameCount_ == frameRate_) frameCount_ = frameUnit_ > 0 ? frameRate_ % frameUnit_ : 0;
+}
+
+}  // namespace game_engine::timing
+
+RT_DEFINE_CLASS(game_engine::timing::FrameTimer, "game_engine.timing::FrameTimer")

@@ -1,0 +1,21 @@
+#include "game_engine/tracking/GameDistribution.h"
+#include "game_engine/global/GameDistributionInfo.h"
+#include "game_engine/global/Globals.h"
+#include "runtime/display/DisplayObject.h"
+
+namespace game_engine::tracking {
+
+GameDistribution::GameDistribution(rt::DisplayObject* documentClass)
+    : doc_(documentClass), docLife_(documentClass ? documentClass->lifeToken() : std::weak_ptr<const void>()) {}
+
+void GameDistribution::initialize() {
+  auto info = global::Globals::getObjectAs<global::GameDistributionInfo>(global::GameDistributionInfo::TAG);
+  gameId_ = info ? info->gid() : "";
+  initialized_ = true;
+}
+
+rt::DisplayObject* GameDistribution::documentClass() const { return docLife_.expired() ? nullptr : doc_; }
+
+}  // namespace game_engine::tracking
+
+RT_DEFINE_CLASS(game_engine::tracking::GameDistribution, "game_engine.tracking::GameDistribution")
