@@ -21,7 +21,7 @@ class Transition : public entity::Entity {
   /// Instance name of the second half on a transition frame.
   static constexpr const char* END_ANIMATION = "end_animation";
 
-  /// Stops the transition clip.
+  /// Stops the transition clip and hides the halves on its first frame.
   Transition();
 
   /// Plays the first half of transition `n`, then calls `handler` (if any) when its last frame
@@ -32,7 +32,6 @@ class Transition : public entity::Entity {
   void end_anim(std::function<void()> handler = {});
 
  private:
-  static void activate(rt::MovieClip& mc);
   static void deactivate(rt::MovieClip& mc);
 
   std::shared_ptr<rt::MovieClip> start_;

@@ -5,6 +5,7 @@
 
 namespace game_engine::events {
 class GameEvent;
+class GameEventParameter;
 }
 namespace game_engine::elements {
 class Transition;
@@ -29,6 +30,8 @@ class Game : public entity::Entity {
   static constexpr unsigned CREDITS_FRAME = 2;
   /// The level select.
   static constexpr unsigned LEVEL_SELECT_FRAME = 3;
+  /// File name of pictures saved for screens when no game info record names the game.
+  static constexpr const char* DEFAULT_PICTURE_NAME = "picture";
 
   /// Stops its timeline on the title frame, makes the history, listens on itself for the
   /// screens' events and finds its Transition child (a content fault without one).

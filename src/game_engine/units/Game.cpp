@@ -1,0 +1,159 @@
+#include "game_engine/units/Game.h"
+#include <utility>
+#include "game_engine/elements/Transition.h"
+#include "game_engine/error/ErrorHandler.h"
+#include "game_engine/events/GameEvent.h"
+#include "game_engine/global/Globals.h"
+#include "game_engine/util/Output.h"
+#include "runtime/display/Runtime.h"
+
+namespace game_engine::units {
+
+using events::GameEvent;
+using events::GameEventParameter;
+using events::GameEventUnitDoneParameter;
+using events::GameEventUnitMemoryParameter;
+using events::GameEventUnitOutputParameter;
+using events::GameEventUnitReplayParameter;
+using events::GameEventUnitSelectParameter;
+
+Game::Game() {
+  stop();
+  // A clip made by its parent's timeline gets its parent after construction: the parent's
+  // timeline is stopped once it is known.
+  addEventListener(rt::Event::ADDED, rt::Listener(this, &Game::onAdded));
+  // For the navigator's whole life, not only while visible.
+  addEventListener(GameEvent::UNIT_DONE, rt::Listener(this, &Game::onUnitDone));
+  addEventListener(GameEvent::UNIT_SELECT, rt::Listener(this, &Game::onUnitSelect));
+  addEventListener(GameEvent::UNIT_MEMORY, rt::Listener(this, &Game::onUnitMemory));
+  addEventListener(GameEvent::UNIT_OUTPUT, rt::Listener(this, &Game::onUnitOutput));
+  addEventListener(GameEvent::UNIT_REPLAY, rt::Listener(this, &Game::onUnitReplay));
+  transition_ = error::ErrorHandler::getChildByType<elements::Transition>(this);
+  init();
+}
+
+Game::~Game() = default;
+
+void Game::onAdded(rt::Event& e) {
+  if (e.target() == this) stopParent();
+}
+
+void Game::create() { stopParent(); }
+
+void Game::stopParent() {
+  if (auto* p = dynamic_cast<rt::MovieClip*>(parent())) p->stop();
+}
+
+void Game::notify(const char* type, std::shared_ptr<GameEventParameter> params) {
+  GameEvent e(type, std::move(params));
+  dispatchEvent(e);
+}
+
+void Game::startUnit(unsigned frame, bool noTransition) {
+  // A unit may have hidden the pointer for a cursor of its own.
+  if (auto* rt = rt::Runtime::current()) rt->showMouse();
+  inTransition_ = true;
+  std::weak_ptr<const void> life = lifeToken();
+  transition_->start_anim(noTransition ? 0 : transition_no_, [this, life, frame] {
+    if (!life.expired()) firstHalfDone(frame);
+  });
+}
+
+void Game::firstHalfDone(unsigned frame) {
+  // Entering the shown frame again goes through the title so that its screen is made anew.
+  if (static_cast<int>(frame) == currentFrame()) gotoAndStop(static_cast<int>(TITLE_SCREEN_FRAME));
+  gotoAndStop(static_cast<int>(frame));
+  delayCallOneFrame([this] { secondHalf(); });
+}
+
+void Game::secondHalf() {
+  std::weak_ptr<const void> life = lifeToken();
+  transition_->end_anim([this, life] {
+    if (life.expired()) return;
+    inTransition_ = false;
+    notify(GameEvent::TRANSITION, std::make_shared<events::GameEventTransitionParameter>());
+  });
+}
+
+void Game::onUnitDone(GameEvent& e) {
+  auto p = e.paramsAs<GameEventUnitDoneParameter>();
+  if (!p) return;
+  transition_no_ = p->transition_no;
+  if (p->type == GameEventUnitDoneParameter::TYPE_CREDITS) {
+    // Credits already on the current path would be a loop; the credits are shown anyway.
+    try {
+      state_.stepForward(false, CREDITS_FRAME, nullptr);
+    } catch (const GameStateError&) {
+    }
+    startUnit(CREDITS_FRAME);
+  } else if (p->type == GameEventUnitDoneParameter::TYPE_BACK) {
+    unsigned last = 0;
+    for (unsigned i = 0; i < p->count; ++i) {
+      last = state_.stepBack();
+      if (last == 0) break;
+    }
+    startUnit(last > 0 ? last : LEVEL_SELECT_FRAME);
+  } else if (p->type == GameEventUnitDoneParameter::TYPE_NEXT) {
+    try {
+      state_.stepForward(p->through_LS, p->next_frame, p->body);
+    } catch (const GameStateError&) {
+      notify(GameEvent::UNIT_ERROR, std::make_shared<events::GameEventUnitErrorParameter>());
+    }
+    startUnit(p->through_LS || p->next_frame == 0 ? LEVEL_SELECT_FRAME : p->next_frame);
+  }
+}
+
+void Game::onUnitReplay(GameEvent& e) {
+  auto p = e.paramsAs<GameEventUnitReplayParameter>();
+  if (!p || p->type != GameEventUnitReplayParameter::TYPE_REPLAY) return;
+  startUnit(static_cast<unsigned>(currentFrame()), !p->with_transition);
+}
+
+void Game::onUnitSelect(GameEvent& e) {
+  auto p = e.paramsAs<GameEventUnitSelectParameter>();
+  if (!p) return;
+  if (p->type == GameEventUnitSelectParameter::TYPE_QUERY) {
+    auto answer = std::make_shared<GameEventUnitSelectParameter>(GameEventUnitSelectParameter::TYPE_ANSWER);
+    unsigned opened = state_.getLSLength();
+    answer->pointer = state_.all_done() ? -1 : static_cast<int>(opened) - 1;
+    for (unsigned i = 0; i < opened; ++i) {
+      int frame = i < p->body_frames.size() ? p->body_frames[i] : 0;
+      answer->mem_bodies.push_back(frame != 0 ? state_.getBodyFrame(frame) : state_.getBodyIndex(static_cast<int>(i)));
+    }
+    notify(GameEvent::UNIT_SELECT, answer);
+  } else if (p->type == GameEventUnitSelectParameter::TYPE_SELECTED) {
+    unsigned frame = 0;
+    try {
+      frame = state_.stepSelect(p->pointer);
+    } catch (const GameStateError&) {
+      notify(GameEvent::GAME_FRAME_ERROR, std::make_shared<events::GameEventGameFrameErrorParamater>());
+      return;
+    }
+    startUnit(frame);
+  }
+}
+
+void Game::onUnitMemory(GameEvent& e) {
+  auto p = e.paramsAs<GameEventUnitMemoryParameter>();
+  if (!p || p->type != GameEventUnitMemoryParameter::TYPE_QUERY) return;
+  auto answer = std::make_shared<GameEventUnitMemoryParameter>(GameEventUnitMemoryParameter::TYPE_ANSWER);
+  answer->bodies = state_.getBodiesFrames(p->requests);
+  notify(GameEvent::UNIT_MEMORY, answer);
+}
+
+void Game::onUnitOutput(GameEvent& e) {
+  auto p = e.paramsAs<GameEventUnitOutputParameter>();
+  if (!p || !p->mc) return;
+  util::Output out(p->mc);
+  if (p->type == GameEventUnitOutputParameter::TYPE_SAVE) {
+    auto info = global::Globals::getInfo();
+    std::string name = info && !info->game_name.empty() ? info->game_name : DEFAULT_PICTURE_NAME;
+    out.save(name, p->rect);
+  } else if (p->type == GameEventUnitOutputParameter::TYPE_PRINT) {
+    out.print(false);
+  }
+}
+
+}  // namespace game_engine::units
+
+RT_DEFINE_CLASS(game_engine::units::Game, "game_engine.units::Game")
