@@ -76,6 +76,7 @@ class BaseButton : public entity::Entity {
   std::optional<std::string> _zone;
 
  private:
+  static void wire(rt::DisplayObject* child, const ClickFunction& func, bool one_time);
   void onMouseUp(rt::MouseEvent& e);
   bool _enabled = true;
 };

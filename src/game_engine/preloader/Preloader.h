@@ -56,6 +56,7 @@ class Preloader : public entity::ZonedEntity {
   void create() override;
 
  private:
+  void onAdded(rt::Event& e);
   void barTick(rt::Event& e);
   void buttonsTick(rt::Event& e);
   void portalClick(rt::MouseEvent& e);

@@ -27,7 +27,7 @@ struct SoundLevels {
 /// only while the sound list's switch for the track's kind is on. Every start takes a new
 /// platform channel; the track controls only the newest one. A track without sound is empty:
 /// it never plays.
-class SoundTrack : public std::enable_shared_from_this<SoundTrack> {
+class SoundTrack {
  public:
   /// Called with the track after each pass ends.
   using CompleteHandler = std::function<void(SoundTrack&)>;
@@ -49,7 +49,9 @@ class SoundTrack : public std::enable_shared_from_this<SoundTrack> {
   /// One pass from `mPos` milliseconds (remembered as the resume position).
   void playFrom(std::int32_t mPos);
   /// Plays and restarts at `loopPosition` ms after each pass; the first pass starts at the
-  /// remembered position when `resume`, else at `loopPosition`.
+  /// remembered position when `resume`, else at `loopPosition`. A music track without
+  /// completion handler repeats its passes from the restart point inside one channel, so
+  /// no gap falls between them; other tracks start a new channel at each pass's end.
   void loop(std::int32_t loopPosition = 0, bool resume = false);
   /// Stops and remembers the position; a paused loop resumes as a loop.
   void pause();
@@ -112,7 +114,8 @@ class SoundTrack : public std::enable_shared_from_this<SoundTrack> {
 
  private:
   bool mayStart();
-  void start(double ms);
+  void start(double ms, int passes);
+  int loopPasses() const;
   void setupChannel();
   void onChannelEnd(platform::Channel& channel);
   void applyVolume();
@@ -127,6 +130,8 @@ class SoundTrack : public std::enable_shared_from_this<SoundTrack> {
   CompleteHandler _complete;
   bool _type = true;
   std::int32_t _loopPos = 0;
+  bool _multiPass = false;           ///< the newest channel repeats a music loop by itself
+  std::shared_ptr<int> _life;        ///< lets channel notices and block requests outlive the track safely
 
   bool _pitchBuilt = false;
   bool _pitchActive = false;

@@ -1,0 +1,199 @@
+#include "game_engine/util/Output.h"
+#include <cairo.h>
+#include <algorithm>
+#include <cmath>
+#include "platform/Services.h"
+#include "platform/output/JpegEncoder.h"
+#include "platform/output/RuntimeVersion.h"
+#include "runtime/display/Bitmap.h"
+#include "runtime/display/MovieClip.h"
+#include "runtime/display/Shape.h"
+#include "runtime/display/Trace.h"
+#include "runtime/graphics/BitmapData.h"
+
+namespace game_engine::util {
+
+namespace {
+
+// Draws one display object and what lies below it with cairo, under a transform from the
+// object's own space to the target. This is the graphics layer's vector art and bitmaps, with
+// alpha, visibility and masks; colour transforms, filters and blend modes are not drawn.
+class ClipPainter {
+ public:
+  ClipPainter(cairo_t* cr, const rt::DisplayObject& root, const rt::Matrix& rootToTarget)
+      : cr_(cr), root_(root), rootToTarget_(rootToTarget) {}
+
+  void paint() { paint(root_, rootToTarget_, false); }
+
+ private:
+  static void setMatrix(cairo_t* cr, const rt::Matrix& m) {
+    cairo_matrix_t cm;
+    cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    cairo_set_matrix(cr, &cm);
+  }
+
+  void drawOwn(const rt::DisplayObject& o, const rt::Matrix& m) {
+    if (!m.isInvertible()) return;
+    cairo_save(cr_);
+    setMatrix(cr_, m);
+    if (auto* clip = dynamic_cast<const rt::MovieClip*>(&o)) {
+      if (clip->definition() && clip->definition()->art) clip->definition()->art->render(cr_);
+    }
+    if (auto* sprite = dynamic_cast<const rt::Sprite*>(&o)) {
+      if (!sprite->graphics().isEmpty()) sprite->graphics().render(cr_);
+    } else if (auto* shape = dynamic_cast<const rt::Shape*>(&o)) {
+      shape->art().render(cr_);
+    } else if (auto* bitmap = dynamic_cast<const rt::Bitmap*>(&o)) {
+      if (bitmap->bitmapData() && bitmap->bitmapData()->surface()) {
+        cairo_set_source_surface(cr_, bitmap->bitmapData()->surface(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr_), bitmap->smoothing() ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+        cairo_paint(cr_);
+      }
+    }
+    cairo_restore(cr_);
+  }
+
+  void paint(const rt::DisplayObject& o, const rt::Matrix& m, bool asMask) {
+    if (!asMask && (!o.visible() || o.isMask())) return;
+    double alpha = asMask ? 1 : o.alpha();
+    if (alpha <= 0) return;
+    auto mask = asMask ? nullptr : o.mask();
+    if (alpha < 1) cairo_push_group(cr_);
+    if (mask) cairo_push_group(cr_);
+
+    drawOwn(o, m);
+    if (auto* c = dynamic_cast<const rt::DisplayObjectContainer*>(&o)) {
+      for (const auto& child : c->children()) paint(*child, child->matrix().concat(m), asMask);
+    }
+
+    if (mask) {
+      cairo_pattern_t* content = cairo_pop_group(cr_);
+      cairo_push_group(cr_);
+      rt::Matrix maskToTarget =
+          mask->concatenatedMatrix().concat(root_.concatenatedMatrix().inverted()).concat(rootToTarget_);
+      paint(*mask, maskToTarget, true);
+      cairo_pattern_t* shape = cairo_pop_group(cr_);
+      cairo_identity_matrix(cr_);
+      cairo_set_source(cr_, content);
+      cairo_mask(cr_, shape);
+      cairo_pattern_destroy(shape);
+      cairo_pattern_destroy(content);
+    }
+    if (alpha < 1) {
+      cairo_pop_group_to_source(cr_);
+      cairo_identity_matrix(cr_);
+      cairo_paint_with_alpha(cr_, alpha);
+    }
+  }
+
+  cairo_t* cr_;
+  const rt::DisplayObject& root_;
+  rt::Matrix rootToTarget_;
+};
+
+// The clip's bounds as its parent sees them (its own transform when it has no parent).
+rt::Rectangle boundsInParent(const rt::DisplayObject& clip) { return clip.boundsUnder(clip.matrix(), true); }
+
+}  // namespace
+
+Output::Output(std::shared_ptr<rt::DisplayObject> clip) : _clip(std::move(clip)) {}
+
+std::shared_ptr<rt::BitmapData> Output::render(std::optional<rt::Rectangle> area) const {
+  if (!_clip) return nullptr;
+  rt::DisplayObject& clip = *_clip;
+  rt::Rectangle a = area ? *area : rt::Rectangle{0, 0, clip.width(), clip.height()};
+  int w = static_cast<int>(std::lround(a.width));
+  int h = static_cast<int>(std::lround(a.height));
+  if (w <= 0 || h <= 0) return nullptr;
+
+  // The area's corner in the clip's own space, relative to the clip's own bounds.
+  rt::Point corner = clip.globalToLocal({a.x, a.y});
+  rt::Rectangle own = clip.getBounds(&clip);
+  double ox = corner.x - own.x, oy = corner.y - own.y;
+
+  rt::Rectangle inParent = boundsInParent(clip);
+  rt::Matrix m = rt::Matrix::scaling(clip.scaleX(), clip.scaleY())
+                     .concat(rt::Matrix::translation(clip.x() - inParent.x, clip.y() - inParent.y))
+                     .concat(rt::Matrix::translation(-ox, -oy));
+
+  auto picture = std::make_shared<rt::BitmapData>(w, h, false, 0xFFFFFFFF);
+  cairo_surface_t* surface = picture->surface();
+  if (!surface) return nullptr;
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
+  ClipPainter(cr, clip, m).paint();
+  cairo_destroy(cr);
+  picture->markDirty();
+  return picture;
+}
+
+std::optional<platform::SaveResult> Output::save(const std::string& fileName, std::optional<rt::Rectangle> area) {
+  // Runtimes before level 10 have no file-save dialog: nothing is offered, nothing said.
+  auto version = platform::RuntimeVersion::parse(_versionText ? *_versionText : platform::runtimeVersionText());
+  if (!version || version->major() <= 9) return std::nullopt;
+
+  const std::string proposed = fileName + SAVE_EXTENSION;
+  if (!_clip) {
+    rt::trace("Output: no clip to save as \"" + proposed + "\"");
+    return std::nullopt;
+  }
+  auto picture = render(area);
+  if (!picture) {
+    rt::trace("Output: the picture \"" + proposed + "\" has no pixels (empty area or clip); nothing saved");
+    return std::nullopt;
+  }
+  auto jpeg = platform::JpegEncoder(JPEG_QUALITY).encode(platform::ArgbPixels::fromCairo(picture->surface()));
+  if (!jpeg.ok()) {
+    rt::trace("Output: cannot encode \"" + proposed + "\": " + jpeg.error);
+    return std::nullopt;
+  }
+  auto* dialog = platform::services().saveDialog;
+  if (!dialog) {
+    rt::trace("Output: no save dialog is set up; \"" + proposed + "\" was not saved");
+    return std::nullopt;
+  }
+  return dialog->save(jpeg.bytes, proposed, SAVE_EXTENSION);
+}
+
+std::optional<platform::PrintResult> Output::print(bool asBitmap) {
+  if (!_clip) return std::nullopt;
+  rt::DisplayObject& clip = *_clip;
+  platform::PrintJob job(_printOptions);
+  if (!job.start()) return std::nullopt;
+
+  std::optional<platform::PrintResult> result;
+  double cw = clip.width(), ch = clip.height();
+  double pw = job.pageWidth(), ph = job.pageHeight();
+  if (cw <= 0 || ch <= 0 || pw <= 0 || ph <= 0) {
+    rt::trace("Output: cannot print an empty clip or on an empty page");
+  } else {
+    double hr, vr;
+    if (job.orientation() == platform::PageOrientation::Portrait) {
+      hr = pw / ch;
+      vr = ph / cw;
+      clip.setRotation(90);
+    } else {
+      hr = pw / cw;
+      vr = ph / ch;
+    }
+    double ratio = std::min(hr, vr);
+    clip.setScaleX(clip.scaleX() * ratio);
+    clip.setScaleY(clip.scaleY() * ratio);
+
+    // The whole clip, turned and scaled, with its top-left corner at the page's.
+    rt::Matrix turned = rt::Matrix::compose(clip.scaleX(), clip.scaleY(), clip.rotation(), 0, 0);
+    rt::Rectangle b = clip.boundsUnder(turned, true);
+    rt::Matrix toPage = turned.concat(rt::Matrix::translation(-b.x, -b.y));
+    auto draw = [&clip, toPage](cairo_t* cr, double, double) { ClipPainter(cr, clip, toPage).paint(); };
+    if (job.addPage(draw, asBitmap))
+      result = job.send();
+    else
+      rt::trace("Output: the page could not be made; nothing was printed");
+  }
+  clip.setRotation(0);
+  clip.setScaleX(1);
+  clip.setScaleY(1);
+  return result;
+}
+
+}  // namespace game_engine::util
