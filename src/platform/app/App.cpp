@@ -15,7 +15,9 @@
 #include "platform/links/LinkOpener.h"
 #include "platform/log/DebugLog.h"
 #include "platform/output/SaveDialog.h"
+#include "platform/files/Loader.h"
 #include "runtime/display/Trace.h"
+#include "runtime/movie/Movie.h"
 
 namespace platform {
 
@@ -58,12 +60,26 @@ App::App(const Options& options) : options_(options) {
   s.printFolder = saveDir ? *saveDir : std::filesystem::path();
   s.headless = options_.headless;
   AdExtension::instance().simulateBanner(options_.banner);
+
+  Loader::setMovieOpener([this](const std::string& folder, std::string* error) -> std::shared_ptr<rt::DisplayObject> {
+    rt::MovieLoad load = rt::Movie::load(folder);
+    for (auto& w : load.warnings) rt::trace(w);
+    if (!load.ok()) {
+      *error = "the movie cannot be loaded:\n" + load.errorText();
+      return nullptr;
+    }
+    movies_.push_back(load.movie);
+    runtime_->stage().setFrameRate(load.movie->frameRate());
+    return load.movie->instantiateRoot();
+  });
 }
 
 App::~App() {
+  Loader::setMovieOpener(nullptr);
   services() = {};
   audio_.reset();
   runtime_.reset();  // display objects go before the services they may still use
+  movies_.clear();   // and before the movies whose symbols made them
   rt::setTraceSink(nullptr);
 }
 

@@ -15,6 +15,11 @@ class SoundLibrary;
 class LinkOpener;
 class SaveDialog;
 class FrameRenderer;
+}  // namespace platform
+namespace rt {
+class Movie;
+}
+namespace platform {
 
 /// The running program: runtime, window, sound, services and the frame loop.
 /// Headless runs take no window and no sound device and tick as fast as they can on a fixed
@@ -50,6 +55,7 @@ class App {
   std::unique_ptr<SaveDialog> saveDialog_;
   std::unique_ptr<FrameRenderer> renderer_;
   std::vector<rt::Rectangle> damage_;
+  std::vector<std::shared_ptr<rt::Movie>> movies_;  ///< loaded movies outlive their objects
 };
 
 }  // namespace platform

@@ -45,6 +45,10 @@ void Loader::load(const std::string& relativePath) {
   }
   std::string file = relativePath;
   std::error_code ec;
+  if (!std::filesystem::exists(resolved.path, ec)) {
+    fail("no such file or folder");
+    return;
+  }
   if (std::filesystem::is_directory(resolved.path, ec)) {
     folder_ = resolved.path.string();
     file = relativePath + "/movie.json";
