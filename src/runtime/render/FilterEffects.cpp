@@ -1,0 +1,178 @@
+#include "runtime/render/FilterEffects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace rt {
+
+namespace {
+
+constexpr double kMaxBlur = 255;
+
+// A box of real width w: 2r+1 full taps and two outer taps of weight f (in 1/256).
+struct Kernel {
+  int r = 0;
+  int f = 0;  // outer tap weight, 0..255
+  float inv = 1;
+  bool active = false;
+  explicit Kernel(double w) {
+    if (!(w > 1)) return;
+    w = std::min(w, kMaxBlur);
+    r = int(std::floor((w - 1) / 2));
+    f = int(std::lround((w - (2 * r + 1)) / 2 * 256));
+    if (f >= 256) {
+      ++r;
+      f = 0;
+    }
+    inv = 1.0f / float((2 * r + 1) * 256 + 2 * f);
+    active = true;
+  }
+  int reach() const { return active ? r + (f > 0 ? 1 : 0) : 0; }
+};
+
+double scaled(double amount, double scale) { return std::clamp(amount, 0.0, kMaxBlur) * scale; }
+
+void blurRows(uint8_t* data, int stride, int w, int h, int C, const Kernel& k) {
+  std::vector<uint8_t> line(size_t(w) * C);
+  const int r = k.r;
+  for (int y = 0; y < h; ++y) {
+    uint8_t* p = data + ptrdiff_t(y) * stride;
+    for (int ch = 0; ch < C; ++ch) {
+      auto in = [&](int i) -> int { return i >= 0 && i < w ? p[i * C + ch] : 0; };
+      int s = 0;
+      for (int i = -r; i <= r; ++i) s += in(i);
+      for (int x = 0; x < w; ++x) {
+        int e = k.f ? in(x - r - 1) + in(x + r + 1) : 0;
+        line[size_t(x) * C + ch] = uint8_t(std::min(255.0f, float(s * 256 + k.f * e) * k.inv + 0.5f));
+        s += in(x + r + 1) - in(x - r);
+      }
+    }
+    std::memcpy(p, line.data(), line.size());
+  }
+}
+
+void blurColumns(uint8_t* data, int stride, int w, int h, int C, const Kernel& k) {
+  const size_t n = size_t(w) * C;
+  std::vector<int> sum(n, 0);
+  std::vector<uint8_t> out(n * size_t(h));
+  const int r = k.r;
+  auto row = [&](int y) -> const uint8_t* { return y >= 0 && y < h ? data + ptrdiff_t(y) * stride : nullptr; };
+  for (int y = -r; y <= r; ++y)
+    if (const uint8_t* p = row(y))
+      for (size_t j = 0; j < n; ++j) sum[j] += p[j];
+  for (int y = 0; y < h; ++y) {
+    uint8_t* o = out.data() + size_t(y) * n;
+    const uint8_t* above = row(y - r - 1);
+    const uint8_t* below = row(y + r + 1);
+    for (size_t j = 0; j < n; ++j) {
+      int e = k.f ? (above ? above[j] : 0) + (below ? below[j] : 0) : 0;
+      o[j] = uint8_t(std::min(255.0f, float(sum[j] * 256 + k.f * e) * k.inv + 0.5f));
+    }
+    const uint8_t* leaving = row(y - r);
+    for (size_t j = 0; j < n; ++j) sum[j] += (below ? below[j] : 0) - (leaving ? leaving[j] : 0);
+  }
+  for (int y = 0; y < h; ++y) std::memcpy(data + ptrdiff_t(y) * stride, out.data() + size_t(y) * n, n);
+}
+
+// Premultiplied colours must not exceed their alpha; blurring can round them one over.
+void fixPremultiplied(const RasterView& v) {
+  for (int y = 0; y < v.height; ++y) {
+    uint32_t* p = reinterpret_cast<uint32_t*>(v.data + ptrdiff_t(y) * v.stride);
+    for (int x = 0; x < v.width; ++x) {
+      uint32_t q = p[x], a = q >> 24;
+      uint32_t r = std::min((q >> 16) & 0xFF, a), g = std::min((q >> 8) & 0xFF, a), b = std::min(q & 0xFF, a);
+      p[x] = a << 24 | r << 16 | g << 8 | b;
+    }
+  }
+}
+
+void glow(const GlowFilter& gf, const RasterView& v, double sx, double sy) {
+  const int w = v.width, h = v.height;
+  std::vector<uint8_t> a(size_t(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* p = reinterpret_cast<const uint32_t*>(v.data + ptrdiff_t(y) * v.stride);
+    for (int x = 0; x < w; ++x) {
+      uint8_t al = uint8_t(p[x] >> 24);
+      a[size_t(y) * w + x] = gf.inner ? uint8_t(255 - al) : al;
+    }
+  }
+  FilterEffects::boxBlur(a.data(), w, w, h, 1, scaled(gf.blurX, sx), scaled(gf.blurY, sy), FilterEffects::passes(gf.quality));
+  const double strength = std::clamp(gf.strength, 0.0, 255.0);
+  const double ga = std::clamp(gf.alpha, 0.0, 1.0);
+  const uint32_t cr = (gf.color >> 16) & 0xFF, cg = (gf.color >> 8) & 0xFF, cb = gf.color & 0xFF;
+  // Glow opacity (0..255) for each blurred value, strength and glow alpha folded in.
+  uint8_t lut[256];
+  for (int i = 0; i < 256; ++i) lut[i] = uint8_t(std::lround(std::min(255.0, i * strength) * ga));
+  auto div255 = [](uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; };
+  for (int y = 0; y < h; ++y) {
+    uint32_t* p = reinterpret_cast<uint32_t*>(v.data + ptrdiff_t(y) * v.stride);
+    for (int x = 0; x < w; ++x) {
+      uint32_t g = lut[a[size_t(y) * w + x]];
+      uint32_t s = p[x], sa = s >> 24;
+      uint32_t out;
+      if (!gf.inner) {
+        uint32_t k = div255(g * (255 - sa));  // glow behind the object
+        uint32_t gr = div255(cr * k), gg = div255(cg * k), gb = div255(cb * k);
+        out = gf.knockout ? (k << 24 | gr << 16 | gg << 8 | gb)
+                          : (((sa + k) << 24) | ((((s >> 16) & 0xFF) + gr) << 16) | ((((s >> 8) & 0xFF) + gg) << 8) |
+                             ((s & 0xFF) + gb));
+      } else {
+        uint32_t k = div255(g * sa);  // glow inside the object's edges
+        uint32_t gr = div255(cr * k), gg = div255(cg * k), gb = div255(cb * k);
+        if (gf.knockout) {
+          out = k << 24 | gr << 16 | gg << 8 | gb;
+        } else {
+          uint32_t keep = 255 - g;
+          uint32_t r = div255(((s >> 16) & 0xFF) * keep) + gr, gn = div255(((s >> 8) & 0xFF) * keep) + gg,
+                   b = div255((s & 0xFF) * keep) + gb;
+          out = sa << 24 | std::min(r, sa) << 16 | std::min(gn, sa) << 8 | std::min(b, sa);
+        }
+      }
+      p[x] = out;
+    }
+  }
+}
+
+}  // namespace
+
+int FilterEffects::passes(int quality) { return std::clamp(quality, 1, 15); }
+
+void FilterEffects::boxBlur(uint8_t* data, int stride, int width, int height, int channels, double widthX,
+                            double widthY, int passes) {
+  if (!data || width <= 0 || height <= 0) return;
+  Kernel kx(widthX), ky(widthY);
+  for (int i = 0; i < passes; ++i) {
+    if (kx.active) blurRows(data, stride, width, height, channels, kx);
+    if (ky.active) blurColumns(data, stride, width, height, channels, ky);
+  }
+}
+
+void FilterEffects::padding(const FilterList& filters, double sx, double sy, int& padX, int& padY) {
+  padX = padY = 0;
+  for (const Filter& f : filters) {
+    if (auto* b = std::get_if<BlurFilter>(&f)) {
+      padX += passes(b->quality) * Kernel(scaled(b->blurX, sx)).reach();
+      padY += passes(b->quality) * Kernel(scaled(b->blurY, sy)).reach();
+    } else if (auto* g = std::get_if<GlowFilter>(&f)) {
+      if (g->inner) continue;  // stays inside the object
+      padX += passes(g->quality) * Kernel(scaled(g->blurX, sx)).reach();
+      padY += passes(g->quality) * Kernel(scaled(g->blurY, sy)).reach();
+    }
+  }
+}
+
+void FilterEffects::apply(const FilterList& filters, const RasterView& v, double sx, double sy) {
+  if (v.empty() || v.format != PixelFormat::ARGB32) return;
+  for (const Filter& f : filters) {
+    if (auto* b = std::get_if<BlurFilter>(&f)) {
+      boxBlur(v.data, v.stride, v.width, v.height, 4, scaled(b->blurX, sx), scaled(b->blurY, sy), passes(b->quality));
+      fixPremultiplied(v);
+    } else if (auto* g = std::get_if<GlowFilter>(&f)) {
+      glow(*g, v, sx, sy);
+    }
+  }
+}
+
+}  // namespace rt

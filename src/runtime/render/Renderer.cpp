@@ -1,0 +1,1058 @@
+#include "runtime/render/Renderer.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <thread>
+#include <unordered_map>
+
+#include "runtime/display/Bitmap.h"
+#include "runtime/display/MovieClip.h"
+#include "runtime/display/Shape.h"
+#include "runtime/display/Sprite.h"
+#include "runtime/display/Stage.h"
+#include "runtime/display/StaticText.h"
+#include "runtime/display/Timeline.h"
+#include "runtime/graphics/BitmapData.h"
+#include "runtime/graphics/TextBlock.h"
+#include "runtime/render/Compositor.h"
+#include "runtime/render/FilterEffects.h"
+#include "runtime/render/WorkerPool.h"
+
+namespace rt {
+
+namespace {
+
+constexpr int kCullMargin = 64;       // rasters reach this far past the visible area
+constexpr int kMaxDepth = 200;        // deeper trees (or mask cycles) are cut off
+constexpr size_t kLeafEntries = 4;    // rasters kept per piece of art (positions, scales)
+constexpr int64_t kBandMinPixels = 1 << 16;
+constexpr int kViewStage = 0, kViewDraw = 1, kViewProbe = 2;
+
+// ----------------------------------------------------------------------------------------------
+// Hashing of everything that decides a piece's pixels.
+
+inline uint64_t mix64(uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ULL;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebULL;
+  x ^= x >> 31;
+  return x;
+}
+
+struct Hash {
+  uint64_t h = 0x243F6A8885A308D3ULL;
+  Hash& u(uint64_t v) {
+    h = mix64(h ^ (v + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2)));
+    return *this;
+  }
+  Hash& d(double v) {
+    if (v == 0) v = 0;  // -0 and 0 draw alike
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return u(b);
+  }
+  Hash& p(const void* ptr) { return u(reinterpret_cast<uintptr_t>(ptr)); }
+  Hash& r(const IntRect& rc) { return u(uint64_t(uint32_t(rc.x)) << 32 | uint32_t(rc.y)).u(uint64_t(uint32_t(rc.w)) << 32 | uint32_t(rc.h)); }
+  Hash& lin(const Matrix& m) { return d(m.a).d(m.b).d(m.c).d(m.d); }
+  Hash& ct(const ColorTransform& c) {
+    return d(c.redMultiplier).d(c.greenMultiplier).d(c.blueMultiplier).d(c.alphaMultiplier).d(c.redOffset)
+        .d(c.greenOffset).d(c.blueOffset).d(c.alphaOffset);
+  }
+  Hash& filters(const FilterList& fl) {
+    u(fl.size());
+    for (const Filter& f : fl) {
+      if (auto* b = std::get_if<BlurFilter>(&f)) u(1).d(b->blurX).d(b->blurY).u(uint64_t(b->quality));
+      else if (auto* g = std::get_if<GlowFilter>(&f))
+        u(2).u(g->color).d(g->alpha).d(g->blurX).d(g->blurY).d(g->strength).u(uint64_t(g->quality)).u(g->inner).u(g->knockout);
+    }
+    return *this;
+  }
+};
+
+// ----------------------------------------------------------------------------------------------
+// What is drawn, and what is kept between frames.
+
+enum class ArtKind : uint8_t { Vector, Bitmap, Text };
+
+struct ArtRef {
+  ArtKind kind = ArtKind::Vector;
+  const void* ptr = nullptr;
+  uint64_t version = 0;
+  bool smoothing = false;
+  const Graphics& graphics() const { return *static_cast<const Graphics*>(ptr); }
+  const BitmapData& bitmap() const { return *static_cast<const BitmapData*>(ptr); }
+  const TextBlock& text() const { return *static_cast<const TextBlock*>(ptr); }
+};
+
+// The state of one drawn piece in the last frame, for damage.
+struct Slot {
+  uint64_t frame = 0, sig = 0;
+  IntRect bounds;
+};
+
+struct LeafEntry {
+  uint64_t key = 0;
+  IntRect rect;  // in the piece's raster space
+  Raster raster;
+  uint64_t used = 0;
+  bool ready = false;
+};
+
+struct BoundsMemo {
+  const void* ptr = nullptr;
+  uint64_t version = 0;
+  double a = 0, b = 0, c = 0, d = 0;
+  Rectangle r;
+  bool valid = false;
+};
+
+struct LeafCache {
+  std::vector<std::unique_ptr<LeafEntry>> entries;
+  BoundsMemo bounds;
+};
+
+struct GroupCache {
+  uint64_t key = 0;
+  IntRect rect;
+  Raster raster;
+  uint64_t used = 0;
+  uint64_t renderedPass = 0;
+  bool ready = false;
+};
+
+struct ObjRec {
+  std::weak_ptr<const void> life;
+  uint64_t visitFrame = 0;
+  Slot art[2], group, container;
+  LeafCache leaf[2][2];  // [art index][paint mode]
+  GroupCache groups[3];  // [view]
+  uint64_t used = 0;
+};
+
+enum class NodeType : uint8_t { Art, Group };
+enum class MaskMode : uint8_t { None, Clip, Alpha };
+enum class Role : uint8_t { Normal, ViewRoot, MaskRoot };
+
+// One drawable piece of a frame, in pre-order: a group's mask nodes follow it, then its content.
+struct Node {
+  NodeType type = NodeType::Art;
+  uint8_t artIndex = 0;
+  PaintMode mode = PaintMode::Normal;
+  BlendMode blend = BlendMode::Normal;
+  MaskMode maskMode = MaskMode::None;
+  bool snapped = false;
+  ObjRec* rec = nullptr;
+  uint32_t end = 0, maskBegin = 0, maskEnd = 0;
+  IntRect bounds;  // pixels it may change, in its target's space
+  uint64_t sig = 0, tree = 0;
+  double alpha = 1;
+  ColorTransform tint;  // art: baked into the raster; group: applied when compositing
+  // art
+  ArtRef art;
+  Matrix m;  // art to raster space (linear part and sub-pixel phase)
+  int ox = 0, oy = 0;  // raster space origin in the target's space
+  uint64_t key = 0;
+  IntRect need, cover;  // raster space: pixels needed now, pixels worth rasterizing
+  LeafEntry* entry = nullptr;
+  // group
+  const FilterList* filters = nullptr;
+  int gx = 0, gy = 0;  // group space origin in the target's space (snapped groups)
+  IntRect content;     // snapped groups: raster rectangle in group space
+  double fsx = 1, fsy = 1;
+  uint64_t contentKey = 0;
+  GroupCache* gc = nullptr;
+};
+
+struct Ctx {
+  Matrix W;          // view space (stage, or the drawn source) to target space
+  IntRect cull;      // target space: nothing outside matters
+  bool root = false;       // pieces are damage-tracked
+  bool coverage = false;   // building a clip mask: shapes only
+  bool isolated = false;   // inside a group (erase stays in it)
+  int depth = 0;
+};
+
+ColorTransform ownTint(const DisplayObject& o) {
+  ColorTransform t = o.colorTransform();
+  t.alphaMultiplier *= o.alpha();
+  return t;
+}
+
+ColorTransform withoutAlpha(ColorTransform t) {
+  t.alphaMultiplier = 1;
+  return t;
+}
+
+bool finite(const Matrix& m) { return std::isfinite(m.a + m.b + m.c + m.d + m.tx + m.ty); }
+
+int clampInt(double v) { return int(std::clamp(v, -1e8, 1e8)); }
+
+// The art an object draws itself, bottom first; returns how many (at most two).
+int artsOf(const DisplayObject& o, ArtRef out[2], uint8_t index[2]) {
+  int n = 0;
+  if (auto* s = dynamic_cast<const Shape*>(&o)) {
+    const Graphics& g = s->art();
+    if (!g.isEmpty()) {
+      out[n] = {ArtKind::Vector, &g, g.version(), false};
+      index[n++] = 0;
+    }
+    return n;
+  }
+  if (o.asContainer()) {
+    if (auto* mc = dynamic_cast<const MovieClip*>(&o)) {
+      const ClipDefinition* def = mc->definition();
+      if (def && def->art && !def->art->isEmpty()) {
+        out[n] = {ArtKind::Vector, def->art.get(), def->art->version(), false};
+        index[n++] = 0;
+      }
+    }
+    if (auto* sp = dynamic_cast<const Sprite*>(&o)) {
+      const Graphics& g = sp->graphics();
+      if (!g.isEmpty()) {
+        out[n] = {ArtKind::Vector, &g, g.version(), false};
+        index[n++] = 1;
+      }
+    }
+    return n;
+  }
+  if (auto* b = dynamic_cast<const Bitmap*>(&o)) {
+    const BitmapData* bd = b->bitmapData().get();
+    if (bd && !bd->disposed()) {
+      out[n] = {ArtKind::Bitmap, bd, bd->version(), b->smoothing()};
+      index[n++] = 0;
+    }
+    return n;
+  }
+  if (auto* t = dynamic_cast<const StaticText*>(&o)) {
+    const TextBlock& tb = t->block();
+    if (!tb.text().empty()) {
+      out[n] = {ArtKind::Text, &tb, tb.version(), false};
+      index[n++] = 0;
+    }
+  }
+  return n;
+}
+
+RasterView viewOf(const BitmapData& b) {
+  cairo_surface_t* s = b.surface();
+  if (!s) return {};
+  return RasterView{cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s), b.width(), b.height(), 0, 0,
+                    PixelFormat::ARGB32};
+}
+
+// Paints the background behind what is there.
+void fillBehind(const RasterView& v, const IntRect& r, uint32_t premul) {
+  IntRect c = r.intersected(v.rect());
+  if (c.empty() || premul == 0) return;
+  for (int y = c.y; y < c.bottom(); ++y) {
+    uint32_t* p = v.row32(y) + (c.x - v.x);
+    for (int i = 0; i < c.w; ++i) {
+      uint32_t q = p[i], k = 255 - (q >> 24);
+      if (k == 0) continue;
+      auto ch = [&](int sh) {
+        uint32_t t = ((premul >> sh) & 0xFF) * k + 128;
+        return (((q >> sh) & 0xFF) + ((t + (t >> 8)) >> 8)) << sh;
+      };
+      p[i] = ch(24) | ch(16) | ch(8) | ch(0);
+    }
+  }
+}
+
+}  // namespace
+
+// ================================================================================================
+
+struct Renderer::Impl {
+  RenderOptions opt;
+  std::unique_ptr<WorkerPool> pool;
+  std::unordered_map<const DisplayObject*, ObjRec> recs;
+  std::vector<Node> nodes;
+  std::vector<ObjRec*> visitedPrev, visitedCur;
+  uint64_t frame = 0;  // stage frames
+  uint64_t pass = 0;   // frames, draws and probes
+  DamageRegion region;
+  std::vector<IntRect> damageRects;
+  std::unique_ptr<BitmapData> fb;
+  bool fullRepaint = true;
+  size_t cacheBytes = 0;
+  RenderStats stats;
+
+  // per pass
+  bool useCaches = true;
+  int view = kViewStage;
+  bool drawSmoothing = false;
+  bool escapingErase = false;
+  struct Job {
+    Node* node;
+    LeafEntry* entry;
+  };
+  std::vector<Job> jobs;
+
+  explicit Impl(RenderOptions o) : opt(o) {
+    if (opt.subpixelSteps < 1) opt.subpixelSteps = 1;
+    int t = opt.threads;
+    if (t < 0) t = std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, 3);
+    opt.threads = t;
+    pool = std::make_unique<WorkerPool>(t);
+  }
+
+  // --- records -------------------------------------------------------------------------------
+
+  static bool sameOwner(const std::weak_ptr<const void>& a, const std::weak_ptr<const void>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+  }
+
+  void forget(ObjRec& r) {
+    for (auto& byIndex : r.leaf)
+      for (auto& lc : byIndex)
+        for (auto& e : lc.entries) cacheBytes -= e->raster.bytes();
+    for (auto& g : r.groups) cacheBytes -= g.raster.bytes();
+  }
+
+  ObjRec* record(const DisplayObject& o) {
+    auto [it, inserted] = recs.try_emplace(&o);
+    ObjRec& r = it->second;
+    std::weak_ptr<const void> tok = o.lifeToken();
+    if (!inserted && !sameOwner(r.life, tok)) {
+      // Another object now lives at this address: what the old one showed must go.
+      for (Slot* s : {&r.art[0], &r.art[1], &r.group, &r.container})
+        if (s->frame + 1 == frame) region.add(s->bounds);
+      forget(r);
+      uint64_t visit = r.visitFrame;
+      r = ObjRec{};
+      r.visitFrame = visit;  // it may sit in the visited list; its slots are empty now
+      inserted = true;
+    }
+    if (inserted) r.life = std::move(tok);
+    r.used = pass;
+    return &r;
+  }
+
+  // Compares a piece with the last frame and adds the damage.
+  void track(ObjRec* rec, Slot& s, uint64_t sig, const IntRect& b) {
+    if (s.frame + 1 == frame) {
+      if (s.sig != sig || s.bounds != b) {
+        region.add(s.bounds);
+        region.add(b);
+      }
+    } else if (s.frame != frame) {
+      region.add(b);
+    } else {
+      region.add(b);  // seen twice in one frame (should not happen): be safe
+    }
+    s.frame = frame;
+    s.sig = sig;
+    s.bounds = b;
+    if (rec->visitFrame != frame) {
+      rec->visitFrame = frame;
+      visitedCur.push_back(rec);
+    }
+  }
+
+  // --- building ------------------------------------------------------------------------------
+
+  Rectangle artBounds(ObjRec* rec, const Node& n) {
+    BoundsMemo& bm = rec->leaf[n.artIndex][size_t(n.mode)].bounds;
+    const Matrix& m = n.m;
+    if (!(bm.valid && bm.ptr == n.art.ptr && bm.version == n.art.version && bm.a == m.a && bm.b == m.b &&
+          bm.c == m.c && bm.d == m.d)) {
+      Matrix lin(m.a, m.b, m.c, m.d, 0, 0);
+      Rectangle r;
+      switch (n.art.kind) {
+        case ArtKind::Vector: {
+          const Graphics& g = n.art.graphics();
+          r = lin.isAxisAligned() ? lin.transform(g.bounds(true)) : g.bounds(true, lin);
+          break;
+        }
+        case ArtKind::Bitmap:
+          r = lin.transform(Rectangle{0, 0, double(n.art.bitmap().width()), double(n.art.bitmap().height())});
+          break;
+        case ArtKind::Text: {
+          const TextBlock& t = n.art.text();
+          // Glyphs may reach past the line boxes (italics, accents).
+          r = lin.transform(t.bounds().inflated(t.size() * 0.35 + 1));
+          break;
+        }
+      }
+      bm = {n.art.ptr, n.art.version, m.a, m.b, m.c, m.d, r, true};
+    }
+    Rectangle r = bm.r;
+    r.x += m.tx;
+    r.y += m.ty;
+    return r;
+  }
+
+  void emitArt(const DisplayObject& o, ObjRec* rec, uint8_t index, const ArtRef& art, const Matrix& M,
+               const ColorTransform& C, const Ctx& ctx) {
+    if (!finite(M) || M.determinant() == 0) return;
+    Node n;
+    n.type = NodeType::Art;
+    n.artIndex = index;
+    n.rec = rec;
+    n.art = art;
+    if (art.kind == ArtKind::Bitmap) n.art.smoothing = art.smoothing || drawSmoothing;
+    n.mode = ctx.coverage ? PaintMode::Coverage : PaintMode::Normal;
+    n.alpha = ctx.coverage ? 1 : C.alphaMultiplier;
+    n.tint = ctx.coverage ? ColorTransform{} : withoutAlpha(C);
+    if (!(n.alpha > 0) && n.tint.alphaOffset <= 0) return;
+    const double S = opt.subpixelSteps;
+    double qx = std::round(std::clamp(M.tx, -1e8, 1e8) * S) / S, qy = std::round(std::clamp(M.ty, -1e8, 1e8) * S) / S;
+    n.ox = int(std::floor(qx));
+    n.oy = int(std::floor(qy));
+    n.m = Matrix(M.a, M.b, M.c, M.d, qx - n.ox, qy - n.oy);
+    IntRect local = IntRect::roundOut(artBounds(rec, n)).inflated(1);
+    n.bounds = local.translated(n.ox, n.oy).intersected(ctx.cull);
+    if (n.bounds.empty()) return;
+    n.need = n.bounds.translated(-n.ox, -n.oy);
+    n.cover = local.intersected(ctx.cull.inflated(kCullMargin).translated(-n.ox, -n.oy));
+    Hash k;
+    k.u(uint64_t(art.kind)).p(art.ptr).u(art.version).lin(n.m).d(n.m.tx).d(n.m.ty).ct(n.tint).u(uint64_t(n.mode))
+        .u(n.art.smoothing);
+    n.key = k.h;
+    Hash s;
+    s.u(n.key).u(uint64_t(uint32_t(n.ox)) << 32 | uint32_t(n.oy)).d(n.alpha).r(n.bounds);
+    n.sig = n.tree = s.h;
+    n.end = uint32_t(nodes.size() + 1);
+    nodes.push_back(n);
+    if (ctx.root) track(rec, rec->art[index], n.sig, n.bounds);
+    (void)o;
+  }
+
+  IntRect siblingsBounds(uint32_t b, uint32_t e) const {
+    IntRect u;
+    for (uint32_t i = b; i < e; i = nodes[i].end) u = u.united(nodes[i].bounds);
+    return u;
+  }
+
+  // Own art and children, drawn in place.
+  void emitContent(const DisplayObject& o, ObjRec* rec, const Matrix& M, const ColorTransform& C, const Ctx& ctx) {
+    uint32_t start = uint32_t(nodes.size());
+    ArtRef arts[2];
+    uint8_t idx[2];
+    int na = artsOf(o, arts, idx);
+    for (int i = 0; i < na; ++i) emitArt(o, rec, idx[i], arts[i], M, C, ctx);
+    const DisplayObjectContainer* c = o.asContainer();
+    if (!c) return;
+    Ctx cc = ctx;
+    cc.depth++;
+    Hash seq;
+    int drawn = 0;
+    for (const auto& ch : c->children()) {
+      if (!ch->visible() || ch->isMask()) continue;
+      seq.p(ch.get());
+      ++drawn;
+      buildObject(*ch, M, C, cc, Role::Normal);
+    }
+    // Reordered children change pixels even when each looks the same.
+    if (ctx.root && drawn >= 2) track(rec, rec->container, seq.h, siblingsBounds(start, uint32_t(nodes.size())));
+  }
+
+  // A clip mask: shapes only, every paint opaque; alpha, tints, blend modes and filters ignored.
+  void buildCoverage(const DisplayObject& o, const Matrix& M, const Ctx& ctx, bool isRoot) {
+    if (ctx.depth > kMaxDepth) return;
+    if (!isRoot && (!o.visible() || o.isMask())) return;
+    ObjRec* rec = record(o);
+    ArtRef arts[2];
+    uint8_t idx[2];
+    int na = artsOf(o, arts, idx);
+    for (int i = 0; i < na; ++i) emitArt(o, rec, idx[i], arts[i], M, ColorTransform{}, ctx);
+    if (const DisplayObjectContainer* c = o.asContainer()) {
+      Ctx cc = ctx;
+      cc.depth++;
+      for (const auto& ch : c->children()) buildCoverage(*ch, ch->matrix().concat(M), cc, false);
+    }
+  }
+
+  void buildObject(const DisplayObject& o, const Matrix& P, const ColorTransform& C, const Ctx& ctx, Role role) {
+    if (ctx.depth > kMaxDepth) return;
+    if (role == Role::Normal && (!o.visible() || o.isMask())) return;
+    Matrix M = role == Role::ViewRoot ? P : o.matrix().concat(P);
+    ColorTransform Ct = role == Role::ViewRoot ? C : C.concat(ownTint(o));
+    if (!(Ct.alphaMultiplier > 0) && Ct.alphaOffset <= 0) return;  // shows nothing, erases nothing
+    ObjRec* rec = record(o);
+    BlendMode blend = role == Role::Normal ? o.blendMode() : BlendMode::Normal;
+    bool cached = o.cacheAsBitmap();
+    std::shared_ptr<DisplayObject> mask = role == Role::MaskRoot ? nullptr : o.mask();
+    if (blend == BlendMode::Normal && !cached && !mask) {
+      emitContent(o, rec, M, Ct, ctx);
+      return;
+    }
+    buildGroup(o, rec, P, M, Ct, ctx, blend, cached, mask.get());
+  }
+
+  void buildGroup(const DisplayObject& o, ObjRec* rec, const Matrix& P, const Matrix& M, const ColorTransform& Ct,
+                  const Ctx& ctx, BlendMode blend, bool snapped, const DisplayObject* mask) {
+    if (!finite(M)) return;
+    uint32_t gi = uint32_t(nodes.size());
+    nodes.emplace_back();
+    {
+      Node& g = nodes[gi];
+      g.type = NodeType::Group;
+      g.rec = rec;
+      g.blend = blend;
+      g.snapped = snapped;
+    }
+    auto abandon = [&] { nodes.resize(gi); };
+
+    // Mask, in the target's space.
+    MaskMode mm = MaskMode::None;
+    IntRect maskBounds;
+    uint64_t maskTree = 0;
+    uint32_t maskBegin = uint32_t(nodes.size());
+    if (mask) {
+      mm = snapped && mask->cacheAsBitmap() ? MaskMode::Alpha : MaskMode::Clip;
+      Ctx mc = ctx;
+      mc.root = false;
+      mc.coverage = mm == MaskMode::Clip;
+      mc.isolated = true;
+      mc.depth++;
+      Matrix MP = mask->parent() ? mask->parent()->concatenatedMatrix().concat(ctx.W) : ctx.W;
+      if (mc.coverage) buildCoverage(*mask, mask->matrix().concat(MP), mc, true);
+      else buildObject(*mask, MP, ColorTransform{}, mc, Role::MaskRoot);
+      uint32_t me = uint32_t(nodes.size());
+      maskBounds = siblingsBounds(maskBegin, me);
+      if (maskBounds.empty()) return abandon();  // nothing of the object shows
+      Hash mt;
+      for (uint32_t i = maskBegin; i < me; i = nodes[i].end) mt.u(nodes[i].tree);
+      maskTree = mt.h;
+    }
+    uint32_t maskEnd = uint32_t(nodes.size());
+
+    // Content, in group space.
+    Ctx cc = ctx;
+    cc.isolated = true;
+    cc.depth++;
+    Matrix Pc = M;
+    int gx = 0, gy = 0, padX = 0, padY = 0;
+    double fsx = std::hypot(P.a, P.b), fsy = std::hypot(P.c, P.d);
+    if (snapped) {
+      gx = clampInt(std::round(M.tx));
+      gy = clampInt(std::round(M.ty));
+      Pc = Matrix(M.a, M.b, M.c, M.d, 0, 0);
+      cc.W = ctx.W.concat(Matrix::translation(-M.tx, -M.ty));
+      FilterEffects::padding(o.filters(), fsx, fsy, padX, padY);
+      cc.cull = ctx.cull.translated(-gx, -gy).inflated(std::max(padX, padY) + kCullMargin);
+      cc.root = false;
+    }
+    uint32_t cstart = uint32_t(nodes.size());
+    emitContent(o, rec, Pc, ColorTransform{}, cc);
+    uint32_t cend = uint32_t(nodes.size());
+    IntRect cb = siblingsBounds(cstart, cend);
+    if (cb.empty()) return abandon();
+
+    Node& g = nodes[gi];
+    g.maskBegin = maskBegin;
+    g.maskEnd = maskEnd;
+    g.maskMode = mm;
+    g.end = cend;
+    g.fsx = fsx;
+    g.fsy = fsy;
+    g.filters = o.filters().empty() ? nullptr : &o.filters();
+    g.alpha = Ct.alphaMultiplier;
+    g.tint = blend == BlendMode::Erase ? ColorTransform{} : withoutAlpha(Ct);
+    Hash children;
+    for (uint32_t i = cstart; i < cend; i = nodes[i].end) children.u(nodes[i].tree);
+    if (snapped) {
+      g.gx = gx;
+      g.gy = gy;
+      g.content = IntRect{cb.x - padX, cb.y - padY, cb.w + 2 * padX, cb.h + 2 * padY}.intersected(cc.cull);
+      g.bounds = g.content.translated(gx, gy);
+      Hash ck;
+      ck.u(children.h).lin(Pc).r(g.content).d(fsx).d(fsy);
+      if (g.filters) ck.filters(*g.filters);
+      g.contentKey = ck.h;
+    } else {
+      g.bounds = cb;
+    }
+    if (mm != MaskMode::None) g.bounds = g.bounds.intersected(maskBounds);
+    g.bounds = g.bounds.intersected(ctx.cull);
+    if (g.bounds.empty() || (snapped && g.content.empty())) return abandon();
+    Hash s;
+    s.u(uint64_t(blend)).u(snapped).u(uint64_t(mm)).d(g.alpha).ct(g.tint).u(maskTree).r(g.bounds);
+    if (snapped) s.u(uint64_t(uint32_t(gx)) << 32 | uint32_t(gy)).u(g.contentKey);
+    g.sig = s.h;
+    g.tree = Hash().u(g.sig).u(children.h).h;
+    if (blend == BlendMode::Erase && !ctx.isolated) escapingErase = true;
+    if (ctx.root) track(rec, rec->group, snapped ? g.tree : g.sig, g.bounds);
+  }
+
+  // --- caches --------------------------------------------------------------------------------
+
+  LeafEntry* findLeaf(Node& n) {
+    LeafCache& lc = n.rec->leaf[n.artIndex][size_t(n.mode)];
+    for (auto& e : lc.entries)
+      if (e->key == n.key && e->rect.contains(n.need) && (e->ready || e->used == pass)) return e.get();
+    return nullptr;
+  }
+
+  // The raster of an art node: a kept one, or a new entry queued for rasterizing.
+  void requestLeaf(Node& n) {
+    if (n.entry) return;
+    if (LeafEntry* e = findLeaf(n)) {
+      e->used = pass;
+      n.entry = e;
+      return;
+    }
+    LeafCache& lc = n.rec->leaf[n.artIndex][size_t(n.mode)];
+    LeafEntry* victim = nullptr;
+    for (auto& e : lc.entries)  // the same art whose raster no longer covers enough
+      if (e->key == n.key && e->used != pass) victim = e.get();
+    if (!victim && lc.entries.size() < kLeafEntries) victim = lc.entries.emplace_back(std::make_unique<LeafEntry>()).get();
+    if (!victim)
+      for (auto& e : lc.entries)
+        if (e->used != pass && (!victim || e->used < victim->used)) victim = e.get();
+    if (!victim) victim = lc.entries.emplace_back(std::make_unique<LeafEntry>()).get();
+    cacheBytes -= victim->raster.bytes();
+    victim->raster = Raster();
+    victim->key = n.key;
+    victim->rect = n.cover;
+    victim->used = pass;
+    victim->ready = false;
+    n.entry = victim;
+    jobs.push_back({&n, victim});
+  }
+
+  // Draws an art node into `dst` (raster space given by `m`: art to dst space), within clip.
+  void rasterizeArt(const Node& n, const Matrix& m, const RasterView& dst, const IntRect& clip) const {
+    switch (n.art.kind) {
+      case ArtKind::Vector:
+        VectorRasterizer::draw(n.art.graphics(), m, n.tint, n.mode, dst, clip, opt.backend);
+        break;
+      case ArtKind::Bitmap: {
+        const BitmapData& bd = n.art.bitmap();
+        cairo_surface_t* src = bd.surface();
+        if (!src) return;
+        cairo_surface_t* s = cairo_image_surface_create_for_data(dst.data, CAIRO_FORMAT_ARGB32, dst.width, dst.height,
+                                                                 dst.stride);
+        cairo_t* cr = cairo_create(s);
+        cairo_rectangle(cr, clip.x - dst.x, clip.y - dst.y, clip.w, clip.h);
+        cairo_clip(cr);
+        cairo_matrix_t cm;
+        cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx - dst.x, m.ty - dst.y);
+        cairo_set_matrix(cr, &cm);
+        cairo_rectangle(cr, 0, 0, bd.width(), bd.height());
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, src, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), n.art.smoothing ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        bool tinted = !n.tint.isIdentity();
+        if (tinted) cairo_push_group(cr);
+        cairo_paint(cr);
+        if (tinted) {
+          cairo_pattern_t* grp = cairo_pop_group(cr);
+          cairo_surface_t* gs = nullptr;
+          cairo_pattern_get_surface(grp, &gs);
+          cairo_surface_flush(gs);
+          // The group surface covers the clip; tint its pixels and paint it back.
+          double x0 = 0, y0 = 0;
+          cairo_surface_get_device_offset(gs, &x0, &y0);
+          RasterView gv{cairo_image_surface_get_data(gs), cairo_image_surface_get_stride(gs),
+                        cairo_image_surface_get_width(gs), cairo_image_surface_get_height(gs), 0, 0,
+                        PixelFormat::ARGB32};
+          Compositor::tint(gv, gv.rect(), n.tint);
+          cairo_surface_mark_dirty(gs);
+          cairo_set_source(cr, grp);
+          cairo_identity_matrix(cr);
+          cairo_reset_clip(cr);
+          cairo_rectangle(cr, clip.x - dst.x, clip.y - dst.y, clip.w, clip.h);
+          cairo_clip(cr);
+          cairo_paint(cr);
+          cairo_pattern_destroy(grp);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(s);
+        cairo_surface_destroy(s);
+        break;
+      }
+      case ArtKind::Text: {
+        // Text has one colour: draw it alone, then tint and composite.
+        Raster tmp(clip.intersected(dst.rect()));
+        if (tmp.empty()) return;
+        cairo_t* cr = cairo_create(tmp.surface());
+        cairo_matrix_t cm;
+        cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx - tmp.rect().x, m.ty - tmp.rect().y);
+        cairo_set_matrix(cr, &cm);
+        n.art.text().render(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(tmp.surface());
+        RasterView tv = tmp.view();
+        if (n.mode == PaintMode::Normal) Compositor::tint(tv, tv.rect(), n.tint);
+        Compositor::composite(CompositeOp::Over, tv, dst, tv.rect());
+        break;
+      }
+    }
+  }
+
+  void runJobs() {
+    if (jobs.empty()) return;
+    // Text and bitmaps go through cairo paths that are kept on this thread.
+    std::vector<Job> parallel, here;
+    for (const Job& j : jobs) (j.node->art.kind == ArtKind::Vector ? parallel : here).push_back(j);
+    auto work = [&](const Job& j) {
+      j.entry->raster = Raster(j.entry->rect);
+      RasterView v = j.entry->raster.view();
+      rasterizeArt(*j.node, j.node->m, v, v.rect());
+    };
+    pool->run(parallel.size(), [&](size_t i) { work(parallel[i]); });
+    for (const Job& j : here) work(j);
+    for (const Job& j : jobs) {
+      j.entry->ready = true;
+      cacheBytes += j.entry->raster.bytes();
+    }
+    stats.rasterized += jobs.size();
+    jobs.clear();
+  }
+
+  bool groupFresh(const Node& g) const {
+    const GroupCache& gc = g.rec->groups[view];
+    if (!useCaches) return gc.renderedPass == pass;
+    return gc.ready && gc.key == g.contentKey && gc.rect == g.content;
+  }
+
+  // --- the three walks over what a region needs: leaves, groups, pixels -------------------------
+
+  void collect(uint32_t b, uint32_t e, const IntRect& clip) {
+    for (uint32_t i = b; i < e; i = nodes[i].end) {
+      Node& n = nodes[i];
+      IntRect r = n.bounds.intersected(clip);
+      if (r.empty()) continue;
+      if (n.type == NodeType::Art) {
+        if (useCaches) requestLeaf(n);
+        continue;
+      }
+      if (n.maskMode != MaskMode::None) collect(n.maskBegin, n.maskEnd, r);
+      if (n.snapped) {
+        if (!groupFresh(n)) collect(n.maskEnd, n.end, n.content);
+      } else {
+        collect(n.maskEnd, n.end, r);
+      }
+    }
+  }
+
+  void prepareGroups(uint32_t b, uint32_t e, const IntRect& clip) {
+    for (uint32_t i = b; i < e; i = nodes[i].end) {
+      Node& n = nodes[i];
+      if (n.type != NodeType::Group) continue;
+      IntRect r = n.bounds.intersected(clip);
+      if (r.empty()) continue;
+      if (n.maskMode != MaskMode::None) prepareGroups(n.maskBegin, n.maskEnd, r);
+      if (n.snapped) ensureGroup(n);
+      else prepareGroups(n.maskEnd, n.end, r);
+    }
+  }
+
+  void ensureGroup(Node& g) {
+    if (g.gc) return;
+    GroupCache& gc = g.rec->groups[view];
+    gc.used = pass;
+    if (!groupFresh(g)) {
+      prepareGroups(g.maskEnd, g.end, g.content);
+      if (gc.raster.rect() == g.content && !gc.raster.empty()) {
+        Compositor::clear(gc.raster.view(), g.content);
+      } else {
+        cacheBytes -= gc.raster.bytes();
+        gc.raster = Raster(g.content);
+        cacheBytes += gc.raster.bytes();
+      }
+      RasterView v = gc.raster.view();
+      paintRange(g.maskEnd, g.end, v, g.content);
+      if (g.filters) FilterEffects::apply(*g.filters, v, g.fsx, g.fsy);
+      gc.key = g.contentKey;
+      gc.rect = g.content;
+      gc.ready = true;
+      gc.renderedPass = pass;
+      stats.groupsRendered++;
+    }
+    g.gc = &gc;
+  }
+
+  // Paints the sibling nodes [b, e) into dst (their target space) within clip. Reads only what
+  // collect() and prepareGroups() made, so bands may run on several threads.
+  void paintRange(uint32_t b, uint32_t e, const RasterView& dst, const IntRect& clip) const {
+    for (uint32_t i = b; i < e; i = nodes[i].end) {
+      const Node& n = nodes[i];
+      IntRect r = n.bounds.intersected(clip);
+      if (r.empty()) continue;
+      if (n.type == NodeType::Art) paintArt(n, dst, r);
+      else paintGroup(n, dst, r);
+    }
+  }
+
+  void paintArt(const Node& n, const RasterView& dst, const IntRect& r) const {
+    if (n.entry && n.entry->ready) {
+      RasterView v = n.entry->raster.view();
+      v.x += n.ox;
+      v.y += n.oy;
+      Compositor::composite(CompositeOp::Over, v, dst, r, n.alpha);
+      return;
+    }
+    Matrix m = n.m;
+    m.tx += n.ox;
+    m.ty += n.oy;
+    if (n.alpha >= 1 && n.art.kind == ArtKind::Vector) {  // straight onto the target
+      rasterizeArt(n, m, dst, r);
+      return;
+    }
+    Raster tmp(r);
+    RasterView tv = tmp.view();
+    rasterizeArt(n, m, tv, r);
+    Compositor::composite(CompositeOp::Over, tv, dst, r, n.alpha);
+  }
+
+  void paintGroup(const Node& g, const RasterView& dst, const IntRect& r) const {
+    Raster tmp;
+    RasterView src;
+    if (g.snapped) {
+      if (!g.gc || !g.gc->ready) return;  // not prepared: nothing to show
+      src = g.gc->raster.view();
+      src.x += g.gx;
+      src.y += g.gy;
+    } else {
+      tmp = Raster(r);
+      src = tmp.view();
+      paintRange(g.maskEnd, g.end, src, r);
+    }
+    if (!g.tint.isIdentity()) {
+      if (g.snapped) {  // tint a copy, the cached raster stays as drawn
+        tmp = Raster(r);
+        RasterView tv = tmp.view();
+        Compositor::composite(CompositeOp::Source, src, tv, r);
+        src = tv;
+      }
+      Compositor::tint(src, r, g.tint);
+    }
+    Raster maskRaster;
+    RasterView mv;
+    if (g.maskMode != MaskMode::None) {
+      maskRaster = Raster(r);
+      mv = maskRaster.view();
+      paintRange(g.maskBegin, g.maskEnd, mv, r);
+    }
+    CompositeOp op = g.blend == BlendMode::Erase ? CompositeOp::DestOut : CompositeOp::Over;
+    Compositor::composite(op, src, dst, r, g.alpha, g.maskMode != MaskMode::None ? &mv : nullptr);
+  }
+
+  // --- passes --------------------------------------------------------------------------------
+
+  void beginPass(int v) {
+    ++pass;
+    nodes.clear();
+    jobs.clear();
+    escapingErase = false;
+    view = v;
+    stats = RenderStats{};
+  }
+
+  void preparePixels(const std::vector<IntRect>& rects) {
+    for (const IntRect& r : rects) collect(0, uint32_t(nodes.size()), r);
+    runJobs();
+    for (const IntRect& r : rects) prepareGroups(0, uint32_t(nodes.size()), r);
+  }
+
+  // Splits the rectangles into bands for the helper threads when there is enough to paint.
+  std::vector<IntRect> bands(const std::vector<IntRect>& rects) const {
+    int64_t area = 0;
+    for (const IntRect& r : rects) area += r.area();
+    int workers = pool->threads() + 1;
+    if (workers <= 1 || area < kBandMinPixels) return rects;
+    int64_t target = std::max<int64_t>(area / (workers * 2), 1 << 14);
+    std::vector<IntRect> out;
+    for (const IntRect& r : rects) {
+      int rows = int(std::clamp<int64_t>(target / std::max(r.w, 1), 8, r.h));
+      for (int y = r.y; y < r.bottom(); y += rows) out.push_back({r.x, y, r.w, std::min(rows, r.bottom() - y)});
+    }
+    return out;
+  }
+
+  void maintain() {
+    if (frame % 120 == 0) {
+      for (auto it = recs.begin(); it != recs.end();) {
+        ObjRec& r = it->second;
+        bool inLists = r.visitFrame + 1 >= frame;
+        if (r.life.expired() && !inLists) {
+          forget(r);
+          it = recs.erase(it);
+          continue;
+        }
+        if (r.used + 600 < pass) {  // unused for a long time: keep the record, drop the pixels
+          forget(r);
+          for (auto& byIndex : r.leaf)
+            for (auto& lc : byIndex) lc.entries.clear();
+          for (auto& g : r.groups) g = GroupCache{};
+        }
+        ++it;
+      }
+    }
+    if (cacheBytes > opt.cacheBudgetBytes) evict();
+    stats.cacheBytes = cacheBytes;
+  }
+
+  void evict() {
+    struct Item {
+      uint64_t used;
+      Raster* raster;
+      bool* ready;
+    };
+    std::vector<Item> items;
+    for (auto& [obj, r] : recs) {
+      for (auto& byIndex : r.leaf)
+        for (auto& lc : byIndex)
+          for (auto& e : lc.entries)
+            if (!e->raster.empty() && e->used != pass) items.push_back({e->used, &e->raster, &e->ready});
+      for (auto& g : r.groups)
+        if (!g.raster.empty() && g.used != pass) items.push_back({g.used, &g.raster, &g.ready});
+    }
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.used < b.used; });
+    size_t goal = opt.cacheBudgetBytes / 10 * 9;
+    for (const Item& it : items) {
+      if (cacheBytes <= goal) break;
+      cacheBytes -= it.raster->bytes();
+      *it.raster = Raster();
+      *it.ready = false;
+    }
+  }
+
+  const BitmapData& renderFrame(Stage& stage) {
+    ++frame;
+    beginPass(kViewStage);
+    useCaches = opt.caching;
+    drawSmoothing = false;
+    int w = std::max(1, stage.stageWidth()), h = std::max(1, stage.stageHeight());
+    if (!fb || fb->width() != w || fb->height() != h) {
+      fb = std::make_unique<BitmapData>(w, h, true, 0);
+      fullRepaint = true;
+    }
+    IntRect full{0, 0, w, h};
+    region.clear();
+    visitedCur.clear();
+    Ctx ctx;
+    ctx.cull = full;
+    ctx.root = true;
+    buildObject(stage, Matrix{}, ColorTransform{}, ctx, Role::Normal);
+    stats.nodes = nodes.size();
+    // Pieces shown last frame and not this one leave damage behind.
+    for (ObjRec* r : visitedPrev)
+      for (Slot* s : {&r->art[0], &r->art[1], &r->group, &r->container})
+        if (s->frame + 1 == frame) region.add(s->bounds);
+    std::swap(visitedPrev, visitedCur);
+    if (fullRepaint || !useCaches) {
+      region.clear();
+      region.add(full);
+      fullRepaint = false;
+    }
+    region.clip(full);
+    damageRects = region.rects();
+    if (!damageRects.empty()) {
+      preparePixels(damageRects);
+      RasterView fv = viewOf(*fb);
+      uint32_t bg = Compositor::premultiply(opt.background);
+      std::vector<IntRect> work = bands(damageRects);
+      auto paintOne = [&](size_t i) {
+        const IntRect& r = work[i];
+        if (escapingErase) Compositor::clear(fv, r);
+        else Compositor::fill(fv, r, bg);
+        paintRange(0, uint32_t(nodes.size()), fv, r);
+        if (escapingErase) fillBehind(fv, r, bg);
+      };
+      // Uncached frames draw text and bitmaps straight from shared surfaces: one thread then.
+      if (useCaches) pool->run(work.size(), paintOne);
+      else for (size_t i = 0; i < work.size(); ++i) paintOne(i);
+      fb->markDirty();
+      stats.paintedPixels = region.area();
+    }
+    maintain();
+    return *fb;
+  }
+
+  void drawInto(const RasterView& tv, bool transparent, const DisplayObject& source, const Matrix& matrix,
+                const ColorTransform* ct, BlendMode blend, const IntRect& clip, bool smoothing, int v, bool caches) {
+    beginPass(v);
+    useCaches = caches;
+    drawSmoothing = smoothing;
+    IntRect area = clip.intersected(tv.rect());
+    if (area.empty() || !finite(matrix)) return;
+    Ctx ctx;
+    ctx.W = source.concatenatedMatrix().inverted().concat(matrix);
+    ctx.cull = area;
+    ctx.root = false;
+    buildObject(source, matrix, ct ? *ct : ColorTransform{}, ctx, Role::ViewRoot);
+    stats.nodes = nodes.size();
+    if (nodes.empty()) return;
+    std::vector<IntRect> rects{area};
+    preparePixels(rects);
+    if (blend == BlendMode::Erase) {
+      if (!transparent) return;  // opaque bitmaps keep their opacity
+      Raster tmp(area);
+      RasterView t = tmp.view();
+      paintRange(0, uint32_t(nodes.size()), t, area);
+      Compositor::composite(CompositeOp::DestOut, t, tv, area);
+    } else {
+      std::vector<IntRect> work = bands(rects);
+      auto paintOne = [&](size_t i) { paintRange(0, uint32_t(nodes.size()), tv, work[i]); };
+      if (useCaches) pool->run(work.size(), paintOne);
+      else for (size_t i = 0; i < work.size(); ++i) paintOne(i);
+    }
+    stats.paintedPixels = area.area();
+    if (!transparent) {  // an opaque bitmap stays opaque (erase inside the drawing cannot pierce it)
+      for (int y = area.y; y < area.bottom(); ++y) {
+        uint32_t* p = tv.row32(y) + (area.x - tv.x);
+        for (int i = 0; i < area.w; ++i) p[i] = Compositor::premultiply(Compositor::unpremultiply(p[i]) | 0xFF000000u);
+      }
+    }
+    if (cacheBytes > opt.cacheBudgetBytes) evict();
+    stats.cacheBytes = cacheBytes;
+  }
+};
+
+// ================================================================================================
+
+Renderer::Renderer(RenderOptions options) : impl_(std::make_unique<Impl>(options)) {}
+Renderer::~Renderer() = default;
+
+const RenderOptions& Renderer::options() const { return impl_->opt; }
+const BitmapData& Renderer::renderFrame(Stage& stage) { return impl_->renderFrame(stage); }
+const BitmapData* Renderer::framebuffer() const { return impl_->fb.get(); }
+const std::vector<IntRect>& Renderer::damage() const { return impl_->damageRects; }
+void Renderer::invalidateAll() { impl_->fullRepaint = true; }
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+void Renderer::clearCaches() {
+  for (auto& [obj, r] : impl_->recs) {
+    for (auto& byIndex : r.leaf)
+      for (auto& lc : byIndex) lc.entries.clear();
+    for (auto& g : r.groups) g = GroupCache{};
+  }
+  impl_->cacheBytes = 0;
+  impl_->fullRepaint = true;
+}
+
+void Renderer::draw(BitmapData& target, const DisplayObject& source, const Matrix& matrix,
+                    const ColorTransform* colorTransform, BlendMode blend, const Rectangle* clipRect, bool smoothing) {
+  RasterView tv = viewOf(target);
+  if (tv.empty()) return;
+  IntRect clip = tv.rect();
+  if (clipRect) {
+    if (!(clipRect->width > 0) || !(clipRect->height > 0)) return;
+    double x0 = std::round(clipRect->x), y0 = std::round(clipRect->y);
+    double x1 = std::round(clipRect->right()), y1 = std::round(clipRect->bottom());
+    clip = clip.intersected({clampInt(x0), clampInt(y0), clampInt(x1 - x0), clampInt(y1 - y0)});
+  }
+  impl_->drawInto(tv, target.transparent(), source, matrix, colorTransform, blend, clip, smoothing, kViewDraw,
+                  impl_->opt.caching);
+  target.markDirty();
+}
+
+int Renderer::opacityAt(const DisplayObject& object, Point stagePoint) {
+  if (!std::isfinite(stagePoint.x) || !std::isfinite(stagePoint.y)) return 0;
+  Raster probe(IntRect{0, 0, 1, 1});
+  // The point lands on the centre of the probe pixel.
+  Matrix m = object.concatenatedMatrix().concat(Matrix::translation(0.5 - stagePoint.x, 0.5 - stagePoint.y));
+  impl_->drawInto(probe.view(), true, object, m, nullptr, BlendMode::Normal, probe.rect(), false, kViewProbe, false);
+  return int(probe.view().row32(0)[0] >> 24);
+}
+
+}  // namespace rt

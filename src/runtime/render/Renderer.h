@@ -1,0 +1,108 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+#include "runtime/display/DisplayTypes.h"
+#include "runtime/geom/ColorTransform.h"
+#include "runtime/geom/Matrix.h"
+#include "runtime/geom/Rectangle.h"
+#include "runtime/render/DamageRegion.h"
+#include "runtime/render/Raster.h"
+#include "runtime/render/VectorRasterizer.h"
+
+namespace rt {
+
+class BitmapData;
+class DisplayObject;
+class Stage;
+
+/// How a renderer works; the pixels do not depend on `caching` or `threads`.
+struct RenderOptions {
+  /// Raster caches and damage tracking. Off: every frame is drawn whole, straight from the
+  /// vector art (the reference that the cached path must match).
+  bool caching = true;
+  RasterBackend backend = VectorRasterizer::defaultBackend();
+  /// Helper threads for rasterizing and painting; -1 picks from the machine (at most 3).
+  int threads = -1;
+  /// Straight 0xAARRGGBB shown where the stage draws nothing (and where "erase" outside any
+  /// layer removes the stage's content).
+  uint32_t background = 0xFFFFFFFF;
+  /// Positions of vector art are rounded to 1/subpixelSteps of a device pixel, so a raster made
+  /// at one position serves every position with the same fraction.
+  int subpixelSteps = 4;
+  /// Raster memory kept between frames; the least recently used rasters go first.
+  size_t cacheBudgetBytes = size_t(256) << 20;
+};
+
+/// What the last frame or draw did, for tests and benchmarks.
+struct RenderStats {
+  size_t nodes = 0;             ///< drawable pieces found in the tree
+  size_t rasterized = 0;        ///< vector, text or bitmap pieces drawn into rasters
+  size_t groupsRendered = 0;    ///< cached groups (cache-as-bitmap, filters) drawn again
+  int64_t paintedPixels = 0;    ///< framebuffer pixels repainted
+  size_t cacheBytes = 0;        ///< raster memory held by the caches
+};
+
+/// Draws display trees into pixels.
+///
+/// Rules, the same on every path:
+/// - An object's own art is composited as one piece: its alpha and colour transform (and its
+///   ancestors') apply to the piece; a container's alpha reaches each child separately.
+/// - Blend mode "layer", cache-as-bitmap, filters and masks draw the object into a group of its
+///   own first, which is then tinted, masked and composited; "erase" composites its group by
+///   removing opacity from what lies below, inside the nearest enclosing group (outside any,
+///   from the stage's content, so the background shows).
+/// - Cached bitmaps (cache-as-bitmap, filters) sit on whole device pixels; other vector art on
+///   1/subpixelSteps of a pixel.
+/// - A mask clips to its drawn shape; when both the mask and the masked object are cached as
+///   bitmaps, the mask's opacity (soft edges, blur, alpha) is used instead.
+///
+/// Speed: each piece of vector art is rasterized once per scale, rotation and sub-pixel
+/// position and kept; groups keep their rasters until something inside changes; each frame
+/// only the rectangles that changed are repainted, from the rasters. Not thread-safe: one
+/// thread calls it (it uses helper threads itself).
+class Renderer {
+ public:
+  explicit Renderer(RenderOptions options = {});
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  const RenderOptions& options() const;
+
+  /// Draws the stage into the framebuffer (stage size, device pixels) and returns it. Only the
+  /// changed rectangles are repainted (see damage()).
+  const BitmapData& renderFrame(Stage& stage);
+  /// The framebuffer of the last frame; null before the first.
+  const BitmapData* framebuffer() const;
+  /// The rectangles of the framebuffer that the last renderFrame repainted.
+  const std::vector<IntRect>& damage() const;
+  /// The next frame repaints everything.
+  void invalidateAll();
+  /// Frees every cached raster (the next frame repaints everything).
+  void clearCaches();
+
+  /// Draws `source` over the content of `target`: its art, children, masks and filters as on
+  /// the stage, placed by `matrix` (source coordinates to target pixels) instead of its own
+  /// transform; its own colour transform, alpha, blend mode and visibility do not apply (its
+  /// descendants' do). `colorTransform` tints the result; blend Erase removes the drawing's
+  /// opacity from the target; only pixels inside `clipRect` (edges rounded) change;
+  /// `smoothing` filters scaled bitmaps.
+  void draw(BitmapData& target, const DisplayObject& source, const Matrix& matrix = {},
+            const ColorTransform* colorTransform = nullptr, BlendMode blend = BlendMode::Normal,
+            const Rectangle* clipRect = nullptr, bool smoothing = false);
+
+  /// The opacity (0..255) with which `object` covers the stage point when drawn alone where it
+  /// stands: its art, children, masks, filters and erase effects count; its own and its
+  /// ancestors' alpha and visibility do not.
+  int opacityAt(const DisplayObject& object, Point stagePoint);
+
+  const RenderStats& stats() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rt

@@ -1,0 +1,357 @@
+#include "runtime/render/VectorRasterizer.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#ifdef ZEN_HAVE_AGG
+#include <agg_basics.h>
+#include <agg_conv_curve.h>
+#include <agg_conv_stroke.h>
+#include <agg_conv_transform.h>
+#include <agg_ellipse.h>
+#include <agg_path_storage.h>
+#include <agg_pixfmt_rgba.h>
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_scanline.h>
+#include <agg_rendering_buffer.h>
+#include <agg_scanline_p.h>
+#include <agg_trans_affine.h>
+#endif
+
+namespace rt {
+
+namespace {
+
+bool draws(const PathItem& it) {
+  return !it.ops.empty() && it.opacity > 0 &&
+         (it.fill.kind != Paint::Kind::None || it.line.paint.kind != Paint::Kind::None);
+}
+
+cairo_line_cap_t toCairo(CapStyle c) {
+  switch (c) {
+    case CapStyle::Butt: return CAIRO_LINE_CAP_BUTT;
+    case CapStyle::Square: return CAIRO_LINE_CAP_SQUARE;
+    default: return CAIRO_LINE_CAP_ROUND;
+  }
+}
+cairo_line_join_t toCairo(JointStyle j) {
+  switch (j) {
+    case JointStyle::Miter: return CAIRO_LINE_JOIN_MITER;
+    case JointStyle::Bevel: return CAIRO_LINE_JOIN_BEVEL;
+    default: return CAIRO_LINE_JOIN_ROUND;
+  }
+}
+
+// One item with cairo, as Graphics::render draws it but with tinted paints.
+void drawItemCairo(cairo_t* cr, const PathItem& it, const ColorTransform& tint, PaintMode mode) {
+  bool fill = it.fill.kind != Paint::Kind::None;
+  bool stroke = it.line.paint.kind != Paint::Kind::None;
+  double opacity = mode == PaintMode::Coverage ? 1 : it.opacity;
+  // Opacity over both fill and stroke must not let the fill show through the stroke.
+  bool group = opacity < 1 && fill && stroke;
+  double alpha = group ? 1 : opacity;
+  if (group) cairo_push_group(cr);
+  cairo_new_path(cr);
+  appendCairoPath(cr, it);
+  if (fill && setCairoSource(cr, VectorRasterizer::tintedPaint(it.fill, tint, mode), alpha)) {
+    cairo_set_fill_rule(cr, it.fillRule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_fill_preserve(cr);
+  }
+  if (stroke && setCairoSource(cr, VectorRasterizer::tintedPaint(it.line.paint, tint, mode), alpha)) {
+    cairo_set_line_cap(cr, toCairo(it.line.caps));
+    cairo_set_line_join(cr, toCairo(it.line.joints));
+    cairo_set_miter_limit(cr, it.line.miterLimit);
+    if (it.line.thickness <= 0) {  // hairline: one device pixel whatever the scale
+      cairo_save(cr);
+      cairo_identity_matrix(cr);
+      cairo_set_line_width(cr, 1);
+      cairo_stroke_preserve(cr);
+      cairo_restore(cr);
+    } else {
+      cairo_set_line_width(cr, it.line.thickness);
+      cairo_stroke_preserve(cr);
+    }
+  }
+  cairo_new_path(cr);
+  if (group) {
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, opacity);
+  }
+}
+
+// A cairo context on a view, clipped and transformed; released by the destructor.
+struct CairoOnView {
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  CairoOnView(const RasterView& dst, const IntRect& clip, const Matrix& m) {
+    surface = cairo_image_surface_create_for_data(dst.data,
+                                                  dst.format == PixelFormat::ARGB32 ? CAIRO_FORMAT_ARGB32
+                                                                                    : CAIRO_FORMAT_A8,
+                                                  dst.width, dst.height, dst.stride);
+    cr = cairo_create(surface);
+    cairo_rectangle(cr, clip.x - dst.x, clip.y - dst.y, clip.w, clip.h);
+    cairo_clip(cr);
+    cairo_matrix_t cm;
+    cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx - dst.x, m.ty - dst.y);
+    cairo_set_matrix(cr, &cm);
+  }
+  ~CairoOnView() {
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+  }
+  CairoOnView(const CairoOnView&) = delete;
+  CairoOnView& operator=(const CairoOnView&) = delete;
+};
+
+#ifdef ZEN_HAVE_AGG
+
+using PixFmt = agg::pixfmt_bgra32_pre;  // cairo's ARGB32 on little-endian machines
+using RendererBase = agg::renderer_base<PixFmt>;
+
+agg::line_cap_e toAgg(CapStyle c) {
+  switch (c) {
+    case CapStyle::Butt: return agg::butt_cap;
+    case CapStyle::Square: return agg::square_cap;
+    default: return agg::round_cap;
+  }
+}
+agg::line_join_e toAgg(JointStyle j) {
+  switch (j) {
+    case JointStyle::Miter: return agg::miter_join_revert;  // bevel beyond the limit, as cairo does
+    case JointStyle::Bevel: return agg::bevel_join;
+    default: return agg::round_join;
+  }
+}
+
+agg::rgba8 premultipliedColor(const Color& c, double alpha) {
+  double a = std::clamp(c.alpha * alpha, 0.0, 1.0);
+  agg::rgba8 col(agg::int8u((c.rgb >> 16) & 0xFF), agg::int8u((c.rgb >> 8) & 0xFF), agg::int8u(c.rgb & 0xFF),
+                 agg::int8u(std::lround(a * 255)));
+  col.premultiply();
+  return col;
+}
+
+void buildPath(const PathItem& it, agg::path_storage& ps) {
+  ps.remove_all();
+  size_t k = 0;
+  for (PathOp op : it.ops) {
+    switch (op) {
+      case PathOp::MoveTo: ps.move_to(it.pts[k].x, it.pts[k].y); k += 1; break;
+      case PathOp::LineTo: ps.line_to(it.pts[k].x, it.pts[k].y); k += 1; break;
+      case PathOp::QuadTo: ps.curve3(it.pts[k].x, it.pts[k].y, it.pts[k + 1].x, it.pts[k + 1].y); k += 2; break;
+      case PathOp::CubicTo:
+        ps.curve4(it.pts[k].x, it.pts[k].y, it.pts[k + 1].x, it.pts[k + 1].y, it.pts[k + 2].x, it.pts[k + 2].y);
+        k += 3;
+        break;
+      case PathOp::Close: ps.close_polygon(); break;
+    }
+  }
+}
+
+// Subpaths that have segments but never leave their start point: cairo draws them as dots
+// (round caps) or squares (square caps), AGG's stroker draws nothing. Adds those shapes.
+void addDegenerateCaps(const PathItem& it, agg::trans_affine& mtx, bool hairline, agg::path_storage& out) {
+  if (it.line.caps == CapStyle::Butt) return;
+  size_t k = 0;
+  Point start;
+  bool any = false, moved = false;
+  double h = hairline ? 0.5 : it.line.thickness / 2;
+  auto flush = [&]() {
+    if (!any || moved) return;
+    if (it.line.caps == CapStyle::Round) {
+      if (hairline) {
+        double x = start.x, y = start.y;
+        mtx.transform(&x, &y);
+        agg::ellipse e(x, y, h, h, 16);
+        out.concat_path(e);
+      } else {
+        double s = std::sqrt(std::abs(mtx.determinant()));
+        agg::ellipse e(start.x, start.y, h, h, std::clamp(int(h * s * 1.5) + 8, 8, 256));
+        agg::conv_transform<agg::ellipse> t(e, mtx);
+        out.concat_path(t);
+      }
+    } else {  // square, axis-aligned in the drawing's space
+      double xs[4] = {start.x - h, start.x + h, start.x + h, start.x - h};
+      double ys[4] = {start.y - h, start.y - h, start.y + h, start.y + h};
+      for (int i = 0; i < 4; ++i) {
+        double x = xs[i], y = ys[i];
+        if (hairline) {
+          double cx = start.x, cy = start.y;
+          mtx.transform(&cx, &cy);
+          x = cx + (xs[i] - start.x);
+          y = cy + (ys[i] - start.y);
+        } else {
+          mtx.transform(&x, &y);
+        }
+        if (i == 0) out.move_to(x, y);
+        else out.line_to(x, y);
+      }
+      out.close_polygon();
+    }
+  };
+  auto see = [&](Point p) {
+    any = true;
+    if (p.x != start.x || p.y != start.y) moved = true;
+  };
+  for (PathOp op : it.ops) {
+    switch (op) {
+      case PathOp::MoveTo:
+        flush();
+        start = it.pts[k++];
+        any = moved = false;
+        break;
+      case PathOp::LineTo: see(it.pts[k++]); break;
+      case PathOp::QuadTo: see(it.pts[k]); see(it.pts[k + 1]); k += 2; break;
+      case PathOp::CubicTo: see(it.pts[k]); see(it.pts[k + 1]); see(it.pts[k + 2]); k += 3; break;
+      case PathOp::Close: see(start); break;
+    }
+  }
+  flush();
+}
+
+// Items that AGG draws here: solid paints without a fill-and-stroke group.
+bool aggCanDraw(const PathItem& it, PaintMode mode) {
+  if (mode == PaintMode::Coverage) return true;
+  bool fill = it.fill.kind != Paint::Kind::None, stroke = it.line.paint.kind != Paint::Kind::None;
+  if (fill && it.fill.kind != Paint::Kind::Solid) return false;
+  if (stroke && it.line.paint.kind != Paint::Kind::Solid) return false;
+  return !(it.opacity < 1 && fill && stroke);
+}
+
+void drawAgg(const Graphics& art, const Matrix& m, const ColorTransform& tint, PaintMode mode, const RasterView& dst,
+             const IntRect& clip) {
+  agg::rendering_buffer rbuf(dst.data, unsigned(dst.width), unsigned(dst.height), dst.stride);
+  PixFmt pixf(rbuf);
+  RendererBase rb(pixf);
+  IntRect c = clip.intersected(dst.rect()).translated(-dst.x, -dst.y);
+  rb.clip_box(c.x, c.y, c.right() - 1, c.bottom() - 1);
+  agg::rasterizer_scanline_aa<> ras;
+  ras.clip_box(c.x, c.y, c.right(), c.bottom());
+  agg::scanline_p8 sl;
+  agg::trans_affine mtx(m.a, m.b, m.c, m.d, m.tx - dst.x, m.ty - dst.y);
+  double scale = std::sqrt(std::abs(m.determinant()));
+  agg::path_storage ps, dots;
+  std::unique_ptr<CairoOnView> cairo;  // made on the first item that needs it
+
+  for (const PathItem& it : art.items()) {
+    if (!draws(it)) continue;
+    if (!aggCanDraw(it, mode)) {
+      if (!cairo) cairo = std::make_unique<CairoOnView>(dst, clip, m);
+      drawItemCairo(cairo->cr, it, tint, mode);
+      continue;
+    }
+    if (cairo) {  // keep the order of items: finish what cairo drew first
+      cairo.reset();
+    }
+    double opacity = mode == PaintMode::Coverage ? 1 : it.opacity;
+    buildPath(it, ps);
+    if (it.fill.kind != Paint::Kind::None) {
+      Paint p = VectorRasterizer::tintedPaint(it.fill, tint, mode);
+      ras.reset();
+      ras.filling_rule(it.fillRule == FillRule::EvenOdd ? agg::fill_even_odd : agg::fill_non_zero);
+      agg::conv_transform<agg::path_storage> tr(ps, mtx);
+      agg::conv_curve<agg::conv_transform<agg::path_storage>> curve(tr);
+      ras.add_path(curve);
+      agg::render_scanlines_aa_solid(ras, sl, rb, premultipliedColor(p.color, opacity));
+    }
+    if (it.line.paint.kind != Paint::Kind::None) {
+      Paint p = VectorRasterizer::tintedPaint(it.line.paint, tint, mode);
+      bool hairline = it.line.thickness <= 0;
+      ras.reset();
+      ras.filling_rule(agg::fill_non_zero);
+      if (hairline) {
+        agg::conv_transform<agg::path_storage> tr(ps, mtx);
+        agg::conv_curve<agg::conv_transform<agg::path_storage>> curve(tr);
+        agg::conv_stroke<decltype(curve)> st(curve);
+        st.width(1);
+        st.line_cap(toAgg(it.line.caps));
+        st.line_join(toAgg(it.line.joints));
+        st.miter_limit(it.line.miterLimit);
+        ras.add_path(st);
+      } else {
+        agg::conv_curve<agg::path_storage> curve(ps);
+        curve.approximation_scale(std::max(scale, 1e-3));
+        agg::conv_stroke<agg::conv_curve<agg::path_storage>> st(curve);
+        st.width(it.line.thickness);
+        st.line_cap(toAgg(it.line.caps));
+        st.line_join(toAgg(it.line.joints));
+        st.miter_limit(it.line.miterLimit);
+        st.approximation_scale(std::max(scale, 1e-3));
+        agg::conv_transform<decltype(st)> tr(st, mtx);
+        ras.add_path(tr);
+      }
+      dots.remove_all();
+      addDegenerateCaps(it, mtx, hairline, dots);
+      if (dots.total_vertices() > 0) ras.add_path(dots);
+      agg::render_scanlines_aa_solid(ras, sl, rb, premultipliedColor(p.color, opacity));
+    }
+  }
+}
+
+#endif  // ZEN_HAVE_AGG
+
+uint8_t clamp8(double v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
+
+}  // namespace
+
+bool VectorRasterizer::aggAvailable() {
+#ifdef ZEN_HAVE_AGG
+  return true;
+#else
+  return false;
+#endif
+}
+
+RasterBackend VectorRasterizer::defaultBackend() { return aggAvailable() ? RasterBackend::Agg : RasterBackend::Cairo; }
+
+Color VectorRasterizer::tintedColor(const Color& c, const ColorTransform& t) {
+  if (t.isIdentity()) return c;
+  uint32_t r = clamp8(((c.rgb >> 16) & 0xFF) * t.redMultiplier + t.redOffset);
+  uint32_t g = clamp8(((c.rgb >> 8) & 0xFF) * t.greenMultiplier + t.greenOffset);
+  uint32_t b = clamp8((c.rgb & 0xFF) * t.blueMultiplier + t.blueOffset);
+  double a = std::clamp((c.alpha * 255 * t.alphaMultiplier + t.alphaOffset) / 255, 0.0, 1.0);
+  return {r << 16 | g << 8 | b, a};
+}
+
+Paint VectorRasterizer::tintedPaint(const Paint& p, const ColorTransform& tint, PaintMode mode) {
+  if (p.kind == Paint::Kind::None) return p;
+  if (mode == PaintMode::Coverage) {
+    Paint w;
+    w.kind = Paint::Kind::Solid;
+    w.color = {0xFFFFFF, 1};
+    return w;
+  }
+  if (tint.isIdentity()) return p;
+  Paint out = p;
+  if (p.kind == Paint::Kind::Solid) {
+    out.color = tintedColor(p.color, tint);
+  } else if (p.gradient) {
+    auto g = std::make_shared<Gradient>(*p.gradient);
+    for (GradientStop& s : g->stops) s.color = tintedColor(s.color, tint);
+    out.gradient = std::move(g);
+  }
+  return out;
+}
+
+void VectorRasterizer::draw(const Graphics& art, const Matrix& m, const ColorTransform& tint, PaintMode mode,
+                            const RasterView& dst, const IntRect& clip, RasterBackend backend) {
+  IntRect c = clip.intersected(dst.rect());
+  if (c.empty() || art.isEmpty() || dst.format != PixelFormat::ARGB32) return;
+  if (!m.isInvertible() || !std::isfinite(m.a + m.b + m.c + m.d + m.tx + m.ty)) return;
+#ifdef ZEN_HAVE_AGG
+  if (backend == RasterBackend::Agg) {
+    drawAgg(art, m, tint, mode, dst, c);
+    return;
+  }
+#endif
+  CairoOnView cv(dst, c, m);
+  for (const PathItem& it : art.items())
+    if (draws(it)) drawItemCairo(cv.cr, it, tint, mode);
+}
+
+}  // namespace rt

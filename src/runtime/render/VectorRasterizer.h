@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include "runtime/geom/ColorTransform.h"
+#include "runtime/geom/Matrix.h"
+#include "runtime/graphics/Graphics.h"
+#include "runtime/render/Raster.h"
+
+namespace rt {
+
+/// Which scan converter turns vector art into pixels. Both write cairo's premultiplied ARGB32
+/// layout and both compute exact-area anti-aliasing, so they can share buffers.
+enum class RasterBackend : uint8_t {
+  Cairo,  ///< cairo for everything (the reference)
+  Agg,    ///< AGG for solid fills and strokes, cairo for gradients and grouped items
+};
+
+/// How paints are used.
+enum class PaintMode : uint8_t {
+  Normal,    ///< paints as drawn, tinted
+  Coverage,  ///< every fill and stroke opaque white: the shape alone (masks)
+};
+
+/// Draws vector art into rasters. Stateless and thread-safe: concurrent calls may draw
+/// into different rasters (even the same art).
+class VectorRasterizer {
+ public:
+  /// True when the program was built with AGG.
+  static bool aggAvailable();
+  /// AGG when available, else cairo.
+  static RasterBackend defaultBackend();
+
+  /// Draws `art` over the pixels of `dst`. `m` maps art coordinates to the space of `dst`;
+  /// paints are tinted by `tint` (all of it, alpha multiplier included); only pixels inside
+  /// `clip` (same space) change. A matrix that cannot be inverted draws nothing.
+  static void draw(const Graphics& art, const Matrix& m, const ColorTransform& tint, PaintMode mode,
+                   const RasterView& dst, const IntRect& clip, RasterBackend backend);
+
+  /// The paint after a tint (or opaque white in coverage mode).
+  static Paint tintedPaint(const Paint& p, const ColorTransform& tint, PaintMode mode);
+  /// A colour after a tint.
+  static Color tintedColor(const Color& c, const ColorTransform& tint);
+};
+
+}  // namespace rt
