@@ -136,8 +136,11 @@ class JsonLineRecorder {
   }
 
   bool value(json&& v) {
+    bool inArray = !stack_.empty() && stack_.back().value->is_array();
     std::string ptr;
     place(std::move(v), ptr);
+    // Scalars end where the lexer stops (a number's look-ahead newline is not counted yet).
+    if (inArray) doc_.lines_[ptr] = count_.line;
     return true;
   }
 

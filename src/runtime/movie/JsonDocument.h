@@ -27,8 +27,8 @@ class JsonDocument {
   /// The line (from 1) where the parser stopped at the error.
   int errorLine() const { return errorLine_; }
 
-  /// The line of the value at a JSON pointer ("/symbols/Ball/x"): the line of its key, or of
-  /// its '{' or '[' for array elements; for other values, the nearest ancestor's line.
+  /// The line of the value at a JSON pointer ("/symbols/Ball/x"): the line of its key, or for
+  /// array elements where they start; for pointers to nothing, the nearest ancestor's line.
   int lineOf(const std::string& pointer) const;
 
   /// Keys that appeared twice in one object (the later value wins): line and pointer.

@@ -447,7 +447,7 @@ void Loader::run() {
                                      ", not a clip");
     document = *doc;
   }
-  if (errors_.empty()) checkFirstFrames();
+  checkFirstFrames();
 }
 
 void Loader::readStage(const json* v, const std::string& ptr) {
@@ -1365,7 +1365,7 @@ void Loader::checkFirstFrames() {
     if (n > limits_.maxInstances)
       errorAt(line, "clip " + quote(name) + " makes more than " + std::to_string(limits_.maxInstances) +
                         " objects on its first frame");
-    else if (depth[name] > limits_.maxNesting)
+    if (depth[name] > limits_.maxNesting)
       errorAt(line, "clip " + quote(name) + " nests clips " + std::to_string(depth[name]) + " deep on its first frame (at most " +
                         std::to_string(limits_.maxNesting) + ")");
   }
