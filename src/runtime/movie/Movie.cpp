@@ -1,6 +1,7 @@
 #include "runtime/movie/Movie.h"
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/Shape.h"
+#include "runtime/display/StaticText.h"
 #include "runtime/display/Trace.h"
 #include "runtime/graphics/BitmapData.h"
 #include "runtime/graphics/Graphics.h"
@@ -80,10 +81,7 @@ std::shared_ptr<DisplayObject> Movie::instantiate(const std::string& name) {
       return shape;
     }
     case SymbolKind::Image: return std::make_shared<Bitmap>(s->bitmap);
-    case SymbolKind::Text: {
-      trace(s->where + ": static text cannot be shown yet");
-      return nullptr;
-    }
+    case SymbolKind::Text: return std::make_shared<StaticText>(*s->text);
     case SymbolKind::Sound: break;
   }
   trace(s->where + ": \"" + name + "\" is a sound, not a display object");

@@ -9,6 +9,7 @@
 #include <sstream>
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/Shape.h"
+#include "runtime/display/StaticText.h"
 #include "runtime/display/Tween.h"
 #include "runtime/graphics/BitmapData.h"
 #include "runtime/graphics/Graphics.h"
@@ -556,7 +557,7 @@ void Loader::declareSymbol(const std::string& name, const json& v, const std::st
     }
     case SymbolKind::Shape: sym.cls = &Shape::staticClass(); break;
     case SymbolKind::Image: sym.cls = &Bitmap::staticClass(); break;
-    case SymbolKind::Text: sym.cls = &Shape::staticClass(); break;
+    case SymbolKind::Text: sym.cls = &StaticText::staticClass(); break;
     case SymbolKind::Sound: break;
   }
   symbols.emplace(name, std::move(sym));
@@ -694,7 +695,11 @@ void Loader::defineText(MovieSymbol& sym, Obj& o) {
     if (t->size() > kMaxTextLength) error(o.at("text"), "the text is longer than " + std::to_string(kMaxTextLength) + " bytes");
     else block->setText(*t);
   }
-  if (auto f = o.text("font")) block->setFont(*f);
+  if (auto f = o.text("font")) {
+    block->setFont(*f);
+    std::string used = block->resolvedFont();
+    if (used != *f) warning(o.at("font"), "the font " + quote(*f) + " is not installed; " + quote(used) + " is used");
+  }
   if (auto s = o.number("size", 1, 1000)) block->setSize(*s);
   uint32_t rgb = 0;
   double alpha = 1;

@@ -4,6 +4,7 @@
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/Runtime.h"
 #include "runtime/display/Shape.h"
+#include "runtime/display/StaticText.h"
 #include "runtime/display/Trace.h"
 #include "runtime/graphics/BitmapData.h"
 #include "runtime/graphics/Graphics.h"
@@ -70,6 +71,32 @@ TEST_F(SmallMovie, ShapesShareTheirArtMovedToTheirOrigin) {
   ASSERT_TRUE(bmp && bmp->bitmapData());
   EXPECT_EQ(bmp->bitmapData()->width(), 4);
   EXPECT_EQ(bmp->bitmapData()->getPixel32(1, 1), 0xFFFF8000u);
+
+  auto text = std::dynamic_pointer_cast<rt::StaticText>(movie->instantiate("Hello"));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->block().text(), "Hello");
+  EXPECT_DOUBLE_EQ(text->block().size(), 18);
+  EXPECT_EQ(text->block().color(), 0xFFFFFFu);
+  EXPECT_EQ(text->block().align(), rt::TextAlign::Center);
+  EXPECT_DOUBLE_EQ(text->block().width(), 100);
+}
+
+TEST(MovieLoader, AFontThatIsNotInstalledIsAWarning) {
+  TempMovie m(R"({
+    "document": "Root",
+    "symbols": {
+      "T": { "type": "text", "text": "Hi",
+             "font": "No Such Font Family 1234" },
+      "Root": { "type": "clip", "layers": [ { "place": { "symbol": "T", "name": "t" } } ] } }
+  })");
+  auto load = m.load();
+  ASSERT_TRUE(load.ok()) << load.errorText();
+  ASSERT_EQ(load.warnings.size(), 1u);
+  EXPECT_NE(load.warnings[0].find("movie.json:5: the font \"No Such Font Family 1234\" is not installed"),
+            std::string::npos)
+      << load.warnings[0];
+  auto root = load.movie->instantiateRoot();
+  EXPECT_NE(dynamic_cast<rt::StaticText*>(root->getChildByName("t")), nullptr);
 }
 
 TEST_F(SmallMovie, BuildsChildrenWithTheirPropertiesBeforeTheClassConstructorBody) {
