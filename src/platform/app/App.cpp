@@ -100,6 +100,25 @@ bool App::writeShot(const std::string& file, std::string* error) {
   return true;
 }
 
+bool App::writeWindowShot(const std::string& file, std::string* error) {
+  std::vector<uint32_t> px;
+  int w = 0, h = 0;
+  if (window_->headless() || !window_->capture(px, w, h)) {
+    *error = "there is no window to read back";
+    return false;
+  }
+  for (auto& p : px) p |= 0xFF000000u;  // what the screen shows is opaque
+  cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(px.data()),
+                                                           CAIRO_FORMAT_ARGB32, w, h, w * 4);
+  cairo_status_t st = cairo_surface_write_to_png(s, file.c_str());
+  cairo_surface_destroy(s);
+  if (st != CAIRO_STATUS_SUCCESS) {
+    *error = "cannot write " + file + ": " + cairo_status_to_string(st);
+    return false;
+  }
+  return true;
+}
+
 void App::renderFrame() {
   FramePixels f = renderer_->draw(runtime_->stage(), damage_);
   window_->present(f, damage_);
@@ -118,6 +137,7 @@ int App::run(const std::function<void(rt::Runtime&)>& start) {
     text << in.rdbuf();
     script = std::make_unique<ScriptRunner>(*runtime_, text.str(), *options_.script,
                                             [this](const std::string& f, std::string* e) { return writeShot(f, e); });
+    script->setWindowShot([this](const std::string& f, std::string* e) { return writeWindowShot(f, e); });
     if (!script->parseError().empty()) {
       rt::trace(script->parseError());
       return 2;

@@ -41,6 +41,8 @@ class App {
 
   /// Writes the current framebuffer as PNG.
   bool writeShot(const std::string& file, std::string* error);
+  /// Writes what the window shows as PNG (fails without a window).
+  bool writeWindowShot(const std::string& file, std::string* error);
 
  private:
   void renderFrame();

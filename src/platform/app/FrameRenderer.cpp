@@ -1,65 +1,38 @@
 #include "platform/app/FrameRenderer.h"
 #include <cairo.h>
-#include "runtime/display/DisplayObjectContainer.h"
-#include "runtime/display/Shape.h"
-#include "runtime/display/Sprite.h"
+#include "runtime/graphics/BitmapData.h"
+#include "runtime/render/Renderer.h"
 
 namespace platform {
 
 namespace {
 
-// Interim frame drawing until the runtime's renderer is wired in: vector art with transforms
-// and alpha, no caches or effects.
-void drawTree(cairo_t* cr, const rt::DisplayObject& o, const rt::Matrix& parent, double alpha) {
-  if (!o.visible() || o.isMask()) return;
-  rt::Matrix m = o.matrix().concat(parent);
-  double a = alpha * o.alpha();
-  cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
-  auto paint = [&](const rt::Graphics& g) {
-    cairo_save(cr);
-    cairo_set_matrix(cr, &cm);
-    if (a < 1) cairo_push_group(cr);
-    g.render(cr);
-    if (a < 1) {
-      cairo_pop_group_to_source(cr);
-      cairo_paint_with_alpha(cr, a);
-    }
-    cairo_restore(cr);
-  };
-  if (auto* s = dynamic_cast<const rt::Shape*>(&o)) paint(s->art());
-  if (auto* s = dynamic_cast<const rt::Sprite*>(&o)) paint(s->graphics());
-  if (auto* c = dynamic_cast<const rt::DisplayObjectContainer*>(&o))
-    for (auto& ch : c->children()) drawTree(cr, *ch, m, a);
+FramePixels pixelsOf(const rt::BitmapData* b) {
+  if (!b) return {};
+  cairo_surface_t* s = b->surface();
+  cairo_surface_flush(s);
+  return {reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s)), cairo_image_surface_get_width(s),
+          cairo_image_surface_get_height(s), cairo_image_surface_get_stride(s)};
 }
 
-class InterimRenderer : public FrameRenderer {
+class RuntimeFrameRenderer : public FrameRenderer {
  public:
-  InterimRenderer(int w, int h) : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)) {}
-  ~InterimRenderer() override { cairo_surface_destroy(surface_); }
   FramePixels draw(rt::Stage& stage, std::vector<rt::Rectangle>& damage) override {
+    const rt::BitmapData& frame = renderer_.renderFrame(stage);
     damage.clear();
-    cairo_t* cr = cairo_create(surface_);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    for (auto& ch : stage.children()) drawTree(cr, *ch, rt::Matrix(), 1);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface_);
-    return last();
+    for (const auto& r : renderer_.damage()) damage.push_back({double(r.x), double(r.y), double(r.w), double(r.h)});
+    // An empty list means "everything"; a frame where nothing changed has one empty rectangle.
+    if (damage.empty()) damage.push_back({});
+    return pixelsOf(&frame);
   }
-  FramePixels last() const override {
-    return {reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface_)),
-            cairo_image_surface_get_width(surface_), cairo_image_surface_get_height(surface_),
-            cairo_image_surface_get_stride(surface_)};
-  }
+  FramePixels last() const override { return pixelsOf(renderer_.framebuffer()); }
 
  private:
-  cairo_surface_t* surface_;
+  rt::Renderer renderer_;
 };
 
 }  // namespace
 
-std::unique_ptr<FrameRenderer> makeFrameRenderer(int width, int height) {
-  return std::make_unique<InterimRenderer>(width, height);
-}
+std::unique_ptr<FrameRenderer> makeFrameRenderer(int, int) { return std::make_unique<RuntimeFrameRenderer>(); }
 
 }  // namespace platform

@@ -135,7 +135,7 @@ bool ScriptRunner::validate(const Command& c, std::string* why) const {
     }
     return path(c.args[0]);
   }
-  if (v == "shot" || v == "tree") return count(1, 1);
+  if (v == "shot" || v == "tree" || v == "windowshot") return count(1, 1);
   if (v == "expect") {
     if (c.args.size() < 2 || !path(c.args[0])) return why->empty() ? count(2, 3) : false;
     const std::string& what = c.args[1];
@@ -252,6 +252,11 @@ bool ScriptRunner::run(Command& c) {
     std::string why;
     if (!shot_) return fail(c, "screenshots are not available here");
     if (!shot_(c.args[0], &why)) return fail(c, why);
+    return true;
+  }
+  if (v == "windowshot") {
+    std::string why;
+    if (!windowShot_ || !windowShot_(c.args[0], &why)) return fail(c, why.empty() ? "there is no window" : why);
     return true;
   }
   if (v == "tree") {

@@ -18,6 +18,8 @@ class ScriptRunner {
   /// Parses the script text; `name` is used in messages. Check `parseError()` afterwards.
   ScriptRunner(rt::Runtime& runtime, const std::string& text, std::string name, ShotFn shot);
 
+  /// Reads back the real window for `windowshot FILE` (absent: that command fails).
+  void setWindowShot(ShotFn f) { windowShot_ = std::move(f); }
   /// Empty when the script parsed; else "name:line: why" (a usage fault: exit status 2).
   const std::string& parseError() const { return parseError_; }
   /// Runs commands until one waits for a tick; call once before every tick. Returns false when
@@ -46,6 +48,7 @@ class ScriptRunner {
   rt::Runtime& runtime_;
   std::string name_;
   ShotFn shot_;
+  ShotFn windowShot_;
   std::vector<Command> commands_;
   size_t pc_ = 0;
   int waitLeft_ = -1;  ///< ticks still to wait in the current command

@@ -106,6 +106,16 @@ class SdlWindow : public Window {
 
   bool headless() const override { return false; }
 
+  bool capture(std::vector<uint32_t>& pixels, int& width, int& height) override {
+    // The whole output, at its own size (a window manager may have made it larger).
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return false;
+    pixels.assign(static_cast<size_t>(width) * height, 0);
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);  // read in output pixels, not logical ones
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
+    SDL_RenderSetLogicalSize(renderer_, width_, height_);
+    return ok;
+  }
+
  private:
   SDL_Window* window_;
   SDL_Renderer* renderer_;

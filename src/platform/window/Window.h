@@ -26,6 +26,8 @@ class Window {
   virtual void follow(rt::Runtime& runtime) = 0;
   /// True for a window that shows nothing (tests, automation).
   virtual bool headless() const = 0;
+  /// Reads back what the window shows (ARGB, rows of `width`); false when it cannot.
+  virtual bool capture(std::vector<uint32_t>& pixels, int& width, int& height) { return false; }
 };
 
 /// No window at all: frames go nowhere, no input arrives.
