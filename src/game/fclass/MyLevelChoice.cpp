@@ -116,6 +116,11 @@ void MyLevelChoice::tweenGlow(double alpha, double blurX, double blurY, double s
   }
   rt::TweenOptions options;
   options.duration = GLOW_TIME;
+  // A faded-out glow draws nothing: drop the filter rather than draw it at zero.
+  if (alpha == 0 && strength == 0)
+    options.onComplete = [this] {
+      if (_glowAlpha == 0 && _glowStrength == 0) setFilters({});
+    };
   _glowTween = runtime->tweens().value(0, 1, apply, options, this);
 }
 
