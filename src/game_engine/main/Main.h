@@ -1,5 +1,10 @@
 #pragma once
+#include <memory>
 #include "game_engine/entity/Entity.h"
+
+namespace game_engine::tracking {
+class GameDistribution;
+}
 
 namespace game_engine::main {
 
@@ -15,9 +20,12 @@ class Main : public entity::Entity {
 
   /// Logs "Engine document class set", stops on frame 1 and requires a PlatformInfoUI child.
   Main();
+  ~Main() override;
 
   /// True once tracking has been started (at most once per run of this object).
   bool trackingDone() const { return tracking_done_; }
+  /// The distribution service started with tracking; null until then.
+  const std::shared_ptr<tracking::GameDistribution>& distribution() const { return distribution_; }
 
  protected:
   /// Reads the carriers' records: on the web platform requires a GameInfoUI child and starts
@@ -29,6 +37,7 @@ class Main : public entity::Entity {
   void startTracking();
 
   bool tracking_done_ = false;
+  std::shared_ptr<tracking::GameDistribution> distribution_;
 };
 
 }  // namespace game_engine::main
