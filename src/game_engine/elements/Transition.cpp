@@ -61,8 +61,12 @@ void Transition::start_anim(unsigned n, std::function<void()> handler) {
   end_ = end;
   deactivate(*end_);
   // Replaces whatever an earlier transition left on that frame. The cover keeps playing
-  // until end_anim takes it away.
-  playToLastFrame(*start_, [handler] {
+  // until end_anim takes it away; should it loop round to its last frame again before that,
+  // the first half is not over a second time.
+  auto fired = std::make_shared<bool>(false);
+  playToLastFrame(*start_, [handler, fired] {
+    if (*fired) return;
+    *fired = true;
     if (handler) handler();
   });
 }
