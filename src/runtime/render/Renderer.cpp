@@ -124,10 +124,17 @@ struct GroupCache {
   bool ready = false;
 };
 
+// The drawn children of a container in the last frame, for changes of their order.
+struct ChildOrder {
+  uint64_t frame = 0;
+  std::vector<std::pair<const DisplayObject*, IntRect>> kids;
+};
+
 struct ObjRec {
   std::weak_ptr<const void> life;
   uint64_t visitFrame = 0;
-  Slot art[2], group, container;
+  Slot art[2], group;
+  ChildOrder order;
   LeafCache leaf[2][2];  // [art index][paint mode]
   GroupCache groups[3];  // [view]
   uint64_t used = 0;
@@ -185,6 +192,40 @@ ColorTransform ownTint(const DisplayObject& o) {
 ColorTransform withoutAlpha(ColorTransform t) {
   t.alphaMultiplier = 1;
   return t;
+}
+
+// Subpaths that never leave their start point still show their caps (a click of the brush
+// leaves a dot), but Graphics::bounds gives them no extent: adds the cap boxes.
+Rectangle withDegenerateCaps(const Graphics& g, const Matrix& lin, Rectangle r) {
+  for (const PathItem& it : g.items()) {
+    if (it.line.paint.kind == Paint::Kind::None || it.line.caps == CapStyle::Butt) continue;
+    double h = std::max(it.line.thickness, 0.0) / 2 * (it.line.caps == CapStyle::Square ? std::sqrt(2.0) : 1.0);
+    size_t k = 0;
+    Point start;
+    bool any = false, moved = false;
+    auto flush = [&] {
+      if (any && !moved) r = r.united(lin.transform(Rectangle{start.x - h, start.y - h, 2 * h, 2 * h}));
+    };
+    auto see = [&](Point p) {
+      any = true;
+      moved = moved || p.x != start.x || p.y != start.y;
+    };
+    for (PathOp op : it.ops) {
+      switch (op) {
+        case PathOp::MoveTo:
+          flush();
+          start = it.pts[k++];
+          any = moved = false;
+          break;
+        case PathOp::LineTo: see(it.pts[k++]); break;
+        case PathOp::QuadTo: see(it.pts[k]); see(it.pts[k + 1]); k += 2; break;
+        case PathOp::CubicTo: see(it.pts[k]); see(it.pts[k + 1]); see(it.pts[k + 2]); k += 3; break;
+        case PathOp::Close: see(start); break;
+      }
+    }
+    flush();
+  }
+  return r;
 }
 
 bool finite(const Matrix& m) { return std::isfinite(m.a + m.b + m.c + m.d + m.tx + m.ty); }
@@ -319,7 +360,7 @@ struct Renderer::Impl {
     std::weak_ptr<const void> tok = o.lifeToken();
     if (!inserted && !sameOwner(r.life, tok)) {
       // Another object now lives at this address: what the old one showed must go.
-      for (Slot* s : {&r.art[0], &r.art[1], &r.group, &r.container})
+      for (Slot* s : {&r.art[0], &r.art[1], &r.group})
         if (s->frame + 1 == frame) region.add(s->bounds);
       forget(r);
       uint64_t visit = r.visitFrame;
@@ -366,6 +407,7 @@ struct Renderer::Impl {
         case ArtKind::Vector: {
           const Graphics& g = n.art.graphics();
           r = lin.isAxisAligned() ? lin.transform(g.bounds(true)) : g.bounds(true, lin);
+          r = withDegenerateCaps(g, lin, r);
           break;
         }
         case ArtKind::Bitmap:
@@ -430,7 +472,6 @@ struct Renderer::Impl {
 
   // Own art and children, drawn in place.
   void emitContent(const DisplayObject& o, ObjRec* rec, const Matrix& M, const ColorTransform& C, const Ctx& ctx) {
-    uint32_t start = uint32_t(nodes.size());
     ArtRef arts[2];
     uint8_t idx[2];
     int na = artsOf(o, arts, idx);
@@ -439,16 +480,50 @@ struct Renderer::Impl {
     if (!c) return;
     Ctx cc = ctx;
     cc.depth++;
-    Hash seq;
-    int drawn = 0;
+    if (!ctx.root) {
+      for (const auto& ch : c->children())
+        if (ch->visible() && !ch->isMask()) buildObject(*ch, M, C, cc, Role::Normal);
+      return;
+    }
+    std::vector<std::pair<const DisplayObject*, IntRect>> kids;
     for (const auto& ch : c->children()) {
       if (!ch->visible() || ch->isMask()) continue;
-      seq.p(ch.get());
-      ++drawn;
+      uint32_t before = uint32_t(nodes.size());
       buildObject(*ch, M, C, cc, Role::Normal);
+      kids.emplace_back(ch.get(), siblingsBounds(before, uint32_t(nodes.size())));
     }
-    // Reordered children change pixels even when each looks the same.
-    if (ctx.root && drawn >= 2) track(rec, rec->container, seq.h, siblingsBounds(start, uint32_t(nodes.size())));
+    trackOrder(rec, std::move(kids));
+  }
+
+  // Children that changed places change pixels even when each looks the same: damages the
+  // span of the common children whose order differs from the last frame.
+  void trackOrder(ObjRec* rec, std::vector<std::pair<const DisplayObject*, IntRect>> kids) {
+    ChildOrder& o = rec->order;
+    if (o.frame + 1 == frame && (o.kids.size() != kids.size() || !std::equal(o.kids.begin(), o.kids.end(), kids.begin(),
+                                                                            [](const auto& a, const auto& b) { return a.first == b.first; }))) {
+      std::unordered_map<const DisplayObject*, int> inCur;
+      for (size_t i = 0; i < kids.size(); ++i) inCur[kids[i].first] = int(i);
+      std::vector<const std::pair<const DisplayObject*, IntRect>*> a, b;
+      for (const auto& k : o.kids)
+        if (inCur.count(k.first)) a.push_back(&k);
+      std::unordered_map<const DisplayObject*, int> inPrev;
+      for (const auto& k : o.kids) inPrev[k.first] = 1;
+      for (const auto& k : kids)
+        if (inPrev.count(k.first)) b.push_back(&k);
+      size_t i = 0, j = a.size();
+      while (i < a.size() && a[i]->first == b[i]->first) ++i;
+      while (j > i && a[j - 1]->first == b[j - 1]->first) --j;
+      for (size_t k = i; k < j; ++k) {
+        region.add(a[k]->second);
+        region.add(b[k]->second);
+      }
+    }
+    o.kids = std::move(kids);
+    o.frame = frame;
+    if (rec->visitFrame != frame) {
+      rec->visitFrame = frame;
+      visitedCur.push_back(rec);
+    }
   }
 
   // A clip mask: shapes only, every paint opaque; alpha, tints, blend modes and filters ignored.
@@ -936,7 +1011,7 @@ struct Renderer::Impl {
     stats.nodes = nodes.size();
     // Pieces shown last frame and not this one leave damage behind.
     for (ObjRec* r : visitedPrev)
-      for (Slot* s : {&r->art[0], &r->art[1], &r->group, &r->container})
+      for (Slot* s : {&r->art[0], &r->art[1], &r->group})
         if (s->frame + 1 == frame) region.add(s->bounds);
     std::swap(visitedPrev, visitedCur);
     if (fullRepaint || !useCaches) {

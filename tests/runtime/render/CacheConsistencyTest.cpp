@@ -1,0 +1,257 @@
+// The cached, damage-tracked path must give the pixels of a full uncached repaint, frame after
+// frame, while everything that can change does.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "runtime/display/Bitmap.h"
+#include "runtime/display/Runtime.h"
+#include "runtime/display/Shape.h"
+#include "runtime/display/Sprite.h"
+#include "runtime/display/StaticText.h"
+#include "runtime/graphics/BitmapData.h"
+#include "runtime/render/Renderer.h"
+#include "runtime/render/RenderTestUtil.h"
+
+namespace rt::test {
+namespace {
+
+std::shared_ptr<Shape> disc(double x, double y, double r, uint32_t fill, double alpha, uint32_t line = 0,
+                            double thick = -1) {
+  auto s = std::make_shared<Shape>();
+  if (thick >= 0) s->graphics().lineStyle(thick, line);
+  s->graphics().beginFill(fill, alpha);
+  s->graphics().drawCircle(0, 0, r);
+  s->setX(x);
+  s->setY(y);
+  return s;
+}
+
+std::shared_ptr<Shape> box(double x, double y, double w, double h, uint32_t fill, double alpha = 1) {
+  auto s = std::make_shared<Shape>();
+  s->graphics().beginFill(fill, alpha);
+  s->graphics().drawRect(0, 0, w, h);
+  s->setX(x);
+  s->setY(y);
+  return s;
+}
+
+// A scene that uses every feature, and a step that changes some of it each frame.
+struct AnimatedScene {
+  Runtime runtime{160, 120};
+  Stage& stage = runtime.stage();
+  std::vector<std::shared_ptr<Shape>> dots;
+  std::shared_ptr<Sprite> faded, cached, glowing, layer, pattern, clipped, mover;
+  std::shared_ptr<Shape> brush, softMask, clipMask, eraser, extra, spinner;
+  std::shared_ptr<Bitmap> picture;
+  std::shared_ptr<StaticText> label;
+
+  AnimatedScene() {
+    auto bg = std::make_shared<Shape>();
+    auto grad = std::make_shared<Gradient>();
+    grad->stops = {{0, {0x3366CC, 1}}, {1, {0xFFCC33, 1}}};
+    grad->x1 = 0;
+    grad->x2 = 160;
+    bg->graphics().beginGradientFill(grad);
+    bg->graphics().drawRect(0, 0, 160, 120);
+    stage.addChild(bg);
+
+    for (int i = 0; i < 12; ++i) {
+      auto d = disc(10 + i * 12.3, 15 + (i % 4) * 22.7, 6 + i % 5, 0x200000u * i + 0x3040F0u, 0.45 + 0.04 * i,
+                    0x101010, i % 3 == 0 ? 2 : -1);
+      dots.push_back(d);
+      stage.addChild(d);
+    }
+    spinner = box(0, 0, 24, 10, 0xAA00AA, 0.8);
+    spinner->setX(120);
+    spinner->setY(90);
+    stage.addChild(spinner);
+
+    faded = std::make_shared<Sprite>();  // alpha reaches each child: overlaps show
+    faded->addChild(disc(20, 90, 14, 0xFF0000, 1));
+    faded->addChild(disc(34, 95, 14, 0x00FF00, 1));
+    faded->setAlpha(0.6);
+    stage.addChild(faded);
+
+    cached = std::make_shared<Sprite>();
+    cached->graphics().lineStyle(3, 0xFFFFFF);
+    cached->graphics().beginFill(0x008888);
+    cached->graphics().drawRoundRect(0, 0, 30, 20, 8, 8);
+    cached->addChild(disc(15, 10, 5, 0xFFFF00, 1));
+    cached->setCacheAsBitmap(true);
+    cached->setX(60.3);
+    cached->setY(70.6);
+    stage.addChild(cached);
+
+    glowing = std::make_shared<Sprite>();
+    glowing->graphics().beginFill(0xFFFFFF);
+    glowing->graphics().drawEllipse(0, 0, 20, 12);
+    glowing->setX(100);
+    glowing->setY(20);
+    glowing->setFilters({GlowFilter{0xFF00FF, 1, 6, 6, 2, 1}});
+    stage.addChild(glowing);
+
+    // A layer whose erase child removes what lies below it inside the layer.
+    layer = std::make_shared<Sprite>();
+    layer->setBlendMode(BlendMode::Layer);
+    layer->addChild(box(0, 0, 40, 30, 0x884400));
+    brush = std::make_shared<Shape>();
+    brush->setBlendMode(BlendMode::Erase);
+    brush->graphics().lineStyle(6, 0xFF0000);
+    brush->graphics().moveTo(2, 2);
+    layer->addChild(brush);
+    layer->setX(10);
+    layer->setY(40);
+    stage.addChild(layer);
+
+    // Opacity mask: both cached, the mask a blurred stroke that grows.
+    pattern = std::make_shared<Sprite>();
+    pattern->graphics().beginFill(0x00CC00);
+    pattern->graphics().drawRect(0, 0, 40, 40);
+    pattern->graphics().beginFill(0xCC0000);
+    pattern->graphics().drawCircle(20, 20, 12);
+    pattern->setCacheAsBitmap(true);
+    softMask = std::make_shared<Shape>();
+    softMask->graphics().lineStyle(10, 0xFF0000);
+    softMask->graphics().moveTo(5, 5);
+    softMask->setFilters({BlurFilter{4, 4, 1}});
+    pattern->addChild(softMask);
+    pattern->setMask(softMask);
+    pattern->setX(110);
+    pattern->setY(60);
+    stage.addChild(pattern);
+
+    // Clip mask that moves.
+    clipped = std::make_shared<Sprite>();
+    clipped->addChild(box(0, 0, 36, 24, 0x2222FF));
+    clipped->addChild(box(6, 6, 36, 24, 0xFF8800, 0.7));
+    clipped->setX(60);
+    clipped->setY(20);
+    clipMask = disc(70, 30, 10, 0, 1);
+    stage.addChild(clipMask);
+    clipped->setMask(clipMask);
+    stage.addChild(clipped);
+
+    auto bmp = std::make_shared<BitmapData>(8, 8, true, 0);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) bmp->setPixel32(x, y, (x + y) % 2 ? 0xFFFF0000u : 0x800000FFu);
+    picture = std::make_shared<Bitmap>(bmp, true);
+    picture->setX(130);
+    picture->setY(5);
+    picture->setScaleX(2);
+    picture->setScaleY(2);
+    stage.addChild(picture);
+
+    label = std::make_shared<StaticText>(TextBlock("Hi!", 14, 0x000000));
+    label->setX(5);
+    label->setY(100);
+    stage.addChild(label);
+
+    // An erase outside any layer: the background shows through.
+    eraser = disc(140, 100, 7, 0, 1);
+    eraser->setBlendMode(BlendMode::Erase);
+    stage.addChild(eraser);
+
+    mover = std::make_shared<Sprite>();
+    mover->graphics().lineStyle(2, 0x000000, 1, CapStyle::Square, JointStyle::Miter);
+    mover->graphics().beginFill(0xEEEEEE, 0.9);
+    mover->graphics().drawRect(0, 0, 22, 22);
+    mover->setX(5);
+    mover->setY(5);
+    stage.addChild(mover);
+
+    extra = disc(80, 60, 9, 0x00FFFF, 0.8);
+  }
+
+  // Each frame changes a few things, in turns, so that damage stays partial.
+  void step(int f) {
+    switch (f % 4) {
+      case 0:
+        mover->setX(5 + f * 2.37);
+        mover->setY(5 + std::sin(f * 0.4) * 20 + 20);
+        spinner->setRotation(f * 7.5);
+        spinner->setScaleX(1 + 0.02 * f);
+        break;
+      case 1:
+        brush->graphics().lineTo(2 + f * 1.7, 2 + (f % 5) * 5);
+        softMask->graphics().lineTo(5 + f * 1.3, 5 + f * 0.9);
+        label->setY(100 - f * 0.3);
+        break;
+      case 2:
+        cached->setX(60.3 + f * 0.45);
+        glowing->setFilters({GlowFilter{0xFF00FF, 1, 6.0 + f * 0.5, 6.0 + f * 0.25, 2, 1 + f % 3}});
+        dots[f % dots.size()]->setX(dots[f % dots.size()]->x() + 0.3);
+        break;
+      case 3:
+        clipMask->setX(70 + f * 0.8);
+        eraser->setY(100 - f * 0.6);
+        break;
+    }
+    if (f == 5) dots[3]->setVisible(false);
+    if (f == 9) dots[3]->setVisible(true);
+    if (f == 7) stage.addChild(extra);
+    if (f == 15) stage.removeChild(extra.get());
+    if (f == 10) stage.setChildIndex(faded.get(), stage.numChildren() - 1);
+    if (f == 12) {
+      ColorTransform t;
+      t.redMultiplier = 0.5;
+      t.blueOffset = 80;
+      faded->setColorTransform(t);
+    }
+    if (f == 14) layer->setAlpha(0.5);
+    if (f == 16) cached->setRotation(10);
+    if (f == 18) picture->setX(picture->x() + 0.5);
+    if (f == 20) faded->setVisible(false);
+    if (f == 22) faded->setVisible(true);
+  }
+};
+
+class CacheConsistency : public ::testing::TestWithParam<RasterBackend> {};
+
+TEST_P(CacheConsistency, CachedDamageTrackedFramesMatchFullUncachedRepaints) {
+  AnimatedScene scene;
+  RenderOptions fast;
+  fast.backend = GetParam();
+  fast.threads = 2;
+  RenderOptions reference = fast;
+  reference.caching = false;
+  reference.threads = 0;
+  Renderer cachedR(fast), uncachedR(reference);
+  int64_t painted = 0;
+  for (int f = 0; f < 26; ++f) {
+    scene.step(f);
+    const BitmapData& a = cachedR.renderFrame(scene.stage);
+    const BitmapData& b = uncachedR.renderFrame(scene.stage);
+    PixelDiff d = diff(a, b, 2);
+    ASSERT_LE(d.maxChannel, 2) << "frame " << f << " first at " << d.firstX << "," << d.firstY;
+    EXPECT_LE(d.overOne, 40) << "frame " << f;
+    if (f > 0) painted += cachedR.stats().paintedPixels;
+    if (std::getenv("ZEN_RENDER_TRACE")) printf("frame %d painted %lld\n", f, (long long)cachedR.stats().paintedPixels);
+  }
+  // Frames repaint only what changed (otherwise this test would not test damage).
+  EXPECT_LT(painted, 25 * 160 * 120 * 45 / 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CacheConsistency,
+                         ::testing::Values(RasterBackend::Cairo, RasterBackend::Agg),
+                         [](const auto& p) { return p.param == RasterBackend::Cairo ? "Cairo" : "Agg"; });
+
+TEST(CacheConsistency, UnchangedFrameRepaintsNothing) {
+  AnimatedScene scene;
+  Renderer r;
+  r.renderFrame(scene.stage);
+  r.renderFrame(scene.stage);
+  EXPECT_TRUE(r.damage().empty());
+  EXPECT_EQ(r.stats().paintedPixels, 0);
+  scene.mover->setX(scene.mover->x() + 3);
+  r.renderFrame(scene.stage);
+  ASSERT_FALSE(r.damage().empty());
+  // Only around the moved object.
+  int64_t area = 0;
+  for (const IntRect& d : r.damage()) area += d.area();
+  EXPECT_LT(area, 40 * 40);
+}
+
+}  // namespace
+}  // namespace rt::test
