@@ -27,7 +27,9 @@ void ProgressBar::getMask() {
   }
   // No mask of its own: the fill must be a clip; the bar masks it with a rectangle as large as
   // the fill shows in the bar, laid over the fill's bounds.
-  auto* fill = error::ErrorHandler::getChildByName<rt::MovieClip>(this, BG_NAME, true);
+  // The bar is named in the message when it has a name already (content names a clip only
+  // after its construction), else by its class.
+  auto* fill = error::ErrorHandler::getChildByName<rt::MovieClip>(this, BG_NAME, !name().empty());
   rt::Rectangle own = fill->getBounds(fill);
   auto mask = std::make_shared<rt::Shape>();
   mask->graphics().beginFill(0x000000);

@@ -155,6 +155,23 @@ std::optional<platform::SaveResult> Output::save(const std::string& fileName, st
   return dialog->save(jpeg.bytes, proposed, SAVE_EXTENSION);
 }
 
+std::optional<Output::PageFit> Output::fitToPage(double clipW, double clipH, double pageW, double pageH,
+                                                 platform::PageOrientation orientation) {
+  if (!(clipW > 0 && clipH > 0 && pageW > 0 && pageH > 0)) return std::nullopt;
+  PageFit fit;
+  double hr, vr;
+  if (orientation == platform::PageOrientation::Portrait) {
+    fit.turned = true;
+    hr = pageW / clipH;
+    vr = pageH / clipW;
+  } else {
+    hr = pageW / clipW;
+    vr = pageH / clipH;
+  }
+  fit.ratio = std::min(hr, vr);
+  return fit;
+}
+
 std::optional<platform::PrintResult> Output::print(bool asBitmap) {
   if (!_clip) return std::nullopt;
   rt::DisplayObject& clip = *_clip;
@@ -162,23 +179,13 @@ std::optional<platform::PrintResult> Output::print(bool asBitmap) {
   if (!job.start()) return std::nullopt;
 
   std::optional<platform::PrintResult> result;
-  double cw = clip.width(), ch = clip.height();
-  double pw = job.pageWidth(), ph = job.pageHeight();
-  if (cw <= 0 || ch <= 0 || pw <= 0 || ph <= 0) {
+  auto fit = fitToPage(clip.width(), clip.height(), job.pageWidth(), job.pageHeight(), job.orientation());
+  if (!fit) {
     rt::trace("Output: cannot print an empty clip or on an empty page");
   } else {
-    double hr, vr;
-    if (job.orientation() == platform::PageOrientation::Portrait) {
-      hr = pw / ch;
-      vr = ph / cw;
-      clip.setRotation(90);
-    } else {
-      hr = pw / cw;
-      vr = ph / ch;
-    }
-    double ratio = std::min(hr, vr);
-    clip.setScaleX(clip.scaleX() * ratio);
-    clip.setScaleY(clip.scaleY() * ratio);
+    if (fit->turned) clip.setRotation(90);
+    clip.setScaleX(clip.scaleX() * fit->ratio);
+    clip.setScaleY(clip.scaleY() * fit->ratio);
 
     // The whole clip, turned and scaled, with its top-left corner at the page's.
     rt::Matrix turned = rt::Matrix::compose(clip.scaleX(), clip.scaleY(), clip.rotation(), 0, 0);

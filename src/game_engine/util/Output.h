@@ -35,6 +35,16 @@ class Output {
   /// Returns the job's outcome (none when the job did not start or the page failed).
   std::optional<platform::PrintResult> print(bool asBitmap = false);
 
+  /// How print() lays a clip of w x h onto a page: turned by 90 degrees on a portrait page,
+  /// and the factor both scales are multiplied by (the smaller of the two page ratios).
+  struct PageFit {
+    bool turned = false;  ///< the clip is turned by 90 degrees
+    double ratio = 1;     ///< the scale factor
+  };
+  /// The layout of print(); none when a size is not positive.
+  static std::optional<PageFit> fitToPage(double clipW, double clipH, double pageW, double pageH,
+                                          platform::PageOrientation orientation);
+
   /// The picture save() would offer, before encoding (white where the clip does not draw).
   std::shared_ptr<rt::BitmapData> render(std::optional<rt::Rectangle> area = std::nullopt) const;
 
