@@ -3,7 +3,11 @@
 #include "NavigatorFixture.h"
 #include "game_engine/body/Body.h"
 #include "game_engine/error/GameError.h"
+#include "game_engine/global/GameInfo.h"
+#include "game_engine/global/Globals.h"
 #include "game_engine/units/GameState.h"
+#include "platform/Services.h"
+#include "platform/output/SaveDialog.h"
 
 namespace navtest {
 namespace {
@@ -356,6 +360,57 @@ TEST_F(NavigatorTest, ANavigatorWithoutTransitionIsAContentFault) {
   EXPECT_EXIT(lib.make("bareNav"), ::testing::ExitedWithCode(game_engine::error::GameError::EXIT_STATUS),
               "Code: 101\\] Object of type \"game_engine.units::Game\" expects a child with type "
               "\"game_engine.elements::Transition\"\\.");
+}
+
+}  // namespace
+}  // namespace navtest
+
+namespace navtest {
+namespace {
+
+/// Keeps what is offered for saving instead of writing it.
+class RecordingDialog : public platform::SaveDialog {
+ public:
+  std::vector<std::string> names;
+  std::vector<std::vector<uint8_t>> files;
+
+ protected:
+  platform::SaveResult offer(std::span<const uint8_t> bytes, const platform::SafeFileName& name) override {
+    names.push_back(name.full());
+    files.emplace_back(bytes.begin(), bytes.end());
+    platform::SaveResult r;
+    r.status = platform::SaveResult::Status::Saved;
+    r.path = "/nowhere/" + name.full();
+    return r;
+  }
+};
+
+TEST_F(NavigatorTest, OutputRequestsSaveAPictureOfTheClip) {
+  boot();
+  RecordingDialog dialog;
+  auto* before = platform::services().saveDialog;
+  platform::services().saveDialog = &dialog;
+  lib.square("art", 20);
+  auto save = [&](std::optional<rt::Rectangle> area) {
+    auto p = std::make_shared<ev::GameEventUnitOutputParameter>(ev::GameEventUnitOutputParameter::TYPE_SAVE);
+    p->mc = lib.instantiate("art");
+    p->rect = area;
+    screen().send(ev::GameEvent::UNIT_OUTPUT, p);
+  };
+  save(std::nullopt);  // no game info record: the engine's own file name
+  auto info = std::make_shared<game_engine::global::GameInfo>();
+  info->game_name = "zenthra";
+  game_engine::global::Globals::addObject(std::static_pointer_cast<rt::Object>(info),
+                                          game_engine::global::Globals::GAME_INFO);
+  save(rt::Rectangle(0, 0, 40, 30));
+  platform::services().saveDialog = before;
+  ASSERT_EQ(dialog.names, (std::vector<std::string>{"picture.jpg", "zenthra.jpg"}));
+  for (const auto& f : dialog.files) {
+    ASSERT_GT(f.size(), 4u);
+    EXPECT_EQ(f[0], 0xFF);  // a JPEG stream
+    EXPECT_EQ(f[1], 0xD8);
+  }
+  EXPECT_EQ(frame(), 1);  // output moves nothing
 }
 
 }  // namespace
