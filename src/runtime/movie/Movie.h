@@ -50,7 +50,10 @@ struct MovieLimits {
   size_t maxSymbols = 100000;
   int maxFrames = 100000;               ///< frames of one clip
   size_t maxPlacements = 1000000;       ///< placements in the whole movie
-  size_t maxMotionFrames = 1000000;     ///< per-frame looks made by expanding motion
+  /// Per-frame entries kept over the whole movie: looks of moving objects (one per frame of
+  /// their span) and frame-action lists (one per frame up to a clip's last action).
+  size_t maxFrameEntries = 1000000;
+  size_t maxImagePixels = 4096u * 4096u;  ///< width x height of each image
   int maxNesting = 100;                 ///< clips inside clips on first frames
   size_t maxInstances = 100000;         ///< objects made when one symbol is instantiated
   int maxStageSize = 16384;             ///< stage width and height

@@ -237,8 +237,11 @@ class Loader {
   size_t droppedErrors_ = 0;
   std::set<std::string> broken_;  // symbols that failed; references to them are not reported again
   size_t placements_ = 0;
-  size_t motionFrames_ = 0;
-  bool motionReported_ = false, placementsReported_ = false;
+  /// Reserves per-frame entries from the movie's budget; false (reported once) when it is spent.
+  bool reserveFrames(size_t n, int line);
+
+  size_t frameEntries_ = 0;
+  bool framesReported_ = false, placementsReported_ = false;
 };
 
 // --- Obj --------------------------------------------------------------------------------------
@@ -678,6 +681,22 @@ void Loader::defineImage(MovieSymbol& sym, Obj& o) {
   if (!file) return;
   auto path = asset(*file, o.at("file"));
   if (!path) return;
+  // A small file may declare a huge image; its size is read from the header before decoding.
+  unsigned char head[24] = {};
+  std::ifstream in(*path, std::ios::binary);
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (in.gcount() == 24 && std::memcmp(head, signature, 8) == 0 && std::memcmp(head + 12, "IHDR", 4) == 0) {
+    auto be32 = [&](int at) {
+      return (uint64_t(head[at]) << 24) | (uint64_t(head[at + 1]) << 16) | (uint64_t(head[at + 2]) << 8) | head[at + 3];
+    };
+    uint64_t w = be32(16), h = be32(20);
+    if (w * h > limits_.maxImagePixels) {
+      error(o.at("file"), quote(*file) + ": " + std::to_string(w) + " x " + std::to_string(h) +
+                              " pixels is more than an image may have (" + std::to_string(limits_.maxImagePixels) + ")");
+      return;
+    }
+  }
   std::string err;
   sym.bitmap = BitmapData::loadPng(path->string(), &err);
   if (!sym.bitmap) {
@@ -885,7 +904,10 @@ void Loader::readActions(ClipDefinition& def, Obj& o) {
         error(aptr, *problem);
         continue;
       }
-      if (def.actions.size() < static_cast<size_t>(frame)) def.actions.resize(frame);
+      if (def.actions.size() < static_cast<size_t>(frame)) {
+        if (!reserveFrames(frame - def.actions.size(), lineOf(aptr))) return;
+        def.actions.resize(frame);
+      }
       def.actions[frame - 1].push_back(std::move(action));
     }
   }
@@ -1246,6 +1268,16 @@ void Loader::readProperties(const json& v, const std::string& ptr, const std::st
   }
 }
 
+bool Loader::reserveFrames(size_t n, int line) {
+  frameEntries_ += n;
+  if (frameEntries_ <= limits_.maxFrameEntries) return true;
+  if (!framesReported_)
+    errorAt(line, "the movie needs more than " + std::to_string(limits_.maxFrameEntries) +
+                      " per-frame entries (looks of moving objects and frame actions)");
+  framesReported_ = true;
+  return false;
+}
+
 void Loader::finishSpans(ClipDefinition& def, std::vector<SpanBuild>& spans) {
   for (SpanBuild& b : spans) {
     TimelineSpan& s = b.span;
@@ -1254,27 +1286,19 @@ void Loader::finishSpans(ClipDefinition& def, std::vector<SpanBuild>& spans) {
     bool moves = false;
     for (size_t i = 0; i + 1 < b.keys.size(); ++i)
       moves = moves || b.keys[i].ease || !sameState(b.keys[i].look.state(), b.keys[i + 1].look.state());
-    if (moves) {
-      size_t n = static_cast<size_t>(s.lastFrame - s.firstFrame + 1);
-      motionFrames_ += n;
-      if (motionFrames_ > limits_.maxMotionFrames) {
-        if (!motionReported_)
-          errorAt(lineOfWhere(s.where),
-                  "the movie's motion needs more than " + std::to_string(limits_.maxMotionFrames) + " per-frame looks");
-        motionReported_ = true;
-      } else {
-        s.frames.reserve(n);
-        size_t key = 0;
-        for (int f = s.firstFrame; f <= s.lastFrame; ++f) {
-          while (key + 1 < b.keys.size() && b.keys[key + 1].frame <= f) ++key;
-          const auto& k = b.keys[key];
-          if (k.ease && key + 1 < b.keys.size() && f > k.frame) {
-            const auto& to = b.keys[key + 1];
-            double t = static_cast<double>(f - k.frame) / (to.frame - k.frame);
-            s.frames.push_back(PlacementLook::between(k.look, to.look, k.ease(t)).state());
-          } else {
-            s.frames.push_back(k.look.state());
-          }
+    size_t n = static_cast<size_t>(s.lastFrame - s.firstFrame + 1);
+    if (moves && reserveFrames(n, lineOfWhere(s.where))) {
+      s.frames.reserve(n);
+      size_t key = 0;
+      for (int f = s.firstFrame; f <= s.lastFrame; ++f) {
+        while (key + 1 < b.keys.size() && b.keys[key + 1].frame <= f) ++key;
+        const auto& k = b.keys[key];
+        if (k.ease && key + 1 < b.keys.size() && f > k.frame) {
+          const auto& to = b.keys[key + 1];
+          double t = static_cast<double>(f - k.frame) / (to.frame - k.frame);
+          s.frames.push_back(PlacementLook::between(k.look, to.look, k.ease(t)).state());
+        } else {
+          s.frames.push_back(k.look.state());
         }
       }
     }
@@ -1381,7 +1405,13 @@ void Loader::checkFirstFrames() {
 MovieLoad MovieLoader::load(const std::string& folder, const MovieLimits& limits) {
   MovieLoad result;
   Loader loader(folder, limits);
-  loader.run();
+  try {
+    loader.run();
+  } catch (const std::bad_alloc&) {
+    loader.errorAt(0, std::string(kFile) + ": out of memory while loading the movie");
+  } catch (const std::exception& e) {
+    loader.errorAt(0, std::string(kFile) + ": cannot load the movie: " + e.what());
+  }
   result.warnings = loader.warningLines();
   if (loader.failed()) {
     result.errors = loader.errorLines();

@@ -350,7 +350,7 @@ TEST(MovieErrors, SizesAreBounded) {
   rt::MovieLimits tight;
   tight.maxInstances = 30;  // A makes 1 + 3 * (1 + 3 * (1 + 3)) = 40 objects
   tight.maxNesting = 2;     // A > B > C is three clips deep
-  tight.maxMotionFrames = 20;
+  tight.maxFrameEntries = 20;
   tight.maxFrames = 40;
   auto load = m.load(tight);
   ASSERT_FALSE(load.ok());
@@ -361,9 +361,9 @@ TEST(MovieErrors, SizesAreBounded) {
   EXPECT_TRUE(hasMessage(load.errors, "movie.json:9: ", "\"frame\" is 50, outside 1..40")) << load.errorText();
 
   tight = {};
-  tight.maxMotionFrames = 20;
+  tight.maxFrameEntries = 20;
   auto motion = m.load(tight);
-  EXPECT_TRUE(hasMessage(motion.errors, "movie.json:9: ", "needs more than 20 per-frame looks")) << motion.errorText();
+  EXPECT_TRUE(hasMessage(motion.errors, "movie.json:9: ", "the movie needs more than 20 per-frame entries")) << motion.errorText();
 
   tight = {};
   tight.maxSymbols = 3;
@@ -374,6 +374,26 @@ TEST(MovieErrors, SizesAreBounded) {
   auto big = m.load(tight);
   ASSERT_EQ(big.errors.size(), 1u);
   EXPECT_NE(big.errors[0].find("larger than 100 bytes"), std::string::npos) << big.errorText();
+}
+
+TEST(MovieErrors, HugeImagesAndLongActionListsAreRefused) {
+  TempMovie m(R"({
+  "document": "Root",
+  "symbols": {
+    "Big": { "type": "image", "file": "img/big.png" },
+    "Root": { "type": "clip", "frames": 90000, "actions": { "90000": ["stop"] } } }
+})");
+  // A PNG header that declares 100000 x 100000 pixels, with no pixels after it.
+  const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                  0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 6, 0, 0, 0};
+  std::ofstream(m.dir() / "img" / "big.png", std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
+  rt::MovieLimits limits;
+  limits.maxFrameEntries = 50000;
+  auto load = m.load(limits);
+  EXPECT_TRUE(hasMessage(load.errors, "movie.json:4: ", "\"img/big.png\": 100000 x 100000 pixels is more than an image may have"))
+      << load.errorText();
+  EXPECT_TRUE(hasMessage(load.errors, "movie.json:5: ", "the movie needs more than 50000 per-frame entries")) << load.errorText();
+  EXPECT_EQ(load.errors.size(), 2u) << load.errorText();
 }
 
 TEST(MovieErrors, ManyErrorsAreCountedBeyondTheOnesKept) {
