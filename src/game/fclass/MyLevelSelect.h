@@ -6,6 +6,7 @@ namespace fclass {
 /// The game's level select: it asks the navigator only once the transition into it has ended.
 class MyLevelSelect : public game_engine::units::LevelSelect {
   RT_CLASS(MyLevelSelect, game_engine::units::LevelSelect)
+  /// The game's level select.
   MyLevelSelect();
 
  protected:

@@ -18,6 +18,7 @@ class LevelChoice : public entity::Entity {
   /// Called with the level index (id - 1) when the choice is clicked.
   using ChooseHandler = std::function<void(int)>;
 
+  /// A choice; it shows its locked frame once created.
   LevelChoice();
   ~LevelChoice() override;
 

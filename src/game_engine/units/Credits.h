@@ -7,6 +7,7 @@ namespace game_engine::units {
 class Credits : public GameFrame {
   RT_CLASS(Credits, GameFrame)
   static constexpr const char* ZONE = "button_credits";  ///< its portal zone
+  /// A credits screen in its zone.
   Credits();
 };
 

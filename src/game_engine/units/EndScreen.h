@@ -7,6 +7,7 @@ namespace game_engine::units {
 class EndScreen : public Unit {
   RT_CLASS(EndScreen, Unit)
   static constexpr const char* ZONE = "endScreen";  ///< its portal zone
+  /// An end screen in its zone.
   EndScreen();
 };
 

@@ -17,6 +17,7 @@ class LevelSelect : public GameFrame {
   RT_CLASS(LevelSelect, GameFrame)
   static constexpr const char* ZONE = "level_select";  ///< its portal zone
 
+  /// A level select in its zone; its choices are collected at its start.
   LevelSelect();
   ~LevelSelect() override;
 

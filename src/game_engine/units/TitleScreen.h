@@ -7,6 +7,7 @@ namespace game_engine::units {
 class TitleScreen : public Unit {
   RT_CLASS(TitleScreen, Unit)
   static constexpr const char* ZONE = "titlescreen";  ///< its portal zone
+  /// A title screen in its zone.
   TitleScreen();
 };
 

@@ -11,6 +11,7 @@ class Unit : public GameFrame {
   static constexpr const char* NEXT_BUTTON = "next_button";      ///< one-time: goNext without body
   static constexpr const char* REPLAY_BUTTON = "replay_button";  ///< one-time: goReplay
 
+  /// Wires "next_button" and "replay_button" and listens for "UNIT_ERROR".
   Unit();
   ~Unit() override;
 
