@@ -165,6 +165,7 @@ struct Node {
   uint64_t key = 0;
   IntRect need, cover;  // raster space: pixels needed now, pixels worth rasterizing
   LeafEntry* entry = nullptr;
+  RasterView direct;  // an untransformed, untinted bitmap: composited from its own pixels
   // group
   const FilterList* filters = nullptr;
   int gx = 0, gy = 0;  // group space origin in the target's space (snapped groups)
@@ -180,6 +181,7 @@ struct Ctx {
   bool root = false;       // pieces are damage-tracked
   bool coverage = false;   // building a clip mask: shapes only
   bool isolated = false;   // inside a group (erase stays in it)
+  bool noChildren = false; // the view root's own art only
   int depth = 0;
 };
 
@@ -450,6 +452,8 @@ struct Renderer::Impl {
     n.bounds = local.translated(n.ox, n.oy).intersected(ctx.cull);
     if (n.bounds.empty()) return;
     n.need = n.bounds.translated(-n.ox, -n.oy);
+    if (art.kind == ArtKind::Bitmap && n.mode == PaintMode::Normal && n.tint.isIdentity() && n.m == Matrix{})
+      n.direct = viewOf(n.art.bitmap());
     n.cover = local.intersected(ctx.cull.inflated(kCullMargin).translated(-n.ox, -n.oy));
     Hash k;
     k.u(uint64_t(art.kind)).p(art.ptr).u(art.version).lin(n.m).d(n.m.tx).d(n.m.ty).ct(n.tint).u(uint64_t(n.mode))
@@ -477,7 +481,7 @@ struct Renderer::Impl {
     int na = artsOf(o, arts, idx);
     for (int i = 0; i < na; ++i) emitArt(o, rec, idx[i], arts[i], M, C, ctx);
     const DisplayObjectContainer* c = o.asContainer();
-    if (!c) return;
+    if (!c || ctx.noChildren) return;
     Ctx cc = ctx;
     cc.depth++;
     if (!ctx.root) {
@@ -584,6 +588,7 @@ struct Renderer::Impl {
       mc.root = false;
       mc.coverage = mm == MaskMode::Clip;
       mc.isolated = true;
+      mc.noChildren = false;
       mc.depth++;
       Matrix MP = mask->parent() ? mask->parent()->concatenatedMatrix().concat(ctx.W) : ctx.W;
       if (mc.coverage) buildCoverage(*mask, mask->matrix().concat(MP), mc, true);
@@ -796,7 +801,7 @@ struct Renderer::Impl {
       IntRect r = n.bounds.intersected(clip);
       if (r.empty()) continue;
       if (n.type == NodeType::Art) {
-        if (useCaches) requestLeaf(n);
+        if (useCaches && n.direct.empty()) requestLeaf(n);
         continue;
       }
       if (n.maskMode != MaskMode::None) collect(n.maskBegin, n.maskEnd, r);
@@ -858,6 +863,13 @@ struct Renderer::Impl {
   }
 
   void paintArt(const Node& n, const RasterView& dst, const IntRect& r) const {
+    if (!n.direct.empty()) {
+      RasterView v = n.direct;
+      v.x = n.ox;
+      v.y = n.oy;
+      Compositor::composite(CompositeOp::Over, v, dst, r, n.alpha);
+      return;
+    }
     if (n.entry && n.entry->ready) {
       RasterView v = n.entry->raster.view();
       v.x += n.ox;
@@ -1044,7 +1056,8 @@ struct Renderer::Impl {
   }
 
   void drawInto(const RasterView& tv, bool transparent, const DisplayObject& source, const Matrix& matrix,
-                const ColorTransform* ct, BlendMode blend, const IntRect& clip, bool smoothing, int v, bool caches) {
+                const ColorTransform* ct, BlendMode blend, const IntRect& clip, bool smoothing, int v, bool caches,
+                bool ownOnly = false) {
     beginPass(v);
     useCaches = caches;
     drawSmoothing = smoothing;
@@ -1054,6 +1067,7 @@ struct Renderer::Impl {
     ctx.W = source.concatenatedMatrix().inverted().concat(matrix);
     ctx.cull = area;
     ctx.root = false;
+    ctx.noChildren = ownOnly;
     buildObject(source, matrix, ct ? *ct : ColorTransform{}, ctx, Role::ViewRoot);
     stats.nodes = nodes.size();
     if (nodes.empty()) return;
@@ -1121,12 +1135,13 @@ void Renderer::draw(BitmapData& target, const DisplayObject& source, const Matri
   target.markDirty();
 }
 
-int Renderer::opacityAt(const DisplayObject& object, Point stagePoint) {
+int Renderer::opacityAt(const DisplayObject& object, Point stagePoint, bool ownContentOnly) {
   if (!std::isfinite(stagePoint.x) || !std::isfinite(stagePoint.y)) return 0;
   Raster probe(IntRect{0, 0, 1, 1});
   // The point lands on the centre of the probe pixel.
   Matrix m = object.concatenatedMatrix().concat(Matrix::translation(0.5 - stagePoint.x, 0.5 - stagePoint.y));
-  impl_->drawInto(probe.view(), true, object, m, nullptr, BlendMode::Normal, probe.rect(), false, kViewProbe, false);
+  impl_->drawInto(probe.view(), true, object, m, nullptr, BlendMode::Normal, probe.rect(), false, kViewProbe, false,
+                  ownContentOnly);
   return int(probe.view().row32(0)[0] >> 24);
 }
 

@@ -95,8 +95,8 @@ class Renderer {
 
   /// The opacity (0..255) with which `object` covers the stage point when drawn alone where it
   /// stands: its art, children, masks, filters and erase effects count; its own and its
-  /// ancestors' alpha and visibility do not.
-  int opacityAt(const DisplayObject& object, Point stagePoint);
+  /// ancestors' alpha and visibility do not. `ownContentOnly` leaves the children out.
+  int opacityAt(const DisplayObject& object, Point stagePoint, bool ownContentOnly = false);
 
   const RenderStats& stats() const;
 

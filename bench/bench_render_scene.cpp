@@ -1,0 +1,254 @@
+// Renderer speed on a 1024 x 768 scene of 200 large translucent filled and stroked paths, each
+// figure printed beside the same work done by plain cairo (every shape drawn with
+// Graphics::render into one surface) in the same run: cairo_ms and speedup (cairo / ours).
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <random>
+
+#include "runtime/display/Runtime.h"
+#include "runtime/display/Shape.h"
+#include "runtime/display/Sprite.h"
+#include "runtime/graphics/BitmapData.h"
+#include "runtime/render/Renderer.h"
+
+namespace {
+
+using namespace rt;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kW = 1024, kH = 768, kShapes = 200;
+
+void randomShape(Graphics& g, std::mt19937& rng) {
+  std::uniform_real_distribution<double> size(80, 250), unit(0, 1);
+  std::uniform_int_distribution<uint32_t> colour(0, 0xFFFFFF);
+  double w = size(rng), h = size(rng);
+  g.lineStyle(3, colour(rng), 1);
+  g.beginFill(colour(rng), 0.55);
+  switch (rng() % 4) {
+    case 0: g.drawEllipse(-w / 2, -h / 2, w, h); break;
+    case 1: g.drawRoundRect(-w / 2, -h / 2, w, h, 30, 30); break;
+    case 2: {  // a wobbly polygon with curves
+      int n = 5 + int(rng() % 5);
+      for (int i = 0; i <= n; ++i) {
+        double a = 2 * std::numbers::pi * i / n, r = (0.6 + 0.4 * unit(rng)) * w / 2;
+        double x = r * std::cos(a), y = r * std::sin(a) * h / w;
+        if (i == 0) g.moveTo(x, y);
+        else g.curveTo(x * 1.2 + 10, y * 1.2 - 10, x, y);
+      }
+      break;
+    }
+    default: g.drawRect(-w / 2, -h / 2, w, h); break;
+  }
+  g.endFill();
+}
+
+struct Scene {
+  Runtime runtime{kW, kH};
+  Stage& stage = runtime.stage();
+  std::shared_ptr<Sprite> mover;
+  Scene() {
+    std::mt19937 rng(1234);
+    std::uniform_real_distribution<double> px(0, kW), py(0, kH), rot(0, 360);
+    for (int i = 0; i < kShapes; ++i) {
+      auto s = std::make_shared<Shape>();
+      randomShape(s->graphics(), rng);
+      s->setX(px(rng));
+      s->setY(py(rng));
+      s->setRotation(rot(rng));
+      stage.addChild(s);
+    }
+    mover = std::make_shared<Sprite>();
+    mover->graphics().lineStyle(4, 0x000000);
+    mover->graphics().beginFill(0xFF8800, 0.8);
+    mover->graphics().drawRoundRect(0, 0, 196, 196, 40, 40);
+    mover->graphics().beginFill(0x0044FF, 0.7);
+    mover->graphics().drawCircle(98, 98, 60);
+    mover->setX(100);
+    mover->setY(100);
+    stage.addChild(mover);
+  }
+  // The moving object's next position (bounces around the stage).
+  double vx = 3.3, vy = 1.7;
+  void stepMover() {
+    double x = mover->x() + vx, y = mover->y() + vy;
+    if (x < 0 || x > kW - 200) vx = -vx;
+    if (y < 0 || y > kH - 200) vy = -vy;
+    mover->setX(x);
+    mover->setY(y);
+  }
+};
+
+// Plain cairo: clear, then every object's art under its transform.
+struct PlainCairo {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);
+  ~PlainCairo() { cairo_surface_destroy(surface); }
+  void frame(const Stage& stage) {
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    for (const auto& c : stage.children()) {
+      Matrix m = c->matrix();
+      cairo_matrix_t cm;
+      cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+      cairo_set_matrix(cr, &cm);
+      if (auto* s = dynamic_cast<const Shape*>(c.get())) s->art().render(cr);
+      else if (auto* sp = dynamic_cast<const Sprite*>(c.get())) sp->graphics().render(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+  }
+};
+
+double msPer(const std::function<void()>& f, int reps) {
+  f();  // warm
+  auto t0 = Clock::now();
+  for (int i = 0; i < reps; ++i) f();
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / reps;
+}
+
+// Runs the loop, then reports our ms per iteration beside plain cairo's.
+template <class F>
+void measured(benchmark::State& state, double cairoMs, F&& body) {
+  auto t0 = Clock::now();
+  for (auto _ : state) body();
+  double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / double(state.iterations());
+  state.counters["ms"] = ms;
+  state.counters["cairo_ms"] = cairoMs;
+  state.counters["speedup"] = cairoMs / ms;
+}
+
+RenderOptions options(int threads, RasterBackend backend = VectorRasterizer::defaultBackend()) {
+  RenderOptions o;
+  o.threads = threads;
+  o.backend = backend;
+  return o;
+}
+
+// Full repaint with cold caches: every shape rasterized again (as when everything changes).
+void BM_FullRepaintCold(benchmark::State& state) {
+  Scene scene;
+  PlainCairo cairo;
+  double cairoMs = msPer([&] { cairo.frame(scene.stage); }, 5);
+  Renderer r(options(int(state.range(0)), RasterBackend(state.range(1))));
+  measured(state, cairoMs, [&] {
+    r.clearCaches();
+    benchmark::DoNotOptimize(r.renderFrame(scene.stage).width());
+  });
+}
+BENCHMARK(BM_FullRepaintCold)
+    ->ArgsProduct({{0, 3}, {int(RasterBackend::Cairo), int(RasterBackend::Agg)}})
+    ->ArgNames({"threads", "agg"})
+    ->Unit(benchmark::kMillisecond);
+
+// Full repaint from warm caches (the whole frame damaged, nothing re-rasterized).
+void BM_FullRepaintWarm(benchmark::State& state) {
+  Scene scene;
+  PlainCairo cairo;
+  double cairoMs = msPer([&] { cairo.frame(scene.stage); }, 5);
+  Renderer r(options(int(state.range(0))));
+  r.renderFrame(scene.stage);
+  measured(state, cairoMs, [&] {
+    r.invalidateAll();
+    benchmark::DoNotOptimize(r.renderFrame(scene.stage).width());
+  });
+}
+BENCHMARK(BM_FullRepaintWarm)->Arg(0)->Arg(3)->ArgName("threads")->Unit(benchmark::kMillisecond);
+
+// One 200 x 200 object moves over the scene; plain cairo has to draw the whole frame.
+void BM_TickOneObjectMoves(benchmark::State& state) {
+  Scene scene;
+  PlainCairo cairo;
+  double cairoMs = msPer([&] {
+    scene.stepMover();
+    cairo.frame(scene.stage);
+  }, 5);
+  Renderer r(options(int(state.range(0))));
+  for (int i = 0; i < 8; ++i) {  // the mover's sub-pixel rasters get made
+    scene.stepMover();
+    r.renderFrame(scene.stage);
+  }
+  measured(state, cairoMs, [&] {
+    scene.stepMover();
+    benchmark::DoNotOptimize(r.renderFrame(scene.stage).width());
+  });
+}
+BENCHMARK(BM_TickOneObjectMoves)->Arg(0)->Arg(3)->ArgName("threads")->Unit(benchmark::kMillisecond);
+
+// Nothing changes.
+void BM_TickUnchanged(benchmark::State& state) {
+  Scene scene;
+  PlainCairo cairo;
+  double cairoMs = msPer([&] { cairo.frame(scene.stage); }, 5);
+  Renderer r(options(3));
+  r.renderFrame(scene.stage);
+  measured(state, cairoMs, [&] { benchmark::DoNotOptimize(r.renderFrame(scene.stage).width()); });
+}
+BENCHMARK(BM_TickUnchanged)->Unit(benchmark::kMillisecond);
+
+// A 400 x 400 clip drawn into a bitmap and its opacity counted (what colouring progress does
+// each tick): a masked picture over a canvas, the mask a growing brush stroke.
+struct ClipScene {
+  Runtime runtime{kW, kH};
+  std::shared_ptr<Sprite> clip = std::make_shared<Sprite>();
+  std::shared_ptr<Shape> stroke = std::make_shared<Shape>();
+  std::shared_ptr<Sprite> pattern = std::make_shared<Sprite>();
+  ClipScene() {
+    std::mt19937 rng(99);
+    auto base = std::make_shared<Shape>();
+    base->graphics().beginFill(0xEEDDCC);
+    base->graphics().drawRoundRect(0, 0, 400, 400, 40, 40);
+    clip->addChild(base);
+    for (int i = 0; i < 30; ++i) {
+      std::uniform_real_distribution<double> p(0, 400);
+      pattern->graphics().beginFill(rng() & 0xFFFFFF, 0.8);
+      pattern->graphics().drawCircle(p(rng), p(rng), 20 + rng() % 40);
+    }
+    pattern->setCacheAsBitmap(true);
+    stroke->graphics().lineStyle(30, 0xFF0000);
+    stroke->graphics().moveTo(20, 20);
+    for (int i = 1; i < 40; ++i) stroke->graphics().lineTo(20 + i * 9, 20 + (i % 7) * 50);
+    stroke->setCacheAsBitmap(true);
+    pattern->addChild(stroke);
+    pattern->setMask(stroke);
+    clip->addChild(pattern);
+    runtime.stage().addChild(clip);
+  }
+};
+
+void BM_DrawClipAndHistogram(benchmark::State& state) {
+  ClipScene scene;
+  BitmapData target(400, 400, true, 0);
+  // Plain cairo: clear, draw every piece's vector art (no mask: cairo alone has none of ours).
+  auto cairoOnce = [&] {
+    target.fillRect(target.rect(), 0);
+    cairo_t* cr = cairo_create(target.surface());
+    for (const auto& c : scene.clip->children()) {
+      if (auto* s = dynamic_cast<const Shape*>(c.get())) s->art().render(cr);
+      else if (auto* sp = dynamic_cast<const Sprite*>(c.get())) sp->graphics().render(cr);
+    }
+    cairo_destroy(cr);
+    target.markDirty();
+    benchmark::DoNotOptimize(target.histogram().alpha[0]);
+  };
+  double cairoMs = msPer(cairoOnce, 5);
+  Renderer r(options(int(state.range(0))));
+  int k = 0;
+  measured(state, cairoMs, [&] {
+    if (state.range(1)) scene.stroke->graphics().lineTo(20 + (k++ % 40) * 9, 380);  // the brush moves on
+    target.fillRect(target.rect(), 0);
+    r.draw(target, *scene.clip);
+    benchmark::DoNotOptimize(target.histogram().alpha[0]);
+  });
+}
+BENCHMARK(BM_DrawClipAndHistogram)
+    ->ArgsProduct({{0, 3}, {0, 1}})
+    ->ArgNames({"threads", "brush"})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
