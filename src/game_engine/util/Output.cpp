@@ -10,14 +10,16 @@
 #include "runtime/display/Shape.h"
 #include "runtime/display/Trace.h"
 #include "runtime/graphics/BitmapData.h"
+#include "runtime/render/Renderer.h"
 
 namespace game_engine::util {
 
 namespace {
 
-// Draws one display object and what lies below it with cairo, under a transform from the
-// object's own space to the target. This is the graphics layer's vector art and bitmaps, with
-// alpha, visibility and masks; colour transforms, filters and blend modes are not drawn.
+// Draws one display object and what lies below it as cairo vector art, under a transform from
+// the object's own space to the target, for vector print pages: the vector art and bitmaps,
+// with alpha, visibility and masks; colour transforms, filters and blend modes are left out
+// (pictures and bitmap pages go through the renderer, which draws all of them).
 class ClipPainter {
  public:
   ClipPainter(cairo_t* cr, const rt::DisplayObject& root, const rt::Matrix& rootToTarget)
@@ -91,6 +93,15 @@ class ClipPainter {
   rt::Matrix rootToTarget_;
 };
 
+// Draws the clip alone into the picture with the renderer, smoothing scaled bitmaps.
+void drawClip(rt::BitmapData& picture, const rt::DisplayObject& clip, const rt::Matrix& m) {
+  rt::RenderOptions options;
+  options.caching = false;
+  options.threads = 0;
+  rt::Renderer renderer(options);
+  renderer.draw(picture, clip, m, nullptr, rt::BlendMode::Normal, nullptr, true);
+}
+
 // The clip's bounds as its parent sees them (its own transform when it has no parent).
 rt::Rectangle boundsInParent(const rt::DisplayObject& clip) { return clip.boundsUnder(clip.matrix(), true); }
 
@@ -117,13 +128,7 @@ std::shared_ptr<rt::BitmapData> Output::render(std::optional<rt::Rectangle> area
                      .concat(rt::Matrix::translation(-ox, -oy));
 
   auto picture = std::make_shared<rt::BitmapData>(w, h, false, 0xFFFFFFFF);
-  cairo_surface_t* surface = picture->surface();
-  if (!surface) return nullptr;
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
-  ClipPainter(cr, clip, m).paint();
-  cairo_destroy(cr);
-  picture->markDirty();
+  drawClip(*picture, clip, m);
   return picture;
 }
 
@@ -191,8 +196,26 @@ std::optional<platform::PrintResult> Output::print(bool asBitmap) {
     rt::Matrix turned = rt::Matrix::compose(clip.scaleX(), clip.scaleY(), clip.rotation(), 0, 0);
     rt::Rectangle b = clip.boundsUnder(turned, true);
     rt::Matrix toPage = turned.concat(rt::Matrix::translation(-b.x, -b.y));
-    auto draw = [&clip, toPage](cairo_t* cr, double, double) { ClipPainter(cr, clip, toPage).paint(); };
-    if (job.addPage(draw, asBitmap))
+    double dpi = _printOptions.bitmapDpi > 0 ? _printOptions.bitmapDpi : 150;
+    auto draw = [&clip, toPage, asBitmap, dpi](cairo_t* cr, double w, double h) {
+      if (!asBitmap) {
+        ClipPainter(cr, clip, toPage).paint();
+        return;
+      }
+      // A bitmap page: the renderer's picture at the job's resolution, laid on the page.
+      double px = dpi / 72.0;
+      int bw = std::max(1, static_cast<int>(std::ceil(w * px)));
+      int bh = std::max(1, static_cast<int>(std::ceil(h * px)));
+      rt::BitmapData page(bw, bh, false, 0xFFFFFFFF);
+      drawClip(page, clip, toPage.concat(rt::Matrix::scaling(px, px)));
+      cairo_save(cr);
+      cairo_scale(cr, 1 / px, 1 / px);
+      cairo_set_source_surface(cr, page.surface(), 0, 0);
+      cairo_paint(cr);
+      cairo_restore(cr);
+    };
+    // The bitmap page is made here already, so the job draws it as it is.
+    if (job.addPage(draw, false))
       result = job.send();
     else
       rt::trace("Output: the page could not be made; nothing was printed");
