@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include "MovieTestSupport.h"
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/Runtime.h"
@@ -364,6 +366,39 @@ TEST(MovieLoader, EasedTweensAndMatrixKeyframes) {
   EXPECT_NEAR(mid.matrix.a, want.a, 1e-9);
   EXPECT_NEAR(mid.matrix.b, want.b, 1e-9);
   EXPECT_NEAR(mid.matrix.c, want.c, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// The example of docs/movie-format.md must stay a movie that loads (with a test class for the
+// engine's unit class, which this binary does not link).
+TEST(MovieLoader, TheDocumentedExampleLoads) {
+  std::ifstream in(std::filesystem::path(ZEN_CONTENT_DIR) / ".." / "docs" / "movie-format.md");
+  std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto section = doc.find("## A complete small example");
+  ASSERT_NE(section, std::string::npos);
+  auto start = doc.find("```json\n", section);
+  auto end = doc.find("```", start + 8);
+  ASSERT_NE(start, std::string::npos);
+  std::string text = doc.substr(start + 8, end - start - 8);
+  const std::string engineClass = "game_engine.units::Unit";
+  auto at = text.find(engineClass);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, engineClass.size(), "tests.movie::Screen");
+
+  TempMovie m(text);
+  auto load = m.load();
+  ASSERT_TRUE(load.ok()) << load.errorText();
+  auto root = load.movie->instantiateRoot();
+  auto* screen = dynamic_cast<Screen*>(root->getChildByName("screen"));
+  ASSERT_TRUE(screen);
+  EXPECT_NE(std::find(screen->childrenAtConstruction.begin(), screen->childrenAtConstruction.end(), "next_button"),
+            screen->childrenAtConstruction.end());
+  EXPECT_EQ(screen->next_frame, 4u);
+  EXPECT_FALSE(screen->through_LS);
+  EXPECT_EQ(load.movie->soundFile("BeepSound").empty(), false);
 }
 
 }  // namespace
