@@ -112,7 +112,9 @@ TEST_F(GameStateTest, WorkedExampleRowByRow) {
     EXPECT_EQ(s.ls_end(), r.ls_end);
     EXPECT_EQ(s.getLSLength(), r.ls_start.size());
     EXPECT_EQ(s.all_done(), r.step == 11);
-    if (r.step == 5) EXPECT_EQ(s.bodies()[1], A2);  // the second hand-over replaced A
+    if (r.step == 5) {
+      EXPECT_EQ(s.bodies()[1], A2);  // the second hand-over replaced A
+    }
   }
   EXPECT_EQ(s.bodies(), (std::vector<BodyPtr>{nullptr, A2, B, C, nullptr}));
   // What the level select's query reads: the bodies at the levels' ends, or a frame's.
@@ -202,7 +204,7 @@ TEST_F(GameStateTest, AMainLineFrameMetAgainInsideALevelIsALoop) {
   s.stepForward(true, 4, nullptr);
   s.stepSelect(0);
   EXPECT_EQ(errorOf([&] { s.stepForward(false, 2, nullptr); }), GameState::ERROR_LOOP);
-  // Going back to the title is a loop too; a frame met in an earlier level stays live as well.
+  // Going back to the title is a loop too.
   EXPECT_EQ(errorOf([&] { s.stepForward(false, 1, nullptr); }), GameState::ERROR_LOOP);
 }
 
