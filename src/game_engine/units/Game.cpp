@@ -29,16 +29,28 @@ Game::Game() {
   addEventListener(GameEvent::UNIT_OUTPUT, rt::Listener(this, &Game::onUnitOutput));
   addEventListener(GameEvent::UNIT_REPLAY, rt::Listener(this, &Game::onUnitReplay));
   transition_ = error::ErrorHandler::getChildByType<elements::Transition>(this);
-  init();
+  // init() is a hook of subclasses, which are not yet made while this constructor runs: it is
+  // called as soon as the whole object exists (when it is put into its parent, or at its first
+  // tick when it never is).
 }
 
 Game::~Game() = default;
 
 void Game::onAdded(rt::Event& e) {
-  if (e.target() == this) stopParent();
+  if (e.target() != this) return;
+  stopParent();
+  runInit();
 }
 
 void Game::create() { stopParent(); }
+
+void Game::childrenCreated() { runInit(); }
+
+void Game::runInit() {
+  if (inited_) return;
+  inited_ = true;
+  init();
+}
 
 void Game::stopParent() {
   if (auto* p = dynamic_cast<rt::MovieClip*>(parent())) p->stop();

@@ -50,9 +50,11 @@ class Game : public entity::Entity {
   bool inTransition() const { return inTransition_; }
 
  protected:
-  /// Hook, empty: called at the end of construction.
+  /// Hook, empty: called once, as soon as the navigator is fully made (when it is put into its
+  /// parent, or at its first tick if it never is), before any screen event.
   virtual void init() {}
   void create() override;
+  void childrenCreated() override;
 
  private:
   void onUnitDone(events::GameEvent& e);
@@ -62,6 +64,7 @@ class Game : public entity::Entity {
   void onUnitReplay(events::GameEvent& e);
   void onAdded(rt::Event& e);
   void stopParent();
+  void runInit();
   void firstHalfDone(unsigned frame);
   void secondHalf();
   void notify(const char* type, std::shared_ptr<events::GameEventParameter> params);
@@ -70,6 +73,7 @@ class Game : public entity::Entity {
   elements::Transition* transition_ = nullptr;
   unsigned transition_no_ = 0;
   bool inTransition_ = false;
+  bool inited_ = false;
 };
 
 }  // namespace game_engine::units

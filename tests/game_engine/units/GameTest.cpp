@@ -415,3 +415,51 @@ TEST_F(NavigatorTest, OutputRequestsSaveAPictureOfTheClip) {
 
 }  // namespace
 }  // namespace navtest
+
+namespace navtest {
+namespace {
+
+/// A navigator of the game's own, with its init hook.
+class InitGame : public Game {
+  RT_CLASS(InitGame, Game)
+  int inits = 0;
+  bool screenExisted = false;
+
+ protected:
+  void init() override {
+    ++inits;
+    screenExisted = getChildByName("screen_1") != nullptr;
+  }
+};
+
+}  // namespace
+}  // namespace navtest
+
+RT_DEFINE_CLASS(navtest::InitGame, "tests.navigator::InitGame")
+
+namespace navtest {
+namespace {
+
+TEST_F(NavigatorTest, ADerivedNavigatorsInitRunsOnceBeforeAnyTick) {
+  auto def = lib.clip("initNav", 7, "tests.navigator::InitGame");
+  rt::test::TestLibrary::place(*def, "screen", "screen_1", 1, 1);
+  rt::test::TestLibrary::place(*def, "cover", "cover", 1, 7, 100);
+  auto holder = lib.clip("holder", 1);
+  rt::test::TestLibrary::place(*holder, "initNav", "nav", 1, 1);
+  auto h = lib.make("holder");
+  auto* g = dynamic_cast<InitGame*>(h->getChildByName("nav"));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->inits, 1);
+  EXPECT_TRUE(g->screenExisted);
+  stage().addChild(h);
+  ticks(3);
+  EXPECT_EQ(g->inits, 1);
+  // Made by code and never put anywhere: init comes with the first tick.
+  auto loose = lib.make<InitGame>("initNav");
+  EXPECT_EQ(loose->inits, 0);
+  runtime.tick();
+  EXPECT_EQ(loose->inits, 1);
+}
+
+}  // namespace
+}  // namespace navtest
