@@ -241,6 +241,7 @@ class Loader {
   bool reserveFrames(size_t n, int line);
 
   size_t frameEntries_ = 0;
+  size_t brokenPlacements_ = 0;  // placements dropped for errors; checks that need them keep quiet
   bool framesReported_ = false, placementsReported_ = false;
 };
 
@@ -444,7 +445,9 @@ void Loader::run() {
   root.require("document");
   if (auto doc = root.text("document")) {
     auto it = symbols.find(*doc);
-    if (it == symbols.end() && !broken_.count(*doc))
+    if (!syms) {
+      // already reported
+    } else if (it == symbols.end() && !broken_.count(*doc))
       error(root.at("document"), "the document symbol " + quote(*doc) + " is not in \"symbols\"");
     else if (it != symbols.end() && it->second.kind != SymbolKind::Clip)
       error(root.at("document"), "the document symbol " + quote(*doc) + " is a " + symbolKindName(it->second.kind) +
@@ -922,10 +925,11 @@ void Loader::readLayers(ClipDefinition& def, Obj& o) {
   }
   std::vector<SpanBuild> spans;
   int depthBase = 0;
+  size_t brokenBefore = brokenPlacements_;
   for (size_t i = 0; i < layers->size(); ++i)
     readLayer(def, (*layers)[i], JsonDocument::child(o.at("layers"), i), depthBase, spans);
   finishSpans(def, spans);
-  checkMasks(def);
+  if (brokenPlacements_ == brokenBefore) checkMasks(def);
 }
 
 void Loader::readLayer(ClipDefinition& def, const json& layer, const std::string& ptr, int& depthBase,
@@ -939,6 +943,7 @@ void Loader::readLayer(ClipDefinition& def, const json& layer, const std::string
     Ease ease = nullptr;
     std::string tweenPtr;
     std::string pointer;
+    bool broken = false;  // a placement of it was dropped for an error
   };
   std::vector<Keyframe> keyframes;
   if (lo.has("place") && lo.has("keyframes")) {
@@ -946,7 +951,9 @@ void Loader::readLayer(ClipDefinition& def, const json& layer, const std::string
     return;
   }
   if (lo.has("place")) {
+    size_t before = brokenPlacements_;
     keyframes.push_back({1, readPlacements(*lo.get("place"), lo.at("place")), nullptr, {}, lo.at("place")});
+    keyframes.back().broken = brokenPlacements_ != before;
   } else if (const json* kfs = lo.get("keyframes")) {
     if (!kfs->is_array()) {
       error(lo.at("keyframes"), "\"keyframes\" must be a list");
@@ -972,7 +979,9 @@ void Loader::readLayer(ClipDefinition& def, const json& layer, const std::string
       }
       previous = *f;
       Keyframe kf{*f, {}, nullptr, {}, kptr};
+      size_t before = brokenPlacements_;
       if (const json* place = ko.get("place")) kf.placed = readPlacements(*place, ko.at("place"));
+      kf.broken = brokenPlacements_ != before;
       if (const json* tw = ko.get("tween")) {
         kf.tweenPtr = ko.at("tween");
         if (tw->is_boolean()) {
@@ -1039,7 +1048,7 @@ void Loader::readLayer(ClipDefinition& def, const json& layer, const std::string
     }
     for (size_t j = 0; j < alive.size(); ++j)
       if (!claimed[j]) spans[alive[j]].span.lastFrame = kf.frame - 1;
-    if (k > 0 && keyframes[k - 1].ease && continued == 0)
+    if (k > 0 && keyframes[k - 1].ease && continued == 0 && !kf.broken && !keyframes[k - 1].broken)
       error(keyframes[k - 1].tweenPtr, "the tween has nothing to move: no object of this keyframe is on the next one "
                                        "(same symbol and instance name)");
     alive = std::move(next);
@@ -1051,11 +1060,14 @@ void Loader::readLayer(ClipDefinition& def, const json& layer, const std::string
 
 std::vector<Placed> Loader::readPlacements(const json& v, const std::string& ptr) {
   std::vector<Placed> out;
+  auto one = [&](const json& item, const std::string& iptr) {
+    if (auto p = readPlacement(item, iptr)) out.push_back(std::move(*p));
+    else ++brokenPlacements_;
+  };
   if (v.is_array()) {
-    for (size_t i = 0; i < v.size(); ++i)
-      if (auto p = readPlacement(v[i], JsonDocument::child(ptr, i))) out.push_back(std::move(*p));
-  } else if (auto p = readPlacement(v, ptr)) {
-    out.push_back(std::move(*p));
+    for (size_t i = 0; i < v.size(); ++i) one(v[i], JsonDocument::child(ptr, i));
+  } else {
+    one(v, ptr);
   }
   return out;
 }

@@ -222,6 +222,17 @@ const BrokenMovie kBroken[] = {
       {9, "the mask of \"s\" is set on its first keyframe (frame 1)"},
       {10, "an object cannot mask itself"}}},
 
+    {"no errors that follow from others", R"({
+  "symbols": { "B": { "type": "shape", "art": "art/pieces.svg#box" },
+    "Root": { "type": "clip", "layers": [
+      { "keyframes": [ { "frame": 1, "place": { "symbol": "B", "name": "b" }, "tween": "linear" },
+                       { "frame": 5, "place": { "symbol": "Bx", "name": "b" } } ] },
+      { "place": [ { "symbol": "B", "name": "m", "matrix": [1] }, { "symbol": "B", "mask": "m" } ] } ] } }
+})",
+     {{1, "the movie description needs \"document\""},
+      {5, "unknown symbol \"Bx\""},
+      {6, "\"matrix\" must be [a, b, c, d, tx, ty]"}}},
+
     {"clip sections", R"({
   "document": "Root",
   "symbols": {
