@@ -1,6 +1,7 @@
 #include "runtime/render/HitTester.h"
 
 #include <cmath>
+#include <map>
 
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/DisplayObjectContainer.h"
@@ -67,16 +68,42 @@ bool HitTester::hitPixels(const DisplayObject& object, Point p, int minOpacity, 
   return renderer_->opacityAt(object, p) >= std::max(1, minOpacity);
 }
 
-void HitTester::collect(const DisplayObjectContainer& c, Point p, bool pixels, std::vector<DisplayObject*>& out) const {
+namespace {
+
+// The group that erase effects stay in: the nearest ancestor (or the object) drawn in a group
+// of its own, else the search root.
+const DisplayObject& isolationOf(const DisplayObject& o, const DisplayObject& root) {
+  for (const DisplayObject* a = &o; a && a != &root; a = a->parent())
+    if (a->blendMode() == BlendMode::Layer || a->cacheAsBitmap() || a->mask()) return *a;
+  return root;
+}
+
+}  // namespace
+
+void HitTester::collect(const DisplayObjectContainer& c, Point p, bool pixels, std::vector<DisplayObject*>& out,
+                        const DisplayObject& root, bool erasing, std::map<const DisplayObject*, bool>& shown) const {
   for (const auto& ch : c.children()) {
     if (!ch->visible() || ch->isMask()) continue;
     if (auto m = ch->mask())
       if (!maskCovers(*m, p, pixels)) continue;
-    if (ch->hasOwnContent()) {
-      bool hit = pixels && renderer_ ? renderer_->opacityAt(*ch, p, true) > 0 : ownShape(*ch, p);
+    // Erasing objects remove pixels rather than show them: the pixel test never lists them.
+    bool erase = erasing || (pixels && ch->blendMode() == BlendMode::Erase);
+    if (ch->hasOwnContent() && !erase) {
+      bool hit;
+      if (pixels) {
+        hit = renderer_->opacityAt(*ch, p, true) > 0;
+        if (hit) {  // and not erased by what else is drawn in its group
+          const DisplayObject& iso = isolationOf(*ch, root);
+          auto it = shown.find(&iso);
+          if (it == shown.end()) it = shown.emplace(&iso, renderer_->opacityAt(iso, p) > 0).first;
+          hit = it->second;
+        }
+      } else {
+        hit = ownShape(*ch, p);
+      }
       if (hit) out.push_back(ch.get());
     }
-    if (const DisplayObjectContainer* cc = ch->asContainer()) collect(*cc, p, pixels, out);
+    if (const DisplayObjectContainer* cc = ch->asContainer()) collect(*cc, p, pixels, out, root, erase, shown);
   }
 }
 
@@ -87,7 +114,8 @@ std::vector<DisplayObject*> HitTester::objectsUnderPoint(const DisplayObjectCont
   if (!ancestorsAllow(root, p, true, pixelAccurate && renderer_)) return out;
   if (auto m = root.mask())
     if (!maskCovers(*m, p, pixelAccurate && renderer_)) return out;
-  collect(root, p, pixelAccurate && renderer_, out);
+  std::map<const DisplayObject*, bool> shown;
+  collect(root, p, pixelAccurate && renderer_, out, root, false, shown);
   return out;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <vector>
 #include "runtime/geom/Point.h"
 
@@ -29,7 +30,8 @@ class HitTester {
                  bool respectVisibility = true) const;
   /// The objects whose own drawing (children excluded) covers the stage point, back to front:
   /// visible ones only, masks respected, masks themselves never listed; containers that draw
-  /// nothing themselves are not listed, their children are.
+  /// nothing themselves are not listed, their children are. Pixel-accurate: erasing objects
+  /// are not listed, nor objects whose pixels there are erased.
   std::vector<DisplayObject*> objectsUnderPoint(const DisplayObjectContainer& root, Point stagePoint,
                                                 bool pixelAccurate = false) const;
 
@@ -38,7 +40,8 @@ class HitTester {
   bool ownShape(const DisplayObject& o, Point p) const;
   bool ancestorsAllow(const DisplayObject& o, Point p, bool respectVisibility, bool pixels) const;
   bool maskCovers(const DisplayObject& mask, Point p, bool pixels) const;
-  void collect(const DisplayObjectContainer& c, Point p, bool pixels, std::vector<DisplayObject*>& out) const;
+  void collect(const DisplayObjectContainer& c, Point p, bool pixels, std::vector<DisplayObject*>& out,
+               const DisplayObject& root, bool erasing, std::map<const DisplayObject*, bool>& shown) const;
 
   Renderer* renderer_;
 };
