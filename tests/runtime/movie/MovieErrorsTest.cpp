@@ -2,6 +2,7 @@
 #include <fstream>
 #include <regex>
 #include "MovieTestSupport.h"
+#include "runtime/movie/JsonDocument.h"
 
 namespace fs = std::filesystem;
 
@@ -432,6 +433,45 @@ TEST(MovieErrors, EveryTruncationOfAGoodMovieFailsCleanly) {
     ASSERT_FALSE(load.errors.empty());
     EXPECT_EQ(load.errors[0].rfind("movie.json:", 0), 0u) << load.errors[0];
   }
+}
+
+}  // namespace
+
+namespace {
+
+void collectPointers(const nlohmann::json& v, const std::string& at, std::vector<std::string>& out) {
+  out.push_back(at);
+  if (v.is_object())
+    for (auto& [k, child] : v.items()) collectPointers(child, rt::JsonDocument::child(at, k), out);
+  else if (v.is_array())
+    for (size_t i = 0; i < v.size(); ++i) collectPointers(v[i], rt::JsonDocument::child(at, i), out);
+}
+
+// Every value of a good movie replaced by values of other kinds: loading never crashes, and
+// either fails with proper messages or gives a movie whose document can be made.
+TEST(MovieErrors, ValuesOfTheWrongKindAnywhereFailCleanly) {
+  std::ifstream in(movietest::moviesData() / "small" / "movie.json");
+  nlohmann::json good = nlohmann::json::parse(in, nullptr, true, true);
+  std::vector<std::string> pointers;
+  collectPointers(good, "", pointers);
+  const nlohmann::json substitutes[] = {nullptr, nlohmann::json::array(), nlohmann::json::object(), "x", -1e300, true, 0};
+  TempMovie m("");
+  const std::regex form(R"(movie\.json:[0-9]+: .+)");
+  size_t failed = 0, n = 0;
+  for (const std::string& p : pointers) {
+    const nlohmann::json& sub = substitutes[n++ % std::size(substitutes)];
+    nlohmann::json bad = good;
+    bad[nlohmann::json::json_pointer(p)] = sub;
+    std::ofstream(m.dir() / "movie.json", std::ios::trunc) << bad.dump(1);
+    rt::MovieLoad load = m.load();
+    if (load.ok()) {
+      EXPECT_TRUE(load.movie->instantiateRoot()) << p;
+      continue;
+    }
+    ++failed;
+    for (auto& e : load.errors) EXPECT_TRUE(std::regex_match(e, form)) << p << " -> " << e;
+  }
+  EXPECT_GT(failed, pointers.size() / 2);
 }
 
 }  // namespace
