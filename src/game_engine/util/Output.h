@@ -14,7 +14,8 @@ class BitmapData;
 namespace game_engine::util {
 
 /// Pictures of one clip: saved as a JPEG (quality 85) through the platform's save dialog, or
-/// printed on one page scaled to fit.
+/// printed on one page scaled to fit. Pictures and bitmap pages are drawn by the renderer;
+/// vector pages by cairo from the clip's vector art (without filters, tints and blend modes).
 class Output {
  public:
   /// Appended to every proposed file name.
@@ -45,7 +46,8 @@ class Output {
   static std::optional<PageFit> fitToPage(double clipW, double clipH, double pageW, double pageH,
                                           platform::PageOrientation orientation);
 
-  /// The picture save() would offer, before encoding (white where the clip does not draw).
+  /// The picture save() would offer, before encoding: the clip alone drawn by the renderer
+  /// over opaque white; null for an empty area.
   std::shared_ptr<rt::BitmapData> render(std::optional<rt::Rectangle> area = std::nullopt) const;
 
   /// Replaces the runtime version text read by save() (default: the platform's).
