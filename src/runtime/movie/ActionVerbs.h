@@ -32,6 +32,7 @@ struct ActionSignature {
 /// (define() does both at once) before they load movies that use them.
 class ActionVerbs {
  public:
+  /// The registry of the program.
   static ActionVerbs& instance();
 
   /// Declares the arguments of a verb (replacing an earlier declaration).

@@ -71,6 +71,7 @@ struct MovieLoad {
   /// Problems that do not stop loading (SVG features that were skipped, fonts replaced).
   std::vector<std::string> warnings;
 
+  /// True when the movie loaded.
   bool ok() const { return movie != nullptr; }
   /// All errors, one per line.
   std::string errorText() const;
@@ -93,8 +94,10 @@ class Movie : public SymbolLibrary {
 
   /// The movie folder (canonical).
   const std::string& folder() const { return folder_; }
+  /// The stage size in pixels that the movie is drawn for.
   int stageWidth() const { return stageWidth_; }
   int stageHeight() const { return stageHeight_; }
+  /// Frames per second.
   double frameRate() const { return frameRate_; }
   /// The stage's background colour, 0xRRGGBB.
   uint32_t backgroundColor() const { return background_; }
@@ -106,6 +109,7 @@ class Movie : public SymbolLibrary {
   const MovieSymbol* symbol(const std::string& name) const;
   /// Every symbol name, sorted.
   std::vector<std::string> symbolNames() const;
+  /// How many symbols the library has.
   size_t symbolCount() const { return symbols_.size(); }
   /// The timeline of a clip symbol, or null.
   std::shared_ptr<const ClipDefinition> clipDefinition(const std::string& name) const;

@@ -8,12 +8,15 @@ namespace rt {
 /// parts (position, scale, skew angles) so that motion between keyframes turns and scales
 /// instead of blending matrix entries, plus the rest of the look.
 struct PlacementLook {
+  /// Position in the parent clip.
   double x = 0, y = 0;
+  /// Scale factors (negative mirrors).
   double scaleX = 1, scaleY = 1;
   /// Skew angles in degrees; a rotation sets both to the same angle.
   double skewX = 0, skewY = 0;
   /// The matrix as written, when content gave one (used as is on its own keyframe).
   std::optional<Matrix> matrix;
+  /// The rest of the look, as in PlacementState.
   double alpha = 1;
   bool visible = true;
   ColorTransform color;
