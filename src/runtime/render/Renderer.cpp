@@ -27,7 +27,10 @@ namespace {
 
 constexpr int kCullMargin = 64;       // rasters reach this far past the visible area
 constexpr int kMaxDepth = 200;        // deeper trees (or mask cycles) are cut off
-constexpr size_t kLeafEntries = 4;    // rasters kept per piece of art (positions, scales)
+// Rasters kept per piece of art (sub-pixel positions, scales): many for small pieces, so that
+// something moving at any speed soon finds all its positions made; few for big ones.
+constexpr size_t kLeafEntriesSmall = 16, kLeafEntriesBig = 4;
+constexpr int64_t kSmallRaster = 256 * 256;
 constexpr int64_t kBandMinPixels = 1 << 16;
 constexpr int kViewStage = 0, kViewDraw = 1, kViewProbe = 2;
 
@@ -681,13 +684,13 @@ struct Renderer::Impl {
     LeafEntry* victim = nullptr;
     for (auto& e : lc.entries)  // the same art whose raster no longer covers enough
       if (e->key == n.key && e->used != pass) victim = e.get();
-    if (!victim && lc.entries.size() < kLeafEntries) victim = lc.entries.emplace_back(std::make_unique<LeafEntry>()).get();
+    size_t limit = n.cover.area() <= kSmallRaster ? kLeafEntriesSmall : kLeafEntriesBig;
+    if (!victim && lc.entries.size() < limit) victim = lc.entries.emplace_back(std::make_unique<LeafEntry>()).get();
     if (!victim)
       for (auto& e : lc.entries)
         if (e->used != pass && (!victim || e->used < victim->used)) victim = e.get();
     if (!victim) victim = lc.entries.emplace_back(std::make_unique<LeafEntry>()).get();
-    cacheBytes -= victim->raster.bytes();
-    victim->raster = Raster();
+    cacheBytes -= victim->raster.bytes();  // its memory may serve the new raster
     victim->key = n.key;
     victim->rect = n.cover;
     victim->used = pass;
@@ -773,8 +776,15 @@ struct Renderer::Impl {
     std::vector<Job> parallel, here;
     for (const Job& j : jobs) (j.node->art.kind == ArtKind::Vector ? parallel : here).push_back(j);
     auto work = [&](const Job& j) {
-      j.entry->raster = Raster(j.entry->rect);
-      RasterView v = j.entry->raster.view();
+      Raster& r = j.entry->raster;
+      const IntRect& want = j.entry->rect;
+      if (r.rect().w == want.w && r.rect().h == want.h && !r.empty()) {
+        r.moveTo(want.x, want.y);
+        Compositor::clear(r.view(), want);
+      } else {
+        r = Raster(want);
+      }
+      RasterView v = r.view();
       rasterizeArt(*j.node, j.node->m, v, v.rect());
     };
     pool->run(parallel.size(), [&](size_t i) { work(parallel[i]); });

@@ -13,11 +13,8 @@
 #include <agg_conv_transform.h>
 #include <agg_ellipse.h>
 #include <agg_path_storage.h>
-#include <agg_pixfmt_rgba.h>
 #include <agg_rasterizer_scanline_aa.h>
-#include <agg_renderer_base.h>
 #include <agg_renderer_scanline.h>
-#include <agg_rendering_buffer.h>
 #include <agg_scanline_p.h>
 #include <agg_trans_affine.h>
 #endif
@@ -110,9 +107,6 @@ struct CairoOnView {
 
 #ifdef ZEN_HAVE_AGG
 
-using PixFmt = agg::pixfmt_bgra32_pre;  // cairo's ARGB32 on little-endian machines
-using RendererBase = agg::renderer_base<PixFmt>;
-
 agg::line_cap_e toAgg(CapStyle c) {
   switch (c) {
     case CapStyle::Butt: return agg::butt_cap;
@@ -128,12 +122,68 @@ agg::line_join_e toAgg(JointStyle j) {
   }
 }
 
-agg::rgba8 premultipliedColor(const Color& c, double alpha) {
+// Blends the spans of a scanline with one premultiplied colour straight into cairo's ARGB32
+// words: two channels per multiply, solid runs in a tight loop. Several times faster than the
+// generic per-channel blender, and exact to the same rounding as cairo's.
+struct SolidSpans {
+  const RasterView& dst;
+  IntRect clip;   // in dst pixel coordinates (0 based)
+  uint32_t color; // premultiplied 0xAARRGGBB
+
+  static inline uint32_t scale(uint32_t p, uint32_t k) {  // p * k / 255, both pairs at once
+    uint32_t rb = (p & 0x00FF00FF) * k + 0x00800080;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+    uint32_t ag = ((p >> 8) & 0x00FF00FF) * k + 0x00800080;
+    ag = (ag + ((ag >> 8) & 0x00FF00FF)) & 0xFF00FF00;
+    return rb | ag;
+  }
+  static inline uint32_t over(uint32_t d, uint32_t s) { return s + scale(d, 255 - (s >> 24)); }
+
+  void prepare() {}
+  template <class Scanline>
+  void render(const Scanline& sl) {
+    int y = sl.y();
+    if (y < clip.y || y >= clip.bottom()) return;
+    uint32_t* row = reinterpret_cast<uint32_t*>(dst.data + ptrdiff_t(y) * dst.stride);
+    unsigned n = sl.num_spans();
+    auto span = sl.begin();
+    const bool opaque = (color >> 24) == 255;
+    for (;;) {
+      int x = span->x, len = span->len;
+      const agg::int8u* covers = span->covers;
+      bool solid = len < 0;
+      if (solid) len = -len;
+      int x0 = std::max(x, clip.x), x1 = std::min(x + len, clip.right());
+      if (x0 < x1) {
+        if (solid) {
+          uint32_t c = *covers;
+          if (c == 255 && opaque) {
+            std::fill(row + x0, row + x1, color);
+          } else {
+            uint32_t s = c == 255 ? color : scale(color, c);
+            uint32_t k = 255 - (s >> 24);
+            for (int i = x0; i < x1; ++i) row[i] = s + scale(row[i], k);
+          }
+        } else {
+          covers += x0 - x;
+          for (int i = x0; i < x1; ++i) {
+            uint32_t c = *covers++;
+            if (c == 0) continue;
+            row[i] = (c == 255 && opaque) ? color : over(row[i], c == 255 ? color : scale(color, c));
+          }
+        }
+      }
+      if (--n == 0) break;
+      ++span;
+    }
+  }
+};
+
+uint32_t premultipliedWord(const Color& c, double alpha) {
   double a = std::clamp(c.alpha * alpha, 0.0, 1.0);
-  agg::rgba8 col(agg::int8u((c.rgb >> 16) & 0xFF), agg::int8u((c.rgb >> 8) & 0xFF), agg::int8u(c.rgb & 0xFF),
-                 agg::int8u(std::lround(a * 255)));
-  col.premultiply();
-  return col;
+  uint32_t A = uint32_t(std::lround(a * 255));
+  auto ch = [&](int sh) { return ((((c.rgb >> sh) & 0xFF) * A + 127) / 255) << sh; };
+  return A << 24 | ch(16) | ch(8) | ch(0);
 }
 
 void buildPath(const PathItem& it, agg::path_storage& ps) {
@@ -225,11 +275,7 @@ bool aggCanDraw(const PathItem& it, PaintMode mode) {
 
 void drawAgg(const Graphics& art, const Matrix& m, const ColorTransform& tint, PaintMode mode, const RasterView& dst,
              const IntRect& clip) {
-  agg::rendering_buffer rbuf(dst.data, unsigned(dst.width), unsigned(dst.height), dst.stride);
-  PixFmt pixf(rbuf);
-  RendererBase rb(pixf);
   IntRect c = clip.intersected(dst.rect()).translated(-dst.x, -dst.y);
-  rb.clip_box(c.x, c.y, c.right() - 1, c.bottom() - 1);
   agg::rasterizer_scanline_aa<> ras;
   ras.clip_box(c.x, c.y, c.right(), c.bottom());
   agg::scanline_p8 sl;
@@ -257,7 +303,8 @@ void drawAgg(const Graphics& art, const Matrix& m, const ColorTransform& tint, P
       agg::conv_transform<agg::path_storage> tr(ps, mtx);
       agg::conv_curve<agg::conv_transform<agg::path_storage>> curve(tr);
       ras.add_path(curve);
-      agg::render_scanlines_aa_solid(ras, sl, rb, premultipliedColor(p.color, opacity));
+      SolidSpans spans{dst, c, premultipliedWord(p.color, opacity)};
+      agg::render_scanlines(ras, sl, spans);
     }
     if (it.line.paint.kind != Paint::Kind::None) {
       Paint p = VectorRasterizer::tintedPaint(it.line.paint, tint, mode);
@@ -288,7 +335,8 @@ void drawAgg(const Graphics& art, const Matrix& m, const ColorTransform& tint, P
       dots.remove_all();
       addDegenerateCaps(it, mtx, hairline, dots);
       if (dots.total_vertices() > 0) ras.add_path(dots);
-      agg::render_scanlines_aa_solid(ras, sl, rb, premultipliedColor(p.color, opacity));
+      SolidSpans spans{dst, c, premultipliedWord(p.color, opacity)};
+      agg::render_scanlines(ras, sl, spans);
     }
   }
 }
