@@ -64,7 +64,10 @@ size_t distance(const std::string& a, const std::string& b) {
   for (size_t i = 1; i <= a.size(); ++i) {
     cur[0] = i;
     for (size_t j = 1; j <= b.size(); ++j) {
-      size_t sub = prev[j - 1] + (std::tolower(a[i - 1]) == std::tolower(b[j - 1]) ? 0 : 1);
+      size_t sub = prev[j - 1] + (std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                                          std::tolower(static_cast<unsigned char>(b[j - 1]))
+                                      ? 0
+                                      : 1);
       cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, sub});
     }
     std::swap(prev, cur);
@@ -353,7 +356,7 @@ std::optional<uint32_t> parseColor(const json& v) {
   if (s[0] != '#') return std::nullopt;
   uint32_t out = 0;
   for (size_t i = 1; i < s.size(); ++i) {
-    char c = static_cast<char>(std::tolower(s[i]));
+    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
     int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
     if (d < 0) return std::nullopt;
     out = out * 16 + static_cast<uint32_t>(d);
@@ -1249,7 +1252,11 @@ std::optional<std::string> misfit(const std::string& kind, const PropertyValue& 
     if (!d) return want(kind == "integer" ? "a whole number" : "an unsigned whole number");
     if (*d != std::floor(*d)) return "expects a whole number, got " + number(*d);
     if (kind == "unsigned integer" && *d < 0) return "expects an unsigned whole number, got " + number(*d);
-    if (std::abs(*d) > 9007199254740992.0) return "expects a whole number, got " + number(*d) + " (too large)";
+    // Fields of content classes are 32-bit; a larger value would not survive the conversion.
+    if (kind == "integer" && (*d < -2147483648.0 || *d > 2147483647.0))
+      return "expects a whole number, got " + number(*d) + " (outside -2147483648..2147483647)";
+    if (kind == "unsigned integer" && *d > 4294967295.0)
+      return "expects an unsigned whole number, got " + number(*d) + " (above 4294967295)";
   }
   return std::nullopt;  // kinds this loader does not know are checked when applied
 }

@@ -72,7 +72,8 @@ const BrokenMovie kBroken[] = {
       "transition_no": 1.5,
       "title": 3,
       "speed": "fast",
-      "offset": [1] } } } ] } }
+      "offset": [1] } } } ] },
+    "Root2": { "type": "clip", "layers": [ { "place": { "symbol": "S", "properties": { "offset": 3e9 } } } ] } }
 })",
      {{6, "class tests.movie::Screen (symbol \"S\") has no instance property \"next_fram\""},
       {7, "instance property \"through_LS\" of tests.movie::Screen expects a boolean, got a number"},
@@ -80,7 +81,8 @@ const BrokenMovie kBroken[] = {
       {9, "\"transition_no\" of tests.movie::Screen expects a whole number, got 1.5"},
       {10, "\"title\" of tests.movie::Screen expects a text, got a number"},
       {11, "\"speed\" of tests.movie::Screen expects a number, got a text"},
-      {12, "instance property \"offset\" must be a boolean, a number or a text, got a list"}}},
+      {12, "instance property \"offset\" must be a boolean, a number or a text, got a list"},
+      {13, "\"offset\" of tests.movie::Screen expects a whole number, got 3e+09 (outside -2147483648..2147483647)"}}},
 
     {"frame actions", R"({
   "document": "Root",
