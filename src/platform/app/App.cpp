@@ -70,6 +70,8 @@ App::App(const Options& options) : options_(options) {
     }
     movies_.push_back(load.movie);
     runtime_->stage().setFrameRate(load.movie->frameRate());
+    // The movie's sounds join the app's library under their class names.
+    for (const std::string& cls : load.movie->soundClasses()) sounds_->define(cls, load.movie->soundFile(cls));
     return load.movie->instantiateRoot();
   });
 }
