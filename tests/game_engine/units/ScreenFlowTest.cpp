@@ -64,6 +64,7 @@ class ScreenFlowTest : public ScreenTest {
     auto credits = lib.clip("creditsScreen", 1, "game_engine.units::Credits");
     TestLibrary::place(*credits, "button", "back_button", 1, 1);
     auto ls = lib.clip("levelSelect", 1, "game_engine.units::LevelSelect");
+    lsDef = ls.get();
     for (int id = 1; id <= 3; ++id) {
       auto& s = TestLibrary::place(*ls, "choice", "level" + std::to_string(id), 1, 1);
       s.state.matrix.tx = 150.0 * (id - 1);
@@ -83,7 +84,11 @@ class ScreenFlowTest : public ScreenTest {
     auto end = lib.clip("endScreen", 1, "game_engine.units::EndScreen");
     TestLibrary::place(*end, "button", "next_button", 1, 1);
 
+    auto u7 = lib.clip("u7", 1, "screens_test::BodyUnit");
+    TestLibrary::place(*u7, "button", "next_button", 1, 1);
+    TestLibrary::place(*u7, "body", "body", 1, 1).state.matrix.tx = 300;
     auto game = lib.clip("game", 7, "game_engine.units::Game");
+    gameDef = game.get();
     auto screen = [&](const char* symbol, int frame, std::vector<std::pair<std::string, rt::PropertyValue>> props) {
       TestLibrary::place(*game, symbol, "screen" + std::to_string(frame), frame, frame).properties = std::move(props);
     };
@@ -119,6 +124,8 @@ class ScreenFlowTest : public ScreenTest {
   LevelChoice& choice(int i) { return *screen<LevelSelect>()->levels().at(i); }
 
   std::shared_ptr<Game> game;
+  rt::ClipDefinition* lsDef = nullptr;
+  rt::ClipDefinition* gameDef = nullptr;
 };
 
 TEST_F(ScreenFlowTest, LevelsOpenOneAfterAnotherAndTheBodyTravelsWithThePlayer) {
@@ -168,6 +175,38 @@ TEST_F(ScreenFlowTest, LevelsOpenOneAfterAnotherAndTheBodyTravelsWithThePlayer) 
   settle();
   ASSERT_EQ(game->currentFrame(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(choice(i).active()) << "level " << i + 1;
+}
+
+TEST_F(ScreenFlowTest, ChoicesShowTheBodyOfTheirLevelsEndOrNoneWhenTheirFrameIsUnset) {
+  // Level 1 shows what its level ended with; level 2 sets no body frame and shows nothing.
+  lsDef->spans[0].properties = {{"id", 1.0}, {"body_frame", 0.0}};
+  lsDef->spans[1].properties = {{"id", 2.0}};
+  gameDef->spans[6].symbol = "u7";  // the end screen hands its body over too
+  boot();
+  clickChild(*screen(), "next_button");
+  settle();
+  clickChild(*screen(), "level1");
+  settle();
+  auto a = std::dynamic_pointer_cast<game_engine::body::Body>(screen()->getChildByName("body")->self<rt::DisplayObject>());
+  clickChild(*screen(), "next_button");
+  settle();
+  clickChild(*screen(), "next_button");  // frame 5 hands the same body on, through the level select
+  settle();
+  ASSERT_EQ(game->currentFrame(), 3);
+  EXPECT_EQ(a->parent(), choice(0).getChildByName("card"));
+  clickChild(*screen(), "level2");
+  settle();
+  clickChild(*screen(), "next_button");
+  settle();
+  ASSERT_EQ(game->currentFrame(), 7);
+  auto c = std::dynamic_pointer_cast<game_engine::body::Body>(screen()->getChildByName("body")->self<rt::DisplayObject>());
+  clickChild(*screen(), "next_button");
+  settle();
+  ASSERT_EQ(game->currentFrame(), 3);
+  EXPECT_EQ(a->parent(), choice(0).getChildByName("card"));
+  auto* card2 = dynamic_cast<rt::DisplayObjectContainer*>(choice(1).getChildByName("card"));
+  EXPECT_NE(card2->getChildByName("n_body"), nullptr);
+  EXPECT_FALSE(card2->contains(c.get()));
 }
 
 TEST_F(ScreenFlowTest, CreditsAndBackShowANewTitleScreen) {
