@@ -188,7 +188,7 @@ class Loader {
 
   std::vector<std::string> errorLines() const;
   std::vector<std::string> warningLines() const;
-  bool failed() const { return !errors_.empty() || droppedErrors_ > 0 || folderError_.size(); }
+  bool failed() const { return !errors_.empty() || droppedErrors_ > 0 || !folderError_.empty(); }
 
   // results
   std::string canonicalFolder;
@@ -229,9 +229,10 @@ class Loader {
   void finishSpans(ClipDefinition& def, std::vector<SpanBuild>& spans);
   void checkMasks(const ClipDefinition& def);
   void checkFirstFrames();
+  /// Reserves per-frame entries from the movie's budget; false (reported once) when it is spent.
+  bool reserveFrames(size_t n, int line);
 
   const MovieLimits& limits_;
-  std::string folderName_;
   std::string folder_;
   std::string folderError_;
   std::optional<MovieFolder> folderAccess_;
@@ -240,9 +241,6 @@ class Loader {
   size_t droppedErrors_ = 0;
   std::set<std::string> broken_;  // symbols that failed; references to them are not reported again
   size_t placements_ = 0;
-  /// Reserves per-frame entries from the movie's budget; false (reported once) when it is spent.
-  bool reserveFrames(size_t n, int line);
-
   size_t frameEntries_ = 0;
   size_t brokenPlacements_ = 0;  // placements dropped for errors; checks that need them keep quiet
   bool framesReported_ = false, placementsReported_ = false;
