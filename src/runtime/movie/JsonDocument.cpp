@@ -171,6 +171,7 @@ class JsonLineRecorder {
 
 JsonDocument JsonDocument::parse(std::string_view text, int maxDepth) {
   JsonDocument doc;
+  doc.lines_.reserve(text.size() / 24);  // about one key per short line; saves rehashing
   LineCount count;
   JsonLineRecorder recorder(doc, count, maxDepth);
   CountingIterator first(text.data(), &count), last(text.data() + text.size(), &count);
