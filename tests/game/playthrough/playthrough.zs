@@ -1,0 +1,179 @@
+# The whole game, played the way a child would: boot, preloader, play, title, credits and
+# back, then the three levels one after another through the level select until the game is
+# done. Every screen is checked with expect and photographed into the working folder.
+#
+# The clock is fixed (one tick = 1/30 s), so the waits below are exact: they let a transition
+# or an animation end before the screen is checked. The transitions last at most 38 ticks
+# (first half, one tick, second half); each wait after one is followed by checks that both
+# halves are hidden again, so a longer transition fails here instead of spoiling a picture.
+
+# --- boot and preloader ------------------------------------------------------------------
+until preloader max 60
+expect preloader visible
+expect preloader/bar visible
+expect preloader/bar/fill visible
+expect preloader/playButton count 0
+wait 20
+shot 01_preloader_loading.png
+# The bar fills for its 2 s, then the play button pops up in its place.
+until preloader/playButton max 300
+wait 30
+expect preloader/playButton visible
+expect preloader/playButton frame 1
+shot 02_preloader_play.png
+click preloader/playButton
+
+# --- title (shown first, without a transition) -------------------------------------------
+until @Tts max 30
+expect preloader count 0
+expect game visible
+expect title visible
+# Its six buttons grow from nothing in half a second.
+wait 30
+expect title/logo_button visible
+expect title/next_button visible
+expect title/credits_button visible
+expect title/more_games_button visible
+expect title/Music visible
+expect title/Music frame 1
+expect title/Music2 visible
+expect title/Music2 frame 1
+expect transition/start_animation hidden
+expect transition/end_animation hidden
+shot 03_title.png
+
+# --- credits and back (curtains in, bubbles out) ------------------------------------------
+click title/credits_button
+until @Credits max 60
+# The screen changes while the curtains cover it.
+expect transition/start_animation visible
+shot 04_transition_curtains.png
+wait 40
+expect transition/start_animation hidden
+expect transition/end_animation hidden
+expect credits visible
+expect @Tts count 0
+expect credits/back_button visible
+expect credits/logo_button visible
+expect credits/Music visible
+expect credits/Music2 visible
+shot 05_credits.png
+click credits/back_button
+until @Tts max 60
+expect transition/start_animation visible
+shot 06_transition_bubbles.png
+wait 40
+expect transition/end_animation hidden
+expect @Credits count 0
+expect title visible
+expect title/next_button visible
+shot 07_title_again.png
+
+# --- level select, first visit: level 1 unlocks -------------------------------------------
+click title/next_button
+until @MyLevelSelect max 60
+wait 5
+# All locked until the curtains have opened; then level 1 plays its unlock.
+expect level_select visible
+expect @MyLevelChoice count 3
+expect level1 frame 2
+expect level2 frame 2
+expect level3 frame 2
+wait 45
+expect level1/lockAnimation visible
+shot 08_level_select_unlocking.png
+until level1/level_button max 120
+expect level1 frame 1
+expect level2 frame 2
+expect level3 frame 2
+wait 5
+shot 09_level_select_level1.png
+
+# --- level 1: treatment -------------------------------------------------------------------
+click level1/level_button
+until @Unit max 60
+wait 40
+expect treatment visible
+expect @MyLevelSelect count 0
+expect transition/end_animation hidden
+expect treatment/next_button visible
+shot 10_treatment.png
+click treatment/next_button
+until @MyLevelSelect max 60
+# The treatment leaves behind the heart.
+expect transition/start_animation visible
+shot 11_transition_heart.png
+
+# --- level select, second visit: level 1 open at once, level 2 unlocks ---------------------
+wait 5
+expect level1 frame 2
+expect level2 frame 2
+until level1/level_button max 60
+expect level2 frame 2
+expect level3 frame 2
+until level2/level_button max 120
+expect level1 frame 1
+expect level3 frame 2
+wait 5
+shot 12_level_select_level2.png
+
+# --- level 2: make-up ---------------------------------------------------------------------
+click level2/level_button
+until @Unit max 60
+wait 40
+expect makeup visible
+expect transition/end_animation hidden
+expect makeup/next_button visible
+shot 13_makeup.png
+click makeup/next_button
+until @MyLevelSelect max 60
+
+# --- level select, third visit: levels 1 and 2 open at once, level 3 unlocks -----------------
+wait 5
+expect level3 frame 2
+until level2/level_button max 60
+expect level1 frame 1
+expect level3 frame 2
+until level3/level_button max 120
+expect level1 frame 1
+expect level2 frame 1
+wait 5
+shot 14_level_select_level3.png
+
+# --- level 3: dress-up, then straight on to the end ----------------------------------------
+click level3/level_button
+until @Unit max 60
+wait 40
+expect dressup visible
+expect transition/end_animation hidden
+expect dressup/next_button visible
+shot 15_dressup.png
+click dressup/next_button
+until the_end max 60
+wait 40
+expect the_end visible
+expect @MyLevelSelect count 0
+expect transition/end_animation hidden
+expect the_end/next_button visible
+shot 16_the_end.png
+
+# --- the game is done: every level is open -------------------------------------------------
+click the_end/next_button
+until @MyLevelSelect max 60
+wait 5
+expect level1 frame 2
+until level1/level_button max 200
+until level2/level_button max 200
+until level3/level_button max 200
+wait 5
+expect level1 frame 1
+expect level2 frame 1
+expect level3 frame 1
+shot 17_level_select_all_open.png
+
+# A finished level can be played again.
+click level2/level_button
+until makeup max 60
+wait 40
+expect makeup visible
+expect transition/end_animation hidden
