@@ -84,9 +84,15 @@ class Entity : public rt::MovieClip {
   /// as a listener: rt::Listener(entity, &Entity::remove).
   void remove();
   void remove(rt::Event&) { remove(); }
+  /// remove() as a listener, for subclasses (whose `this` does not match &Entity::remove).
+  rt::Listener removeHandler() { return rt::Listener(this, &Entity::remove); }
   /// Copies x and y from any object (or point) that has them.
   template <class P>
   void setPos(const P& p) { util::Util::setPos(*this, p); }
+  template <class P>
+  void setPos(P* p) {
+    if (p) util::Util::setPos(*this, *p);
+  }
   /// Sets the rotation to r reduced into [0, 360).
   void setRot(double r) { setRotation(util::Util::reduceAngle(r)); }
 

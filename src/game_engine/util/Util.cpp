@@ -10,6 +10,7 @@
 #include "runtime/display/Runtime.h"
 #include "runtime/display/Stage.h"
 #include "runtime/display/Trace.h"
+#include "runtime/movie/Movie.h"
 
 namespace game_engine::util {
 
@@ -170,12 +171,25 @@ rt::DisplayObject* Util::getRoot(const rt::DisplayObject* object) {
   return const_cast<rt::DisplayObject*>(object)->root();
 }
 
+namespace {
+/// True for the document clip of a loaded movie (what the movie's instantiateRoot made).
+bool isDocumentClip(const rt::DisplayObject* o) {
+  auto* clip = dynamic_cast<const rt::MovieClip*>(o);
+  if (!clip || !clip->definition()) return false;
+  auto* movie = dynamic_cast<const rt::Movie*>(clip->library());
+  return movie && clip->definition()->symbol == movie->documentSymbol();
+}
+}  // namespace
+
 rt::DisplayObject* Util::getMovieRoot(const rt::DisplayObject* object) {
-  if (!object || !object->stage()) return nullptr;
+  if (!object) return nullptr;
+  for (const rt::DisplayObject* o = object; o; o = o->parent())
+    if (isDocumentClip(o)) return const_cast<rt::DisplayObject*>(o);
+  if (!object->stage()) return nullptr;
+  const rt::DisplayObject* stage = object->stage();
   const rt::DisplayObject* o = object;
-  while (o->parent() && o->parent() != static_cast<const rt::DisplayObject*>(object->stage())) o = o->parent();
-  if (o == static_cast<const rt::DisplayObject*>(object->stage())) return nullptr;  // the stage itself
-  return const_cast<rt::DisplayObject*>(o);
+  while (o->parent() && o->parent() != stage) o = o->parent();
+  return o == stage ? nullptr : const_cast<rt::DisplayObject*>(o);
 }
 
 rt::DisplayObject* Util::getDisplayObjectByPath(const rt::DisplayObject* start, const std::string& path,

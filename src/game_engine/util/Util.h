@@ -106,8 +106,10 @@ class Util {
   static rt::DisplayObject* getParentByType(const rt::DisplayObject* object, const rt::ClassInfo& cls);
   /// The top-most ancestor: the stage for an object on the stage; the object when it has no parent.
   static rt::DisplayObject* getRoot(const rt::DisplayObject* object);
-  /// The root of the movie that the object belongs to: the object or ancestor placed directly
-  /// on the stage (the document class). Null for an object that is not on the stage.
+  /// The root of the movie that the object belongs to: the nearest of the object and its
+  /// ancestors that is the document clip of a loaded movie (so a movie shown inside another
+  /// still has its own root); for objects made outside any movie, the object or ancestor placed
+  /// directly on the stage. Null when there is neither.
   static rt::DisplayObject* getMovieRoot(const rt::DisplayObject* object);
   /// The object reached by a slash-separated path of instance names from `start`: ".." is the
   /// parent, "." stays; a leading "/" starts at `root` (default getRoot(start)). Null when a

@@ -251,7 +251,7 @@ TEST_F(EntityLifecycle, SetRotReducesIntoATurnAndSetPosCopiesAnythingWithXY) {
   auto other = std::make_shared<rt::Sprite>();
   other->setX(-7);
   other->setY(8.5);
-  e->setPos(*other);
+  e->setPos(other.get());
   EXPECT_EQ(e->x(), -7);
   EXPECT_EQ(e->y(), 8.5);
 }
@@ -260,8 +260,7 @@ TEST_F(EntityLifecycle, RemoveServesAsAListener) {
   auto e = probe("e");
   stage().addChild(e);
   auto button = std::make_shared<rt::Sprite>();
-  button->addEventListener("click", rt::Listener(static_cast<game_engine::entity::Entity*>(e.get()),
-                                                 &game_engine::entity::Entity::remove));
+  button->addEventListener("click", e->removeHandler());
   button->dispatchEvent("click");
   EXPECT_EQ(e->parent(), nullptr);
   e->remove();  // no parent: nothing

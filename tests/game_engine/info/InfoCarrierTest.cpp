@@ -5,6 +5,7 @@
 #include "game_engine/info/GameInfoUI.h"
 #include "game_engine/info/PlatformInfoUI.h"
 #include "game_engine/support/EngineTestSupport.h"
+#include "game_engine/util/Util.h"
 #include "runtime/movie/Movie.h"
 
 namespace {
@@ -98,14 +99,17 @@ TEST_F(InfoCarriers, TheStartMovieThroughTheLoaderAndTheTick) {
   ASSERT_NE(doc, nullptr);
   ASSERT_NE(doc->carrier, nullptr);
   EXPECT_EQ(doc->carrier->platform, "mobile");  // instance properties are in place before the parent's constructor
-  stage().addChild(doc);
+  auto shell = std::make_shared<rt::Sprite>();  // shown inside another program's clip, as the host shell does
+  stage().addChild(shell);
+  shell->addChild(doc);
   ticks(1);
   EXPECT_EQ(doc->platformSeen, "mobile");
   EXPECT_EQ(doc->gidSeen, "g-7");
   EXPECT_EQ(doc->childrenSeen, 3);
   EXPECT_EQ(doc->numChildren(), 0);
   doc->gotoAndStop(2);
-  EXPECT_NE(doc->getChildByName("game"), nullptr);
+  ASSERT_NE(doc->getChildByName("game"), nullptr);
+  EXPECT_EQ(game_engine::util::Util::getMovieRoot(doc->getChildByName("game")), doc.get());  // not the shell's clip
   EXPECT_EQ(Globals::getPlatform()->platform(), "mobile");
 }
 
