@@ -16,10 +16,42 @@ function(zen_module name)
   endif()
 endfunction()
 
-# Links module libraries whole, so their class registrations are kept. The override also
-# covers the same libraries where they come in again as dependencies of others.
-function(zen_link_whole target)
+# Links module libraries whole, with the project modules they depend on, so that every class
+# registration in them is kept. The override also covers the same libraries where they come
+# in again as dependencies of others.
+# Collects the project modules among the given libraries and their dependencies, each once,
+# dependencies after the modules that need them (so no static library has to repeat).
+function(zen_collect_modules out)
+  set(result ${${out}})
   foreach(lib ${ARGN})
+    if(TARGET ${lib} AND lib MATCHES "^zen_" AND NOT lib IN_LIST result)
+      get_target_property(type ${lib} TYPE)
+      if(type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
+      else()
+        get_target_property(deps ${lib} LINK_LIBRARIES)
+      endif()
+      set(sub "")
+      if(deps)
+        zen_collect_modules(sub ${deps})
+      endif()
+      # Post-order: a module's dependencies first, then the module; reversed below.
+      foreach(d ${sub})
+        if(NOT d IN_LIST result)
+          list(APPEND result ${d})
+        endif()
+      endforeach()
+      list(APPEND result ${lib})
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+function(zen_link_whole target)
+  set(mods "")
+  zen_collect_modules(mods ${ARGN})
+  list(REVERSE mods)
+  foreach(lib ${mods})
     target_link_libraries(${target} PRIVATE ${lib})
     get_target_property(type ${lib} TYPE)
     if(type STREQUAL "STATIC_LIBRARY")

@@ -8,6 +8,7 @@
 namespace rt {
 
 MovieClip::MovieClip() {
+  setName(ClipConstruction::takeName());
   auto pending = ClipConstruction::take();
   def_ = std::move(pending.def);
   library_ = pending.library;
@@ -135,7 +136,9 @@ void MovieClip::enterFrame(int frame) {
 void MovieClip::buildSpan(size_t i) {
   if (!library_) return;
   const TimelineSpan& s = def_->spans[i];
+  ClipConstruction::setPendingName(s.name);
   auto obj = library_->instantiate(s.symbol);
+  ClipConstruction::takeName();  // not taken when the symbol is no clip
   if (!obj) return;
   obj->setName(s.name);
   obj->setTimelineDepth(s.depth);

@@ -8,6 +8,7 @@ namespace rt {
 
 namespace {
 thread_local ClipConstruction::Pending g_pending;
+thread_local std::string g_pendingName;
 
 int frameArg(MovieClip& clip, const FrameAction& a) {
   if (a.args.empty()) return clip.currentFrame();
@@ -68,6 +69,14 @@ ClipConstruction::Pending ClipConstruction::take() {
   Pending p = std::move(g_pending);
   g_pending = Pending{};
   return p;
+}
+
+void ClipConstruction::setPendingName(std::string name) { g_pendingName = std::move(name); }
+
+std::string ClipConstruction::takeName() {
+  std::string n = std::move(g_pendingName);
+  g_pendingName.clear();
+  return n;
 }
 
 }  // namespace rt

@@ -105,6 +105,11 @@ class ClipConstruction {
   };
   /// Takes the pending definition (once); empty when none is pending.
   static Pending take();
+  /// The instance name that the next clip constructed takes before its constructor body runs
+  /// (timelines name their objects this way, so constructors can report or use their name).
+  static void setPendingName(std::string name);
+  /// Takes the pending instance name (once); empty when none.
+  static std::string takeName();
 
  private:
   Pending previous_;

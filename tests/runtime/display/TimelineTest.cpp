@@ -12,12 +12,14 @@ std::vector<std::string> g_log;
 class Probe : public rt::MovieClip {
   RT_CLASS(Probe, rt::MovieClip)
   Probe() {
+    nameInConstructor = name();
     childSeenInConstructor = getChildByName("kid") != nullptr;
     addEventListener(rt::Event::ENTER_FRAME, rt::Listener(this, &Probe::onTick));
     g_log.push_back("construct " + std::string(childSeenInConstructor ? "with kid" : "alone"));
   }
   void onTick(rt::Event&) { g_log.push_back("tick " + (name().empty() ? std::string("?") : name())); }
   bool childSeenInConstructor = false;
+  std::string nameInConstructor;
   double speed = 0;
 };
 
@@ -48,6 +50,8 @@ TEST_F(Timeline, ChildrenExistBeforeTheConstructorBodyAndTickFirst) {
   auto* k = dynamic_cast<Probe*>(p->getChildByName("kid"));
   ASSERT_TRUE(k);
   EXPECT_DOUBLE_EQ(k->speed, 3.0);
+  EXPECT_EQ(k->nameInConstructor, "kid");  // named before its constructor body
+  EXPECT_EQ(p->nameInConstructor, "");
   runtime.tick();
   // Off the stage too, children registered first hear the tick first.
   EXPECT_EQ(g_log, (std::vector<std::string>{"construct alone", "construct with kid", "tick kid", "tick parent"}));
