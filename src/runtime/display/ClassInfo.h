@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -111,6 +112,10 @@ std::optional<std::string> assignValue(T& field, const PropertyValue& v) {
     if constexpr (std::is_unsigned_v<T>) {
       if (*d < 0) return "expects an unsigned whole number, got a negative number";
     }
+    // Out-of-range conversions are undefined: refuse them.
+    if (*d < static_cast<double>(std::numeric_limits<T>::min()) || *d > static_cast<double>(std::numeric_limits<T>::max()))
+      return "expects a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+             std::to_string(std::numeric_limits<T>::max());
     field = static_cast<T>(*d);
     return std::nullopt;
   } else {

@@ -15,6 +15,7 @@ class Gadget : public rt::MovieClip, public ISpinner {
   bool through_LS = false;
   std::string label;
   double delay = 1.5;
+  short small = 0;
 };
 
 class Abstractish : public rt::Object {
@@ -30,7 +31,8 @@ RT_DEFINE_CLASS(demo::Gadget, "demo.parts::Gadget",
                 b.property("next_frame", &demo::Gadget::next_frame);
                 b.property("through_LS", &demo::Gadget::through_LS);
                 b.property("label", &demo::Gadget::label);
-                b.property("delay", &demo::Gadget::delay);)
+                b.property("delay", &demo::Gadget::delay);
+                b.property("small", &demo::Gadget::small);)
 RT_DEFINE_CLASS(demo::Abstractish, "Abstractish")
 
 namespace {
@@ -74,6 +76,7 @@ TEST(Reflection, InstancePropertiesCheckTheirTypes) {
   };
   const Case cases[] = {
       {"next_frame", 4.0, true},   {"next_frame", -1.0, false}, {"next_frame", 2.5, false},
+      {"next_frame", 1e12, false}, {"small", 70000.0, false},  {"small", -5.0, true},
       {"next_frame", std::string("4"), false}, {"through_LS", true, true}, {"through_LS", 1.0, false},
       {"label", std::string("x"), true},       {"delay", 2.0, true},       {"alpha", 0.5, true},
   };
