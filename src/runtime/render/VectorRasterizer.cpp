@@ -107,6 +107,11 @@ struct CairoOnView {
 
 #ifdef ZEN_HAVE_AGG
 
+// AGG flattens curves to within 0.5 / scale pixels; cairo to 0.1 pixel. Matching cairo keeps
+// the two backends' edges together.
+constexpr double kCurveScale = 5;
+constexpr double kPi = 3.14159265358979323846;
+
 agg::line_cap_e toAgg(CapStyle c) {
   switch (c) {
     case CapStyle::Butt: return agg::butt_cap;
@@ -204,44 +209,27 @@ void buildPath(const PathItem& it, agg::path_storage& ps) {
 }
 
 // Subpaths that have segments but never leave their start point: cairo draws them as dots
-// (round caps) or squares (square caps), AGG's stroker draws nothing. Adds those shapes.
-void addDegenerateCaps(const PathItem& it, agg::trans_affine& mtx, bool hairline, agg::path_storage& out) {
-  if (it.line.caps == CapStyle::Butt) return;
+// with round caps, AGG's stroker draws nothing. Adds those dots.
+void addDegenerateDots(const PathItem& it, agg::trans_affine& mtx, bool hairline, agg::path_storage& out) {
+  if (it.line.caps != CapStyle::Round) return;
   size_t k = 0;
   Point start;
   bool any = false, moved = false;
   double h = hairline ? 0.5 : it.line.thickness / 2;
+  double px = hairline ? h : h * std::sqrt(std::abs(mtx.determinant()));  // radius in pixels
+  // Enough sides that the polygon stays within 1/50 pixel of the circle.
+  int steps = std::clamp(int(std::ceil(kPi / std::acos(std::max(-1.0, 1 - 0.02 / std::max(px, 0.02))))), 8, 512);
   auto flush = [&]() {
     if (!any || moved) return;
-    if (it.line.caps == CapStyle::Round) {
-      if (hairline) {
-        double x = start.x, y = start.y;
-        mtx.transform(&x, &y);
-        agg::ellipse e(x, y, h, h, 16);
-        out.concat_path(e);
-      } else {
-        double s = std::sqrt(std::abs(mtx.determinant()));
-        agg::ellipse e(start.x, start.y, h, h, std::clamp(int(h * s * 1.5) + 8, 8, 256));
-        agg::conv_transform<agg::ellipse> t(e, mtx);
-        out.concat_path(t);
-      }
-    } else {  // square, axis-aligned in the drawing's space
-      double xs[4] = {start.x - h, start.x + h, start.x + h, start.x - h};
-      double ys[4] = {start.y - h, start.y - h, start.y + h, start.y + h};
-      for (int i = 0; i < 4; ++i) {
-        double x = xs[i], y = ys[i];
-        if (hairline) {
-          double cx = start.x, cy = start.y;
-          mtx.transform(&cx, &cy);
-          x = cx + (xs[i] - start.x);
-          y = cy + (ys[i] - start.y);
-        } else {
-          mtx.transform(&x, &y);
-        }
-        if (i == 0) out.move_to(x, y);
-        else out.line_to(x, y);
-      }
-      out.close_polygon();
+    if (hairline) {
+      double x = start.x, y = start.y;
+      mtx.transform(&x, &y);
+      agg::ellipse e(x, y, h, h, unsigned(steps));
+      out.concat_path(e);
+    } else {
+      agg::ellipse e(start.x, start.y, h, h, unsigned(steps));
+      agg::conv_transform<agg::ellipse> t(e, mtx);
+      out.concat_path(t);
     }
   };
   auto see = [&](Point p) {
@@ -302,6 +290,7 @@ void drawAgg(const Graphics& art, const Matrix& m, const ColorTransform& tint, P
       ras.filling_rule(it.fillRule == FillRule::EvenOdd ? agg::fill_even_odd : agg::fill_non_zero);
       agg::conv_transform<agg::path_storage> tr(ps, mtx);
       agg::conv_curve<agg::conv_transform<agg::path_storage>> curve(tr);
+      curve.approximation_scale(kCurveScale);
       ras.add_path(curve);
       SolidSpans spans{dst, c, premultipliedWord(p.color, opacity)};
       agg::render_scanlines(ras, sl, spans);
@@ -314,26 +303,28 @@ void drawAgg(const Graphics& art, const Matrix& m, const ColorTransform& tint, P
       if (hairline) {
         agg::conv_transform<agg::path_storage> tr(ps, mtx);
         agg::conv_curve<agg::conv_transform<agg::path_storage>> curve(tr);
+        curve.approximation_scale(kCurveScale);
         agg::conv_stroke<decltype(curve)> st(curve);
         st.width(1);
+        st.approximation_scale(kCurveScale);
         st.line_cap(toAgg(it.line.caps));
         st.line_join(toAgg(it.line.joints));
         st.miter_limit(it.line.miterLimit);
         ras.add_path(st);
       } else {
         agg::conv_curve<agg::path_storage> curve(ps);
-        curve.approximation_scale(std::max(scale, 1e-3));
+        curve.approximation_scale(kCurveScale * std::max(scale, 1e-3));
         agg::conv_stroke<agg::conv_curve<agg::path_storage>> st(curve);
         st.width(it.line.thickness);
         st.line_cap(toAgg(it.line.caps));
         st.line_join(toAgg(it.line.joints));
         st.miter_limit(it.line.miterLimit);
-        st.approximation_scale(std::max(scale, 1e-3));
+        st.approximation_scale(kCurveScale * std::max(scale, 1e-3));
         agg::conv_transform<decltype(st)> tr(st, mtx);
         ras.add_path(tr);
       }
       dots.remove_all();
-      addDegenerateCaps(it, mtx, hairline, dots);
+      addDegenerateDots(it, mtx, hairline, dots);
       if (dots.total_vertices() > 0) ras.add_path(dots);
       SolidSpans spans{dst, c, premultipliedWord(p.color, opacity)};
       agg::render_scanlines(ras, sl, spans);

@@ -1,0 +1,282 @@
+// The renderer's building blocks: damage regions, compositing, filters, rasterizers, threads.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "runtime/graphics/Graphics.h"
+#include "runtime/render/Compositor.h"
+#include "runtime/render/DamageRegion.h"
+#include "runtime/render/FilterEffects.h"
+#include "runtime/render/Raster.h"
+#include "runtime/render/VectorRasterizer.h"
+#include "runtime/render/WorkerPool.h"
+
+namespace rt {
+namespace {
+
+bool disjoint(const std::vector<IntRect>& rs) {
+  for (size_t i = 0; i < rs.size(); ++i)
+    for (size_t j = i + 1; j < rs.size(); ++j)
+      if (rs[i].intersects(rs[j])) return false;
+  return true;
+}
+
+TEST(DamageRegion, MergesOverlapsKeepsDistantRectsApartAndStaysDisjoint) {
+  DamageRegion r;
+  r.add({0, 0, 10, 10});
+  r.add({5, 5, 10, 10});  // overlaps: one box
+  ASSERT_EQ(r.rects().size(), 1u);
+  EXPECT_EQ(r.rects()[0], (IntRect{0, 0, 15, 15}));
+  r.add({200, 200, 10, 10});  // far away: a second one
+  EXPECT_EQ(r.rects().size(), 2u);
+  r.add({2, 2, 3, 3});  // inside: nothing new
+  EXPECT_EQ(r.area(), 15 * 15 + 100);
+  r.add(IntRect{});
+  EXPECT_EQ(r.rects().size(), 2u);
+  r.clip({0, 0, 100, 100});
+  EXPECT_EQ(r.rects().size(), 1u);
+  EXPECT_TRUE(r.intersects({14, 14, 5, 5}));
+  EXPECT_FALSE(r.intersects({15, 0, 5, 5}));
+}
+
+TEST(DamageRegion, ManyScatteredRectsAreMergedDownToTheLimit) {
+  DamageRegion r;
+  int64_t covered = 0;
+  for (int i = 0; i < 100; ++i) {
+    IntRect a{(i * 97) % 1000, (i * 61) % 700, 8, 8};
+    r.add(a);
+    covered += a.area();
+  }
+  EXPECT_LE(r.rects().size(), DamageRegion::MAX_RECTS);
+  EXPECT_TRUE(disjoint(r.rects()));
+  for (int i = 0; i < 100; ++i) EXPECT_TRUE(r.intersects({(i * 97) % 1000, (i * 61) % 700, 8, 8})) << i;
+}
+
+TEST(IntRect, RoundOutCoversEveryTouchedPixelAndRejectsNonsense) {
+  EXPECT_EQ(IntRect::roundOut({0.5, 0.5, 1, 1}), (IntRect{0, 0, 2, 2}));
+  EXPECT_EQ(IntRect::roundOut({-1.5, 2, 3, 0.1}), (IntRect{-2, 2, 4, 1}));
+  EXPECT_TRUE(IntRect::roundOut({0, 0, NAN, 5}).empty());
+  EXPECT_TRUE(IntRect::roundOut({0, 0, 0, 5}).empty());
+  EXPECT_FALSE(IntRect::roundOut({1e300, 0, 1, 1}).w < 0);
+}
+
+TEST(Compositor, OperatorsOnPremultipliedPixels) {
+  Raster dst(IntRect{0, 0, 4, 1}), src(IntRect{1, 0, 2, 1});
+  Compositor::fill(dst.view(), dst.rect(), 0xFF0000FF);
+  Compositor::fill(src.view(), src.rect(), Compositor::premultiply(0x80FF0000));
+  Compositor::composite(CompositeOp::Over, src.view(), dst.view(), dst.rect());
+  uint32_t* d = dst.view().row32(0);
+  EXPECT_EQ(d[0], 0xFF0000FFu);  // outside the source: untouched
+  EXPECT_EQ(d[1] >> 24, 0xFFu);
+  EXPECT_NEAR(int((d[1] >> 16) & 0xFF), 128, 1);
+  EXPECT_NEAR(int(d[1] & 0xFF), 127, 1);
+  Compositor::composite(CompositeOp::DestOut, src.view(), dst.view(), dst.rect());
+  EXPECT_NEAR(int(d[1] >> 24), 127, 1);
+  EXPECT_EQ(d[3], 0xFF0000FFu);
+  // DestIn keeps only where the source is: elsewhere the destination clears.
+  Compositor::composite(CompositeOp::DestIn, src.view(), dst.view(), dst.rect());
+  EXPECT_EQ(d[0], 0u);
+  EXPECT_EQ(d[3], 0u);
+  EXPECT_NE(d[1], 0u);
+}
+
+TEST(Compositor, MaskAndAlphaTogetherMultiply) {
+  Raster dst(IntRect{0, 0, 1, 1}), src(IntRect{0, 0, 1, 1}), mask(IntRect{0, 0, 1, 1}, PixelFormat::A8);
+  Compositor::fill(src.view(), src.rect(), 0xFFFFFFFF);
+  Compositor::fill(mask.view(), mask.rect(), 0x80000000);
+  RasterView mv = mask.view();
+  Compositor::composite(CompositeOp::Over, src.view(), dst.view(), dst.rect(), 0.5, &mv);
+  EXPECT_NEAR(int(dst.view().row32(0)[0] >> 24), 64, 1);
+}
+
+TEST(Compositor, TintWorksOnStraightColours) {
+  Raster r(IntRect{0, 0, 1, 1});
+  Compositor::fill(r.view(), r.rect(), Compositor::premultiply(0x80FF8000));
+  ColorTransform t;
+  t.redMultiplier = 0.5;
+  t.blueOffset = 100;
+  t.alphaMultiplier = 2;
+  Compositor::tint(r.view(), r.rect(), t);
+  uint32_t s = Compositor::unpremultiply(r.view().row32(0)[0]);
+  EXPECT_EQ(s >> 24, 255u);
+  EXPECT_NEAR(int((s >> 16) & 0xFF), 128, 1);
+  EXPECT_NEAR(int((s >> 8) & 0xFF), 128, 1);
+  EXPECT_NEAR(int(s & 0xFF), 100, 1);
+}
+
+uint64_t alphaSum(const Raster& r) {
+  uint64_t sum = 0;
+  RasterView v = r.view();
+  for (int y = v.y; y < v.y + v.height; ++y)
+    for (int x = 0; x < v.width; ++x) sum += v.row32(y)[x] >> 24;
+  return sum;
+}
+
+TEST(FilterEffects, BlurSpreadsWithoutLosingOpacityAndKeepsColoursValid) {
+  for (int quality : {1, 2, 3}) {
+    int px, py;
+    FilterList f{BlurFilter{7, 3, quality}};
+    FilterEffects::padding(f, 1, 1, px, py);
+    Raster r(IntRect{0, 0, 10 + 2 * px, 10 + 2 * py});
+    Compositor::fill(r.view(), {px, py, 10, 10}, Compositor::premultiply(0xC0FF8040));
+    uint64_t before = alphaSum(r);
+    FilterEffects::apply(f, r.view(), 1, 1);
+    // Box blurs conserve mass (up to rounding); with the padding nothing falls off the edge.
+    EXPECT_NEAR(double(alphaSum(r)), double(before), before * 0.02) << quality;
+    RasterView v = r.view();
+    EXPECT_NE(v.row32(py + 5)[px / 2], 0u) << "spreads into the padding";
+    for (int y = 0; y < v.height; ++y)
+      for (int x = 0; x < v.width; ++x) {
+        uint32_t p = v.row32(y)[x], a = p >> 24;
+        ASSERT_LE((p >> 16) & 0xFF, a);
+        ASSERT_LE(p & 0xFF, a);
+      }
+  }
+}
+
+TEST(FilterEffects, BlurAmountsScaleWithTheDeviceScale) {
+  int px1, py1, px2, py2;
+  FilterList f{BlurFilter{10, 4, 2}};
+  FilterEffects::padding(f, 1, 1, px1, py1);
+  FilterEffects::padding(f, 2, 0.5, px2, py2);
+  EXPECT_GT(px2, px1);
+  EXPECT_LT(py2, py1);
+  EXPECT_EQ(px1, 2 * 5);
+  EXPECT_EQ(py1, 2 * 2);
+}
+
+TEST(FilterEffects, OuterGlowSurroundsInnerGlowStaysInsideKnockoutRemovesTheObject) {
+  auto run = [](GlowFilter g) {
+    Raster r(IntRect{0, 0, 30, 30});
+    Compositor::fill(r.view(), {10, 10, 10, 10}, 0xFF0000FF);  // opaque blue square
+    FilterEffects::apply({g}, r.view(), 1, 1);
+    return r;
+  };
+  GlowFilter outer{0xFF0000, 1, 6, 6, 2, 1};
+  Raster o = run(outer);
+  uint32_t near = o.view().row32(15)[8], centre = o.view().row32(15)[15];
+  EXPECT_GT(near >> 24, 0u);              // glow just outside the edge
+  EXPECT_GT((near >> 16) & 0xFF, 0u);      // and red
+  EXPECT_EQ(centre, 0xFF0000FFu);          // the object on top, unchanged
+  EXPECT_EQ(o.view().row32(1)[1], 0u);     // far away: nothing
+
+  GlowFilter inner = outer;
+  inner.inner = true;
+  Raster i = run(inner);
+  EXPECT_EQ(i.view().row32(15)[8], 0u);                 // nothing outside
+  EXPECT_GT((i.view().row32(15)[10] >> 16) & 0xFF, 0u);  // red along the inside edge
+  EXPECT_EQ(i.view().row32(15)[10] >> 24, 255u);
+
+  GlowFilter knock = outer;
+  knock.knockout = true;
+  Raster k = run(knock);
+  EXPECT_EQ(k.view().row32(15)[15], 0u);  // the object is cut out
+  EXPECT_GT(k.view().row32(15)[8] >> 24, 0u);
+}
+
+// Both backends draw the same shapes to within anti-aliasing differences (cairo samples 15
+// sub-rows per pixel, AGG computes exact areas, so near-horizontal edges differ most).
+struct ArtCase {
+  const char* name;
+  void (*draw)(Graphics&);
+};
+
+const ArtCase kArt[] = {
+    {"fill", [](Graphics& g) { g.beginFill(0x3366CC, 0.7); g.drawEllipse(5, 8, 40, 25); }},
+    {"stroke_curves",
+     [](Graphics& g) {
+       g.lineStyle(5, 0xCC3300);
+       g.moveTo(4, 40);
+       g.curveTo(20, 0, 30, 30);
+       g.cubicCurveTo(35, 45, 45, 5, 46, 20);
+     }},
+    {"even_odd",
+     [](Graphics& g) {
+       g.beginFill(0x008800, 1, FillRule::EvenOdd);
+       g.drawRect(5, 5, 40, 40);
+       g.drawRect(15, 15, 20, 20);
+     }},
+    {"hairline", [](Graphics& g) { g.lineStyle(0, 0x000000); g.moveTo(3, 3); g.lineTo(47, 30); }},
+    {"dot", [](Graphics& g) { g.lineStyle(14, 0xAA00AA); g.moveTo(25, 25); g.lineTo(25, 25); }},
+    {"miter",
+     [](Graphics& g) {
+       g.lineStyle(6, 0x2222AA, 1, CapStyle::Butt, JointStyle::Miter, 10);
+       g.moveTo(5, 45);
+       g.lineTo(25, 8);
+       g.lineTo(45, 45);
+     }},
+};
+
+class Backends : public ::testing::TestWithParam<ArtCase> {};
+
+TEST_P(Backends, AggMatchesCairo) {
+  if (!VectorRasterizer::aggAvailable()) GTEST_SKIP() << "built without AGG";
+  Graphics g;
+  GetParam().draw(g);
+  Matrix m = Matrix::compose(1.3, 0.9, 17, 3.25, 2.5);
+  Raster a(IntRect{0, 0, 64, 64}), c(IntRect{0, 0, 64, 64});
+  ColorTransform tint;
+  tint.greenOffset = 40;
+  VectorRasterizer::draw(g, m, tint, PaintMode::Normal, a.view(), a.rect(), RasterBackend::Agg);
+  VectorRasterizer::draw(g, m, tint, PaintMode::Normal, c.view(), c.rect(), RasterBackend::Cairo);
+  int worst = 0, differing = 0, drawn = 0;
+  double areaA = 0, areaC = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint32_t p = a.view().row32(y)[x], q = c.view().row32(y)[x];
+      if (q) ++drawn;
+      areaA += p >> 24;
+      areaC += q >> 24;
+      int d = 0;
+      for (int sh = 0; sh < 32; sh += 8) d = std::max(d, std::abs(int((p >> sh) & 0xFF) - int((q >> sh) & 0xFF)));
+      worst = std::max(worst, d);
+      if (d > 48) ++differing;
+    }
+  if (std::getenv("ZEN_RENDER_DUMP")) {
+    cairo_surface_write_to_png(a.surface(), (std::string("/tmp/agg_") + GetParam().name + ".png").c_str());
+    cairo_surface_write_to_png(c.surface(), (std::string("/tmp/cairo_") + GetParam().name + ".png").c_str());
+  }
+  EXPECT_GT(drawn, 20);
+  EXPECT_LE(differing, drawn / 50 + 1) << "worst " << worst;
+  EXPECT_NEAR(areaA, areaC, areaC * 0.015);
+}
+
+INSTANTIATE_TEST_SUITE_P(Art, Backends, ::testing::ValuesIn(kArt), [](const auto& p) { return std::string(p.param.name); });
+
+TEST(VectorRasterizer, CoverageModeIgnoresPaintsAndClipLimitsTheChange) {
+  Graphics g;
+  g.beginFill(0x123456, 0.1);
+  g.drawRect(0, 0, 20, 20);
+  for (RasterBackend b : {RasterBackend::Cairo, RasterBackend::Agg}) {
+    Raster r(IntRect{0, 0, 20, 20});
+    VectorRasterizer::draw(g, {}, {}, PaintMode::Coverage, r.view(), {0, 0, 10, 20}, b);
+    EXPECT_EQ(r.view().row32(5)[5], 0xFFFFFFFFu);
+    EXPECT_EQ(r.view().row32(5)[15], 0u);
+  }
+  Raster r(IntRect{0, 0, 4, 4});  // a matrix without an inverse draws nothing
+  VectorRasterizer::draw(g, Matrix::scaling(0, 1), {}, PaintMode::Normal, r.view(), r.rect(), RasterBackend::Agg);
+  EXPECT_EQ(r.view().row32(1)[1], 0u);
+}
+
+TEST(WorkerPool, RunsEveryItemOnceAcrossRepeatedLoops) {
+  WorkerPool pool(3);
+  for (size_t n : {0u, 1u, 7u, 1000u}) {
+    std::vector<std::atomic<int>> hits(n);
+    pool.run(n, [&](size_t i) { hits[i]++; });
+    for (size_t i = 0; i < n; ++i) ASSERT_EQ(hits[i].load(), 1) << n << ":" << i;
+  }
+  WorkerPool alone(0);
+  int count = 0;
+  alone.run(5, [&](size_t) { ++count; });
+  EXPECT_EQ(count, 5);
+}
+
+}  // namespace
+}  // namespace rt
