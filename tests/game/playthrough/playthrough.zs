@@ -6,6 +6,8 @@
 # or an animation end before the screen is checked. The transitions last at most 38 ticks
 # (first half, one tick, second half); each wait after one is followed by checks that both
 # halves are hidden again, so a longer transition fails here instead of spoiling a picture.
+# Before most pictures the pointer is parked in a corner that no button covers, so that the
+# picture shows the buttons' normal look.
 
 # --- boot and preloader ------------------------------------------------------------------
 until preloader max 60
@@ -57,6 +59,8 @@ expect credits/back_button visible
 expect credits/logo_button visible
 expect credits/Music visible
 expect credits/Music2 visible
+move 20 740
+wait 2
 shot 05_credits.png
 click credits/back_button
 until @Tts max 60
@@ -67,6 +71,8 @@ expect transition/end_animation hidden
 expect @Credits count 0
 expect title visible
 expect title/next_button visible
+move 20 740
+wait 2
 shot 07_title_again.png
 
 # --- level select, first visit: level 1 unlocks -------------------------------------------
@@ -87,6 +93,8 @@ expect level1 frame 1
 expect level2 frame 2
 expect level3 frame 2
 wait 5
+move 20 740
+wait 2
 shot 09_level_select_level1.png
 
 # --- level 1: treatment -------------------------------------------------------------------
@@ -97,6 +105,8 @@ expect treatment visible
 expect @MyLevelSelect count 0
 expect transition/end_animation hidden
 expect treatment/next_button visible
+move 20 740
+wait 2
 shot 10_treatment.png
 click treatment/next_button
 until @MyLevelSelect max 60
@@ -115,6 +125,8 @@ until level2/level_button max 120
 expect level1 frame 1
 expect level3 frame 2
 wait 5
+move 20 740
+wait 2
 shot 12_level_select_level2.png
 
 # --- level 2: make-up ---------------------------------------------------------------------
@@ -124,6 +136,8 @@ wait 40
 expect makeup visible
 expect transition/end_animation hidden
 expect makeup/next_button visible
+move 20 740
+wait 2
 shot 13_makeup.png
 click makeup/next_button
 until @MyLevelSelect max 60
@@ -138,6 +152,8 @@ until level3/level_button max 120
 expect level1 frame 1
 expect level2 frame 1
 wait 5
+move 20 740
+wait 2
 shot 14_level_select_level3.png
 
 # --- level 3: dress-up, then straight on to the end ----------------------------------------
@@ -147,6 +163,8 @@ wait 40
 expect dressup visible
 expect transition/end_animation hidden
 expect dressup/next_button visible
+move 20 740
+wait 2
 shot 15_dressup.png
 click dressup/next_button
 until the_end max 60
@@ -155,6 +173,8 @@ expect the_end visible
 expect @MyLevelSelect count 0
 expect transition/end_animation hidden
 expect the_end/next_button visible
+move 20 740
+wait 2
 shot 16_the_end.png
 
 # --- the game is done: every level is open -------------------------------------------------
@@ -169,6 +189,8 @@ wait 5
 expect level1 frame 1
 expect level2 frame 1
 expect level3 frame 1
+move 20 740
+wait 2
 shot 17_level_select_all_open.png
 
 # A finished level can be played again.
