@@ -99,7 +99,9 @@ class Entity : public rt::MovieClip {
   /// True from the start of create() until the entity leaves the stage.
   bool created() const { return created_; }
   /// Sets the to-create flag of this entity and, recursively, of its child entities (a child
-  /// that is not an entity ends the descent). While false, create() does not run.
+  /// that is not an entity ends the descent). While false, the creation step does nothing, so
+  /// create() does not run; the check is armed again only when a created entity leaves the
+  /// stage, so an entity put back with the flag false stays as it was (remembered bodies).
   void toCreate(bool value);
 
  protected:

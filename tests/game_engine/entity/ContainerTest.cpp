@@ -94,6 +94,12 @@ TEST_F(ContainerTest, RecursiveSearchEntersEntitiesOnlyAndStopsAtMatches) {
   auto d = add<Target>(*root, "d");  // a match: collected, not searched
   add<Target>(*d, "insideMatch");
   EXPECT_EQ(names(c().getChildrenByTypeRecursively(Target::staticClass())), (std::vector<std::string>{"a", "b", "d"}));
+  // An entity that matches is collected and not searched either.
+  add<Probe>(*inner, "innerProbe");
+  auto outerProbe = add<Probe>(*root, "outerProbe");
+  add<Probe>(*outerProbe, "nestedProbe");
+  EXPECT_EQ(names(c().getChildrenByTypeRecursively(Probe::staticClass())),
+            (std::vector<std::string>{"inner", "outerProbe"}));
   EXPECT_TRUE(c().getChildrenByTypeRecursively(IMarked::staticClass()).empty());
   EXPECT_TRUE(c().getChildrenByTypeRecursively(rt::Sprite::staticClass()).empty());
 }

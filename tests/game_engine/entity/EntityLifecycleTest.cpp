@@ -66,6 +66,8 @@ TEST_F(EntityLifecycle, LeavingAndComingBackRunsDestroyAndCreateAgainWithFreshLi
   auto onPing = rt::Listener::fn([&](rt::Event&) { ++heard; });
   e->onCreate = [&](Probe& self) { self.listenWhileVisible(source.get(), "ping", onPing); };
   source->addEventListener("ping", rt::Listener::fn([&](rt::Event&) { ++heardUnregistered; }));
+  bool cleanAtDestroy = false;
+  e->onDestroy = [&](Probe& self) { cleanAtDestroy = self.listenerRegister().isEmpty(); };
   stage().addChild(e);
   ticks(1);
   source->dispatchEvent("ping");
@@ -74,7 +76,7 @@ TEST_F(EntityLifecycle, LeavingAndComingBackRunsDestroyAndCreateAgainWithFreshLi
   stage().removeChild(e.get());
   EXPECT_FALSE(e->created());
   EXPECT_EQ(e->destroys, 1);
-  EXPECT_TRUE(e->listenerRegister().isEmpty());
+  EXPECT_TRUE(cleanAtDestroy);  // destroy runs after the listeners went
   source->dispatchEvent("ping");
   EXPECT_EQ(heard, 1);  // the registered listener went with the stage
 
@@ -232,8 +234,8 @@ TEST_F(EntityLifecycle, AfterCreateQueueWaitsForCreationAndRunsInOrder) {
   EXPECT_TRUE(calls.empty());  // created now, the queue is checked at the next tick
   ticks(1);
   EXPECT_EQ(calls, (Log{"f1", "f2"}));
-  e->execAfterCreate([&] { calls.push_back("g"); });
-  ticks(2);
+  e->execAfterCreate([&] { calls.push_back("g"); });  // already created: the next tick
+  ticks(1);
   EXPECT_EQ(calls, (Log{"f1", "f2", "g"}));
 }
 
