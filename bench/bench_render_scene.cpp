@@ -169,7 +169,7 @@ void BM_TickOneObjectMoves(benchmark::State& state) {
     cairo.frame(scene.stage);
   }, 5);
   Renderer r(options(int(state.range(0))));
-  for (int i = 0; i < 8; ++i) {  // the mover's sub-pixel rasters get made
+  for (int i = 0; i < 40; ++i) {  // sub-pixel rasters of the mover made, still shapes flattened
     scene.stepMover();
     r.renderFrame(scene.stage);
   }

@@ -31,6 +31,8 @@ constexpr int kMaxDepth = 200;        // deeper trees (or mask cycles) are cut o
 // something moving at any speed soon finds all its positions made; few for big ones.
 constexpr size_t kLeafEntriesSmall = 16, kLeafEntriesBig = 4;
 constexpr int64_t kSmallRaster = 256 * 256;
+constexpr uint32_t kMinFlatPieces = 4;  // fewer pieces are composited as they are
+constexpr size_t kFlatsPerContainer = 4;
 constexpr int64_t kBandMinPixels = 1 << 16;
 constexpr int kViewStage = 0, kViewDraw = 1, kViewProbe = 2;
 
@@ -140,6 +142,11 @@ struct ObjRec {
   ChildOrder order;
   LeafCache leaf[2][2];  // [art index][paint mode]
   GroupCache groups[3];  // [view]
+  // Flattened runs of this container's unchanging children (stage frames only).
+  std::vector<std::unique_ptr<GroupCache>> flats;
+  // How many frames in a row this object's pieces stayed the same.
+  uint64_t stableHash = 0, stableFrame = 0;
+  uint32_t stableFrames = 0;
   uint64_t used = 0;
 };
 
@@ -155,6 +162,7 @@ struct Node {
   BlendMode blend = BlendMode::Normal;
   MaskMode maskMode = MaskMode::None;
   bool snapped = false;
+  bool flat = false;  // a run of unchanging siblings drawn from one raster, in place
   ObjRec* rec = nullptr;
   uint32_t end = 0, maskBegin = 0, maskEnd = 0;
   IntRect bounds;  // pixels it may change, in its target's space
@@ -357,6 +365,7 @@ struct Renderer::Impl {
       for (auto& lc : byIndex)
         for (auto& e : lc.entries) cacheBytes -= e->raster.bytes();
     for (auto& g : r.groups) cacheBytes -= g.raster.bytes();
+    for (auto& f : r.flats) cacheBytes -= f->raster.bytes();
   }
 
   ObjRec* record(const DisplayObject& o) {
@@ -493,13 +502,101 @@ struct Renderer::Impl {
       return;
     }
     std::vector<std::pair<const DisplayObject*, IntRect>> kids;
+    std::vector<Kid> built;
     for (const auto& ch : c->children()) {
       if (!ch->visible() || ch->isMask()) continue;
       uint32_t before = uint32_t(nodes.size());
-      buildObject(*ch, M, C, cc, Role::Normal);
-      kids.emplace_back(ch.get(), siblingsBounds(before, uint32_t(nodes.size())));
+      bool erasedBefore = escapingErase;
+      escapingErase = false;
+      ObjRec* kr = buildObject(*ch, M, C, cc, Role::Normal);
+      bool erases = escapingErase;
+      escapingErase = erasedBefore || erases;
+      uint32_t after = uint32_t(nodes.size());
+      IntRect kb = siblingsBounds(before, after);
+      kids.emplace_back(ch.get(), kb);
+      if (kr && after > before) built.push_back(noteStability(kr, before, after, kb, erases));
     }
     trackOrder(rec, std::move(kids));
+    flattenRuns(rec, built);
+  }
+
+  // One drawn child of a container, for flattening runs of unchanging ones.
+  struct Kid {
+    uint32_t begin, end;
+    uint64_t hash;
+    int64_t area;  // sum of its pieces' areas
+    IntRect bounds;
+    bool steady;
+  };
+
+  Kid noteStability(ObjRec* kr, uint32_t b, uint32_t e, const IntRect& bounds, bool erases) {
+    Hash h;
+    int64_t area = 0;
+    for (uint32_t i = b; i < e; i = nodes[i].end) {
+      h.u(nodes[i].tree);
+      area += nodes[i].bounds.area();
+    }
+    if (kr->stableFrame + 1 == frame && kr->stableHash == h.h) ++kr->stableFrames;
+    else kr->stableFrames = 0;
+    kr->stableHash = h.h;
+    kr->stableFrame = frame;
+    bool steady = useCaches && opt.flattenAfterFrames > 0 && !erases &&
+                  kr->stableFrames >= uint32_t(opt.flattenAfterFrames);
+    return {b, e, h.h, area, bounds, steady};
+  }
+
+  // Runs of consecutive children that have not changed for a while are drawn from one raster:
+  // a damaged rectangle then costs one composite for the whole run instead of one per piece.
+  // Only where pieces overlap enough for that to pay.
+  void flattenRuns(ObjRec* rec, const std::vector<Kid>& kids) {
+    struct Run {
+      uint32_t begin, end;
+      uint64_t key;
+      IntRect bounds;
+    };
+    std::vector<Run> runs;
+    size_t i = 0;
+    while (i < kids.size()) {
+      if (!kids[i].steady) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      Hash key;
+      IntRect u;
+      int64_t area = 0;
+      uint32_t pieces = 0;
+      while (j < kids.size() && kids[j].steady) {
+        key.u(kids[j].hash);
+        u = u.united(kids[j].bounds);
+        area += kids[j].area;
+        for (uint32_t n = kids[j].begin; n < kids[j].end; n = nodes[n].end) ++pieces;
+        ++j;
+      }
+      if (pieces >= kMinFlatPieces && area * 2 >= u.area() * 3) runs.push_back({kids[i].begin, kids[j - 1].end, key.r(u).h, u});
+      i = j;
+    }
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+      uint32_t p = it->begin;
+      for (size_t k = p; k < nodes.size(); ++k) {
+        nodes[k].end += 1;
+        if (nodes[k].type == NodeType::Group) {
+          nodes[k].maskBegin += 1;
+          nodes[k].maskEnd += 1;
+        }
+      }
+      Node g;
+      g.type = NodeType::Group;
+      g.flat = true;
+      g.rec = rec;
+      g.maskBegin = g.maskEnd = p + 1;
+      g.end = it->end + 1;
+      g.bounds = g.content = it->bounds;
+      g.contentKey = it->key;
+      g.sig = g.tree = it->key;
+      nodes.insert(nodes.begin() + p, g);
+      stats.flattenedRuns++;
+    }
   }
 
   // Children that changed places change pixels even when each looks the same: damages the
@@ -549,21 +646,19 @@ struct Renderer::Impl {
     }
   }
 
-  void buildObject(const DisplayObject& o, const Matrix& P, const ColorTransform& C, const Ctx& ctx, Role role) {
-    if (ctx.depth > kMaxDepth) return;
-    if (role == Role::Normal && (!o.visible() || o.isMask())) return;
+  ObjRec* buildObject(const DisplayObject& o, const Matrix& P, const ColorTransform& C, const Ctx& ctx, Role role) {
+    if (ctx.depth > kMaxDepth) return nullptr;
+    if (role == Role::Normal && (!o.visible() || o.isMask())) return nullptr;
     Matrix M = role == Role::ViewRoot ? P : o.matrix().concat(P);
     ColorTransform Ct = role == Role::ViewRoot ? C : C.concat(ownTint(o));
-    if (!(Ct.alphaMultiplier > 0) && Ct.alphaOffset <= 0) return;  // shows nothing, erases nothing
+    if (!(Ct.alphaMultiplier > 0) && Ct.alphaOffset <= 0) return nullptr;  // shows nothing, erases nothing
     ObjRec* rec = record(o);
     BlendMode blend = role == Role::Normal ? o.blendMode() : BlendMode::Normal;
     bool cached = o.cacheAsBitmap();
     std::shared_ptr<DisplayObject> mask = role == Role::MaskRoot ? nullptr : o.mask();
-    if (blend == BlendMode::Normal && !cached && !mask) {
-      emitContent(o, rec, M, Ct, ctx);
-      return;
-    }
-    buildGroup(o, rec, P, M, Ct, ctx, blend, cached, mask.get());
+    if (blend == BlendMode::Normal && !cached && !mask) emitContent(o, rec, M, Ct, ctx);
+    else buildGroup(o, rec, P, M, Ct, ctx, blend, cached, mask.get());
+    return rec;
   }
 
   void buildGroup(const DisplayObject& o, ObjRec* rec, const Matrix& P, const Matrix& M, const ColorTransform& Ct,
@@ -797,8 +892,26 @@ struct Renderer::Impl {
     jobs.clear();
   }
 
-  bool groupFresh(const Node& g) const {
-    const GroupCache& gc = g.rec->groups[view];
+  // The cache a group draws into: per view for objects' own groups; for flattened runs, the
+  // container's entry with the run's key (or one to reuse).
+  GroupCache& cacheFor(const Node& g) {
+    if (!g.flat) return g.rec->groups[view];
+    auto& flats = g.rec->flats;
+    for (auto& f : flats)
+      if (f->key == g.contentKey && f->rect == g.content) return *f;
+    GroupCache* victim = nullptr;
+    for (auto& f : flats)
+      if (f->used != pass && (!victim || f->used < victim->used)) victim = f.get();
+    if (!victim || flats.size() < kFlatsPerContainer) victim = flats.emplace_back(std::make_unique<GroupCache>()).get();
+    victim->ready = false;
+    victim->key = g.contentKey;
+    victim->rect = g.content;
+    victim->used = pass;
+    return *victim;
+  }
+
+  bool groupFresh(const Node& g) {
+    const GroupCache& gc = cacheFor(g);
     if (!useCaches) return gc.renderedPass == pass;
     return gc.ready && gc.key == g.contentKey && gc.rect == g.content;
   }
@@ -815,7 +928,7 @@ struct Renderer::Impl {
         continue;
       }
       if (n.maskMode != MaskMode::None) collect(n.maskBegin, n.maskEnd, r);
-      if (n.snapped) {
+      if (n.snapped || n.flat) {
         if (!groupFresh(n)) collect(n.maskEnd, n.end, n.content);
       } else {
         collect(n.maskEnd, n.end, r);
@@ -830,14 +943,14 @@ struct Renderer::Impl {
       IntRect r = n.bounds.intersected(clip);
       if (r.empty()) continue;
       if (n.maskMode != MaskMode::None) prepareGroups(n.maskBegin, n.maskEnd, r);
-      if (n.snapped) ensureGroup(n);
+      if (n.snapped || n.flat) ensureGroup(n);
       else prepareGroups(n.maskEnd, n.end, r);
     }
   }
 
   void ensureGroup(Node& g) {
     if (g.gc) return;
-    GroupCache& gc = g.rec->groups[view];
+    GroupCache& gc = cacheFor(g);
     gc.used = pass;
     if (!groupFresh(g)) {
       prepareGroups(g.maskEnd, g.end, g.content);
@@ -901,6 +1014,10 @@ struct Renderer::Impl {
   }
 
   void paintGroup(const Node& g, const RasterView& dst, const IntRect& r) const {
+    if (g.flat) {
+      if (g.gc && g.gc->ready) Compositor::composite(CompositeOp::Over, g.gc->raster.view(), dst, r);
+      return;
+    }
     Raster tmp;
     RasterView src;
     if (g.snapped) {
@@ -980,6 +1097,7 @@ struct Renderer::Impl {
           for (auto& byIndex : r.leaf)
             for (auto& lc : byIndex) lc.entries.clear();
           for (auto& g : r.groups) g = GroupCache{};
+          r.flats.clear();
         }
         ++it;
       }
@@ -1002,6 +1120,8 @@ struct Renderer::Impl {
             if (!e->raster.empty() && e->used != pass) items.push_back({e->used, &e->raster, &e->ready});
       for (auto& g : r.groups)
         if (!g.raster.empty() && g.used != pass) items.push_back({g.used, &g.raster, &g.ready});
+      for (auto& f : r.flats)
+        if (!f->raster.empty() && f->used != pass) items.push_back({f->used, &f->raster, &f->ready});
     }
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.used < b.used; });
     size_t goal = opt.cacheBudgetBytes / 10 * 9;
@@ -1124,6 +1244,7 @@ void Renderer::clearCaches() {
     for (auto& byIndex : r.leaf)
       for (auto& lc : byIndex) lc.entries.clear();
     for (auto& g : r.groups) g = GroupCache{};
+    r.flats.clear();
   }
   impl_->cacheBytes = 0;
   impl_->fullRepaint = true;

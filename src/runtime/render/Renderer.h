@@ -31,6 +31,9 @@ struct RenderOptions {
   /// Positions of vector art are rounded to 1/subpixelSteps of a device pixel, so a raster made
   /// at one position serves every position with the same fraction.
   int subpixelSteps = 4;
+  /// Runs of sibling objects that stayed the same for this many frames are drawn from one
+  /// raster (0: never).
+  int flattenAfterFrames = 30;
   /// Raster memory kept between frames; the least recently used rasters go first.
   size_t cacheBudgetBytes = size_t(256) << 20;
 };
@@ -39,7 +42,8 @@ struct RenderOptions {
 struct RenderStats {
   size_t nodes = 0;             ///< drawable pieces found in the tree
   size_t rasterized = 0;        ///< vector, text or bitmap pieces drawn into rasters
-  size_t groupsRendered = 0;    ///< cached groups (cache-as-bitmap, filters) drawn again
+  size_t groupsRendered = 0;    ///< cached groups (cache-as-bitmap, filters, flattened runs) drawn again
+  size_t flattenedRuns = 0;     ///< runs of still objects drawn from one raster
   int64_t paintedPixels = 0;    ///< framebuffer pixels repainted
   size_t cacheBytes = 0;        ///< raster memory held by the caches
 };

@@ -214,6 +214,7 @@ TEST_P(CacheConsistency, CachedDamageTrackedFramesMatchFullUncachedRepaints) {
   RenderOptions fast;
   fast.backend = GetParam();
   fast.threads = 2;
+  fast.flattenAfterFrames = 2;  // so that runs of still objects get flattened within the test
   RenderOptions reference = fast;
   reference.caching = false;
   reference.threads = 0;
@@ -236,6 +237,28 @@ TEST_P(CacheConsistency, CachedDamageTrackedFramesMatchFullUncachedRepaints) {
 INSTANTIATE_TEST_SUITE_P(Backends, CacheConsistency,
                          ::testing::Values(RasterBackend::Cairo, RasterBackend::Agg),
                          [](const auto& p) { return p.param == RasterBackend::Cairo ? "Cairo" : "Agg"; });
+
+// Objects that stood still long enough are drawn from flattened runs; when one of them
+// changes, or something moves over them, the frame is still right.
+TEST(CacheConsistency, FlattenedRunsOfStillObjectsGiveTheSamePixels) {
+  AnimatedScene scene;
+  RenderOptions o;
+  o.flattenAfterFrames = 3;
+  Renderer cachedR(o);
+  RenderOptions ref;
+  ref.caching = false;
+  Renderer uncachedR(ref);
+  size_t flattened = 0;
+  for (int f = 0; f < 12; ++f) {
+    if (f == 6) scene.dots[5]->setAlpha(0.3);      // a member of a run changes
+    if (f == 8) scene.dots[7]->setVisible(false);  // one leaves
+    if (f >= 4) scene.mover->setX(5 + f * 9.3);    // something passes over
+    PixelDiff d = diff(cachedR.renderFrame(scene.stage), uncachedR.renderFrame(scene.stage), 2);
+    ASSERT_LE(d.maxChannel, 2) << "frame " << f << " at " << d.firstX << "," << d.firstY;
+    flattened += cachedR.stats().flattenedRuns;
+  }
+  EXPECT_GT(flattened, 0u);
+}
 
 TEST(CacheConsistency, UnchangedFrameRepaintsNothing) {
   AnimatedScene scene;
