@@ -66,8 +66,6 @@ TEST_F(EntityLifecycle, LeavingAndComingBackRunsDestroyAndCreateAgainWithFreshLi
   auto onPing = rt::Listener::fn([&](rt::Event&) { ++heard; });
   e->onCreate = [&](Probe& self) { self.listenWhileVisible(source.get(), "ping", onPing); };
   source->addEventListener("ping", rt::Listener::fn([&](rt::Event&) { ++heardUnregistered; }));
-  bool cleanAtDestroy = false;
-  e->onDestroy = [&](Probe& self) { cleanAtDestroy = self.listenerRegister().isEmpty(); };
   stage().addChild(e);
   ticks(1);
   source->dispatchEvent("ping");
@@ -76,7 +74,7 @@ TEST_F(EntityLifecycle, LeavingAndComingBackRunsDestroyAndCreateAgainWithFreshLi
   stage().removeChild(e.get());
   EXPECT_FALSE(e->created());
   EXPECT_EQ(e->destroys, 1);
-  EXPECT_TRUE(cleanAtDestroy);  // destroy runs after the listeners went
+  EXPECT_TRUE(e->registerEmptyAtDestroy);  // destroy runs after the listeners went
   source->dispatchEvent("ping");
   EXPECT_EQ(heard, 1);  // the registered listener went with the stage
 

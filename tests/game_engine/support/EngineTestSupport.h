@@ -27,13 +27,15 @@ class TraceCapture {
 /// The hooks of every Probe, in the order they ran: "name:hook".
 std::vector<std::string>& hookLog();
 
-/// An entity that logs its hooks; hooks can be given extra work.
+/// An entity that logs its hooks; hooks can be given extra work (which must not outlive what it
+/// captures: a probe still on the stage at the end of a test runs destroy() in the teardown).
 class Probe : public game_engine::entity::Entity {
   RT_CLASS(Probe, game_engine::entity::Entity)
   Probe() = default;
 
   std::function<void(Probe&)> onCreate, onChildrenCreated, onSiblingsCreated, onDestroy;
   int creates = 0, destroys = 0, childrenCreatedCalls = 0, siblingsCreatedCalls = 0;
+  bool registerEmptyAtDestroy = false;  ///< at the last destroy()
 
   // Give tests access to the protected parts.
   using Entity::delayCallOneFrame;
@@ -42,7 +44,11 @@ class Probe : public game_engine::entity::Entity {
   void create() override { note("create", onCreate); ++creates; }
   void childrenCreated() override { note("childrenCreated", onChildrenCreated); ++childrenCreatedCalls; }
   void siblingsCreated() override { note("siblingsCreated", onSiblingsCreated); ++siblingsCreatedCalls; }
-  void destroy() override { note("destroy", onDestroy); ++destroys; }
+  void destroy() override {
+    registerEmptyAtDestroy = listenerRegister().isEmpty();
+    note("destroy", onDestroy);
+    ++destroys;
+  }
 
  private:
   void note(const char* hook, const std::function<void(Probe&)>& extra) {
