@@ -62,6 +62,13 @@ expect credits/Music2 visible
 move 20 740
 wait 2
 shot 05_credits.png
+# Music and sounds off here: the title's toggles show it when it is made again.
+click credits/Music
+wait 2
+expect credits/Music frame 2
+click credits/Music2
+wait 2
+expect credits/Music2 frame 2
 click credits/back_button
 until @Tts max 60
 expect transition/start_animation visible
@@ -71,9 +78,17 @@ expect transition/end_animation hidden
 expect @Credits count 0
 expect title visible
 expect title/next_button visible
+expect title/Music frame 2
+expect title/Music2 frame 2
 move 20 740
 wait 2
 shot 07_title_again.png
+click title/Music
+wait 2
+expect title/Music frame 1
+click title/Music2
+wait 2
+expect title/Music2 frame 1
 
 # --- level select, first visit: level 1 unlocks -------------------------------------------
 click title/next_button
@@ -85,7 +100,7 @@ expect @MyLevelChoice count 3
 expect level1 frame 2
 expect level2 frame 2
 expect level3 frame 2
-wait 45
+wait 40
 expect level1/lockAnimation visible
 shot 08_level_select_unlocking.png
 until level1/level_button max 120
@@ -99,7 +114,7 @@ shot 09_level_select_level1.png
 
 # --- level 1: treatment -------------------------------------------------------------------
 click level1/level_button
-until @Unit max 60
+until treatment max 60
 wait 40
 expect treatment visible
 expect @MyLevelSelect count 0
@@ -131,7 +146,7 @@ shot 12_level_select_level2.png
 
 # --- level 2: make-up ---------------------------------------------------------------------
 click level2/level_button
-until @Unit max 60
+until makeup max 60
 wait 40
 expect makeup visible
 expect transition/end_animation hidden
@@ -158,7 +173,7 @@ shot 14_level_select_level3.png
 
 # --- level 3: dress-up, then straight on to the end ----------------------------------------
 click level3/level_button
-until @Unit max 60
+until dressup max 60
 wait 40
 expect dressup visible
 expect transition/end_animation hidden
