@@ -163,17 +163,19 @@ Rectangle DisplayObjectContainer::boundsUnder(const Matrix& toTarget, bool withS
 
 std::vector<DisplayObject*> DisplayObjectContainer::getObjectsUnderPoint(Point stagePoint) const {
   std::vector<DisplayObject*> out;
-  collectUnderPoint(stagePoint, out);
+  collectUnderPoint(stagePoint, concatenatedMatrix(), out);
   return out;
 }
 
-void DisplayObjectContainer::collectUnderPoint(Point p, std::vector<DisplayObject*>& out) const {
+// The transform is passed down so no object rebuilds its chain of ancestors.
+void DisplayObjectContainer::collectUnderPoint(Point p, const Matrix& concat, std::vector<DisplayObject*>& out) const {
   for (auto& c : children_) {
     if (!c->visible() || c->isMask()) continue;
     if (auto m = c->mask())
       if (!m->hitTestPoint(p.x, p.y, true, false)) continue;
-    if (c->hasOwnContent() && c->hitTestOwnContent(c->globalToLocal(p))) out.push_back(c.get());
-    if (auto* cc = c->asContainer()) cc->collectUnderPoint(p, out);
+    Matrix m = c->matrix().concat(concat);
+    if (c->hasOwnContent() && c->hitTestOwnContent(m.inverted().transform(p))) out.push_back(c.get());
+    if (auto* cc = c->asContainer()) cc->collectUnderPoint(p, m, out);
   }
 }
 

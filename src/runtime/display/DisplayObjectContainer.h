@@ -54,7 +54,7 @@ class DisplayObjectContainer : public DisplayObject {
   std::vector<DisplayObject*> getObjectsUnderPoint(Point stagePoint) const;
 
  private:
-  void collectUnderPoint(Point stagePoint, std::vector<DisplayObject*>& out) const;
+  void collectUnderPoint(Point stagePoint, const Matrix& concat, std::vector<DisplayObject*>& out) const;
   std::vector<std::shared_ptr<DisplayObject>> children_;
   bool mouseChildren_ = true;
 };

@@ -28,11 +28,13 @@ class Listener {
   Listener() = default;
 
   /// A method of an object. The method may take any Event subclass by reference; an event of
-  /// another class is not passed to it.
-  template <class C, class E>
-  Listener(C* owner, void (C::*method)(E&)) : owner_(owner) {
+  /// another class is not passed to it. The object may be of a class derived from the method's.
+  template <class O, class C, class E, class = std::enable_if_t<std::is_base_of_v<C, O>>>
+  Listener(O* object, void (C::*method)(E&)) {
     static_assert(std::is_base_of_v<Event, E>, "listener methods take an Event (or subclass) reference");
     static_assert(sizeof(method) <= sizeof(method_), "member pointer too large");
+    C* owner = object;
+    owner_ = owner;
     std::memcpy(method_.data(), &method, sizeof(method));
     methodType_ = &typeid(method);
     call_ = [owner, method](Event& e) {
@@ -42,8 +44,8 @@ class Listener {
         (owner->*method)(*typed);
       }
     };
-    if constexpr (std::is_base_of_v<Object, C>) {
-      life_ = static_cast<const Object*>(owner)->lifeToken();
+    if constexpr (std::is_base_of_v<Object, O>) {
+      life_ = static_cast<const Object*>(object)->lifeToken();
       tracked_ = true;
     }
   }

@@ -139,3 +139,25 @@ TEST_F(Events, TargetAndCurrentTargetAndRedispatchCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+struct BaseHandler : rt::Object {
+  int calls = 0;
+  void handle(rt::Event&) { ++calls; }
+};
+struct DerivedHandler : BaseHandler {};
+
+TEST(ListenerIdentity, ABaseClassMethodOnADerivedObject) {
+  rt::Runtime runtime;
+  DerivedHandler d;
+  auto s = std::make_shared<rt::Sprite>();
+  s->addEventListener("x", Listener(&d, &BaseHandler::handle));
+  s->addEventListener("x", Listener(&d, &BaseHandler::handle));
+  s->dispatchEvent("x");
+  EXPECT_EQ(d.calls, 1);
+  s->removeEventListener("x", Listener(static_cast<BaseHandler*>(&d), &BaseHandler::handle));
+  EXPECT_FALSE(s->hasEventListener("x"));
+}
+
+}  // namespace
