@@ -3,9 +3,10 @@
 # done. Every screen is checked with expect and photographed into the working folder.
 #
 # The clock is fixed (one tick = 1/30 s), so the waits below are exact: they let a transition
-# or an animation end before the screen is checked. The transitions last at most 38 ticks
-# (first half, one tick, second half); each wait after one is followed by checks that both
-# halves are hidden again, so a longer transition fails here instead of spoiling a picture.
+# or an animation end before the screen is checked. A new screen is there while the first
+# half of a transition still covers it; the second half then takes at most 21 ticks. Each
+# wait after a transition is followed by checks that both halves are hidden again, so a
+# transition made longer fails here instead of spoiling a picture.
 # Before most pictures the pointer is parked in a corner that no button covers, so that the
 # picture shows the buttons' normal look.
 
