@@ -252,3 +252,56 @@ BENCHMARK(BM_DrawClipAndHistogram)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// Colouring: a 600 x 400 cached picture revealed through a cached, blurred brush stroke that
+// grows by one segment per tick (the stroke already has `range(0)` segments).
+void BM_TickBrushRevealsPattern(benchmark::State& state) {
+  Runtime runtime(kW, kH);
+  auto pattern = std::make_shared<Sprite>();
+  std::mt19937 rng(7);
+  for (int i = 0; i < 60; ++i) {
+    std::uniform_real_distribution<double> x(0, 600), y(0, 400);
+    pattern->graphics().beginFill(rng() & 0xFFFFFF, 1);
+    pattern->graphics().drawCircle(x(rng), y(rng), 20 + rng() % 50);
+  }
+  pattern->setCacheAsBitmap(true);
+  auto stroke = std::make_shared<Shape>();
+  stroke->setCacheAsBitmap(true);
+  stroke->setFilters({BlurFilter{8, 8, 1}});
+  stroke->graphics().lineStyle(50, 0xFF0000);
+  stroke->graphics().moveTo(10, 10);
+  pattern->addChild(stroke);
+  pattern->setMask(stroke);
+  pattern->setX(200);
+  pattern->setY(150);
+  runtime.stage().addChild(pattern);
+  int k = 0;
+  auto next = [&] {
+    ++k;
+    stroke->graphics().lineTo(300 + 280 * std::sin(k * 0.05), 200 + 180 * std::sin(k * 0.031));
+  };
+  for (int i = 0; i < state.range(0); ++i) next();
+  // Plain cairo: the picture and the stroke drawn every frame (no mask, no blur).
+  PlainCairo cairo;
+  double cairoMs = msPer([&] {
+    next();
+    cairo_t* cr = cairo_create(cairo.surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_translate(cr, 200, 150);
+    pattern->graphics().render(cr);
+    stroke->art().render(cr);
+    cairo_destroy(cr);
+  }, 5);
+  Renderer r(options(3));
+  r.renderFrame(runtime.stage());
+  measured(state, cairoMs, [&] {
+    next();
+    benchmark::DoNotOptimize(r.renderFrame(runtime.stage()).width());
+  });
+}
+BENCHMARK(BM_TickBrushRevealsPattern)->Arg(10)->Arg(300)->ArgName("segments")->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -10,68 +10,84 @@ namespace rt {
 namespace {
 
 constexpr double kMaxBlur = 255;
+constexpr int kMaxPadding = 1024;
 
 // A box of real width w: 2r+1 full taps and two outer taps of weight f (in 1/256).
 struct Kernel {
   int r = 0;
-  int f = 0;  // outer tap weight, 0..255
-  float inv = 1;
+  uint32_t f = 0;    // outer tap weight, 0..255
+  uint64_t mul = 0;  // 2^24 / total weight
   bool active = false;
   explicit Kernel(double w) {
     if (!(w > 1)) return;
     w = std::min(w, kMaxBlur);
     r = int(std::floor((w - 1) / 2));
-    f = int(std::lround((w - (2 * r + 1)) / 2 * 256));
-    if (f >= 256) {
+    long fr = std::lround((w - (2 * r + 1)) / 2 * 256);
+    if (fr >= 256) {
       ++r;
-      f = 0;
+      fr = 0;
     }
-    inv = 1.0f / float((2 * r + 1) * 256 + 2 * f);
+    f = uint32_t(fr);
+    mul = (uint64_t(1) << 24) / uint64_t((2 * r + 1) * 256 + 2 * f);
     active = true;
   }
   int reach() const { return active ? r + (f > 0 ? 1 : 0) : 0; }
+  uint8_t out(uint32_t sum, uint32_t edge) const {
+    uint64_t v = (uint64_t(sum) * 256 + uint64_t(f) * edge) * mul + (uint64_t(1) << 23);
+    return uint8_t(std::min<uint64_t>(255, v >> 24));
+  }
 };
 
 double scaled(double amount, double scale) { return std::clamp(amount, 0.0, kMaxBlur) * scale; }
 
-void blurRows(uint8_t* data, int stride, int w, int h, int C, const Kernel& k) {
-  std::vector<uint8_t> line(size_t(w) * C);
-  const int r = k.r;
+// One horizontal pass over every row; each row is copied into a line with zeros on both sides,
+// so the running sums need no bounds checks.
+template <int C>
+void blurRows(uint8_t* data, int stride, int w, int h, const Kernel& k) {
+  const int pad = k.r + 1;
+  std::vector<uint8_t> line(size_t(w + 2 * pad) * C, 0);
   for (int y = 0; y < h; ++y) {
     uint8_t* p = data + ptrdiff_t(y) * stride;
-    for (int ch = 0; ch < C; ++ch) {
-      auto in = [&](int i) -> int { return i >= 0 && i < w ? p[i * C + ch] : 0; };
-      int s = 0;
-      for (int i = -r; i <= r; ++i) s += in(i);
-      for (int x = 0; x < w; ++x) {
-        int e = k.f ? in(x - r - 1) + in(x + r + 1) : 0;
-        line[size_t(x) * C + ch] = uint8_t(std::min(255.0f, float(s * 256 + k.f * e) * k.inv + 0.5f));
-        s += in(x + r + 1) - in(x - r);
+    std::memcpy(line.data() + size_t(pad) * C, p, size_t(w) * C);
+    const uint8_t* l = line.data() + size_t(pad) * C;  // l[i * C] is sample i, zero outside
+    uint32_t s[C];
+    for (int c = 0; c < C; ++c) {
+      s[c] = 0;
+      for (int i = -k.r; i <= k.r; ++i) s[c] += l[i * C + c];
+    }
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* at = l + x * C;
+      for (int c = 0; c < C; ++c) {
+        uint32_t e = k.f ? uint32_t(at[(-k.r - 1) * C + c]) + at[(k.r + 1) * C + c] : 0;
+        p[x * C + c] = k.out(s[c], e);
+        s[c] += uint32_t(at[(k.r + 1) * C + c]) - at[-k.r * C + c];
       }
     }
-    std::memcpy(p, line.data(), line.size());
   }
 }
 
+// One vertical pass: running sums per column, rows swept top to bottom.
 void blurColumns(uint8_t* data, int stride, int w, int h, int C, const Kernel& k) {
   const size_t n = size_t(w) * C;
-  std::vector<int> sum(n, 0);
-  std::vector<uint8_t> out(n * size_t(h));
+  std::vector<uint32_t> sum(n, 0);
+  std::vector<uint8_t> out(n * size_t(h)), zero(n, 0);
   const int r = k.r;
-  auto row = [&](int y) -> const uint8_t* { return y >= 0 && y < h ? data + ptrdiff_t(y) * stride : nullptr; };
-  for (int y = -r; y <= r; ++y)
-    if (const uint8_t* p = row(y))
-      for (size_t j = 0; j < n; ++j) sum[j] += p[j];
+  auto row = [&](int y) -> const uint8_t* { return y >= 0 && y < h ? data + ptrdiff_t(y) * stride : zero.data(); };
+  for (int y = -r; y <= r; ++y) {
+    const uint8_t* p = row(y);
+    for (size_t j = 0; j < n; ++j) sum[j] += p[j];
+  }
   for (int y = 0; y < h; ++y) {
     uint8_t* o = out.data() + size_t(y) * n;
     const uint8_t* above = row(y - r - 1);
     const uint8_t* below = row(y + r + 1);
-    for (size_t j = 0; j < n; ++j) {
-      int e = k.f ? (above ? above[j] : 0) + (below ? below[j] : 0) : 0;
-      o[j] = uint8_t(std::min(255.0f, float(sum[j] * 256 + k.f * e) * k.inv + 0.5f));
-    }
     const uint8_t* leaving = row(y - r);
-    for (size_t j = 0; j < n; ++j) sum[j] += (below ? below[j] : 0) - (leaving ? leaving[j] : 0);
+    if (k.f) {
+      for (size_t j = 0; j < n; ++j) o[j] = k.out(sum[j], uint32_t(above[j]) + below[j]);
+    } else {
+      for (size_t j = 0; j < n; ++j) o[j] = k.out(sum[j], 0);
+    }
+    for (size_t j = 0; j < n; ++j) sum[j] += uint32_t(below[j]) - leaving[j];
   }
   for (int y = 0; y < h; ++y) std::memcpy(data + ptrdiff_t(y) * stride, out.data() + size_t(y) * n, n);
 }
@@ -85,6 +101,22 @@ void fixPremultiplied(const RasterView& v) {
       uint32_t r = std::min((q >> 16) & 0xFF, a), g = std::min((q >> 8) & 0xFF, a), b = std::min(q & 0xFF, a);
       p[x] = a << 24 | r << 16 | g << 8 | b;
     }
+  }
+}
+
+// Blurs the opacity alone and leaves white of that opacity: for objects whose colours never
+// show (masks), a quarter of the work.
+void blurOpacity(const BlurFilter& b, const RasterView& v, double sx, double sy) {
+  const int w = v.width, h = v.height;
+  std::vector<uint8_t> a(size_t(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* p = reinterpret_cast<const uint32_t*>(v.data + ptrdiff_t(y) * v.stride);
+    for (int x = 0; x < w; ++x) a[size_t(y) * w + x] = uint8_t(p[x] >> 24);
+  }
+  FilterEffects::boxBlur(a.data(), w, w, h, 1, scaled(b.blurX, sx), scaled(b.blurY, sy), FilterEffects::passes(b.quality));
+  for (int y = 0; y < h; ++y) {
+    uint32_t* p = reinterpret_cast<uint32_t*>(v.data + ptrdiff_t(y) * v.stride);
+    for (int x = 0; x < w; ++x) p[x] = uint32_t(a[size_t(y) * w + x]) * 0x01010101u;
   }
 }
 
@@ -144,7 +176,10 @@ void FilterEffects::boxBlur(uint8_t* data, int stride, int width, int height, in
   if (!data || width <= 0 || height <= 0) return;
   Kernel kx(widthX), ky(widthY);
   for (int i = 0; i < passes; ++i) {
-    if (kx.active) blurRows(data, stride, width, height, channels, kx);
+    if (kx.active) {
+      if (channels == 4) blurRows<4>(data, stride, width, height, kx);
+      else blurRows<1>(data, stride, width, height, kx);
+    }
     if (ky.active) blurColumns(data, stride, width, height, channels, ky);
   }
 }
@@ -161,12 +196,19 @@ void FilterEffects::padding(const FilterList& filters, double sx, double sy, int
       padY += passes(g->quality) * Kernel(scaled(g->blurY, sy)).reach();
     }
   }
+  // Extreme settings would need huge rasters; beyond this the faintest fringe is cut off.
+  padX = std::min(padX, kMaxPadding);
+  padY = std::min(padY, kMaxPadding);
 }
 
-void FilterEffects::apply(const FilterList& filters, const RasterView& v, double sx, double sy) {
+void FilterEffects::apply(const FilterList& filters, const RasterView& v, double sx, double sy, bool opacityOnly) {
   if (v.empty() || v.format != PixelFormat::ARGB32) return;
   for (const Filter& f : filters) {
     if (auto* b = std::get_if<BlurFilter>(&f)) {
+      if (opacityOnly) {
+        blurOpacity(*b, v, sx, sy);
+        continue;
+      }
       boxBlur(v.data, v.stride, v.width, v.height, 4, scaled(b->blurX, sx), scaled(b->blurY, sy), passes(b->quality));
       fixPremultiplied(v);
     } else if (auto* g = std::get_if<GlowFilter>(&f)) {

@@ -18,7 +18,10 @@ class FilterEffects {
   /// How far the filters reach beyond the drawn pixels, in pixels on each side.
   static void padding(const FilterList& filters, double scaleX, double scaleY, int& padX, int& padY);
   /// Applies the filters in order to the pixels of `v` (ARGB32), which must hold the padding.
-  static void apply(const FilterList& filters, const RasterView& v, double scaleX, double scaleY);
+  /// `opacityOnly`: only the result's opacity matters (masks), so blurs skip the colours and
+  /// leave white.
+  static void apply(const FilterList& filters, const RasterView& v, double scaleX, double scaleY,
+                    bool opacityOnly = false);
 
   /// Box blur of a buffer of `channels` (1 or 4) bytes per pixel, `passes` times.
   static void boxBlur(uint8_t* data, int stride, int width, int height, int channels, double widthX, double widthY,

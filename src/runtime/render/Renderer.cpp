@@ -31,6 +31,7 @@ constexpr int kMaxDepth = 200;        // deeper trees (or mask cycles) are cut o
 // something moving at any speed soon finds all its positions made; few for big ones.
 constexpr size_t kLeafEntriesSmall = 16, kLeafEntriesBig = 4;
 constexpr int64_t kSmallRaster = 256 * 256;
+constexpr int kGrowRoom = 48;  // extra pixels around art that changes
 constexpr uint32_t kMinFlatPieces = 4;  // fewer pieces are composited as they are
 constexpr size_t kFlatsPerContainer = 4;
 constexpr int64_t kBandMinPixels = 1 << 16;
@@ -97,10 +98,13 @@ struct ArtRef {
 struct Slot {
   uint64_t frame = 0, sig = 0;
   IntRect bounds;
+  uint64_t base = 0, version = 0;  // art pieces: where and how (without the version), and the version
 };
 
 struct LeafEntry {
   uint64_t key = 0;
+  uint64_t baseKey = 0;   // the key without the art's version
+  uint64_t version = 0;   // the art version drawn
   IntRect rect;  // in the piece's raster space
   Raster raster;
   uint64_t used = 0;
@@ -115,9 +119,19 @@ struct BoundsMemo {
   bool valid = false;
 };
 
+// Where a drawing stood when last seen, to tell whether it has only grown at its end since.
+struct AppendMark {
+  size_t items = 0, ops = 0, pts = 0;  // item count; commands and points of the last item
+  uint64_t hash = 0;                   // of everything up to there
+};
+
 struct LeafCache {
   std::vector<std::unique_ptr<LeafEntry>> entries;
   BoundsMemo bounds;
+  AppendMark mark;
+  uint64_t markVersion = 0;   // the art version the mark describes
+  uint64_t grewFrom = 0;      // that version only added to this earlier one (0: unknown)
+  Rectangle grownPart;        // and the local box of what it added
 };
 
 struct GroupCache {
@@ -163,6 +177,7 @@ struct Node {
   MaskMode maskMode = MaskMode::None;
   bool snapped = false;
   bool flat = false;  // a run of unchanging siblings drawn from one raster, in place
+  bool opacityOnly = false;  // part of a mask: filters may skip colours
   ObjRec* rec = nullptr;
   uint32_t end = 0, maskBegin = 0, maskEnd = 0;
   IntRect bounds;  // pixels it may change, in its target's space
@@ -173,8 +188,11 @@ struct Node {
   ArtRef art;
   Matrix m;  // art to raster space (linear part and sub-pixel phase)
   int ox = 0, oy = 0;  // raster space origin in the target's space
-  uint64_t key = 0;
+  uint64_t key = 0, baseKey = 0;
+  uint64_t grewFrom = 0;  // the art only grew since this version, within `grown` (raster space)
+  IntRect grown;
   IntRect need, cover;  // raster space: pixels needed now, pixels worth rasterizing
+  IntRect coverLimit;   // raster space: pixels that could ever be needed here
   LeafEntry* entry = nullptr;
   RasterView direct;  // an untransformed, untinted bitmap: composited from its own pixels
   // group
@@ -193,6 +211,7 @@ struct Ctx {
   bool coverage = false;   // building a clip mask: shapes only
   bool isolated = false;   // inside a group (erase stays in it)
   bool noChildren = false; // the view root's own art only
+  bool opacityOnly = false; // inside an opacity mask: colours never show
   int depth = 0;
 };
 
@@ -239,6 +258,71 @@ Rectangle withDegenerateCaps(const Graphics& g, const Matrix& lin, Rectangle r) 
     flush();
   }
   return r;
+}
+
+void hashPaint(Hash& h, const Paint& p) {
+  h.u(uint64_t(p.kind)).u(p.color.rgb).d(p.color.alpha).p(p.gradient.get());
+}
+
+// Compares a drawing with the mark of an earlier version. When everything up to the mark is
+// unchanged and what follows changes only pixels near itself, returns true with the local box
+// of those pixels. Either way `now` becomes the mark of the drawing as it is.
+//
+// A stroke grows locally (its pixels are the union of its segments' pens); extending an open
+// fill moves its closing edge, which is not local.
+bool grewLocally(const Graphics& g, const AppendMark& old, AppendMark& now, Rectangle& grown) {
+  const auto& items = g.items();
+  Hash h;
+  bool prefixOk = old.items > 0 && items.size() >= old.items;
+  bool local = prefixOk;
+  Rectangle box;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const PathItem& it = items[i];
+    h.u(uint64_t(it.fillRule)).d(it.opacity).d(it.line.thickness)
+        .u(uint64_t(it.line.caps)).u(uint64_t(it.line.joints)).d(it.line.miterLimit);
+    hashPaint(h, it.fill);
+    hashPaint(h, it.line.paint);
+    bool stroked = it.line.paint.kind != Paint::Kind::None;
+    double reach = !stroked ? 0
+                   : std::max(it.line.thickness, 1.0) / 2 *
+                         (it.line.joints == JointStyle::Miter ? std::max(it.line.miterLimit, 1.5) : 1.5);
+    bool inOld = i + 1 < old.items, lastOld = i + 1 == old.items;
+    size_t k = 0;
+    Point pen, start;
+    auto addPoint = [&](Point p) { box = box.united(Rectangle{p.x - reach, p.y - reach, 2 * reach, 2 * reach}); };
+    for (size_t j = 0; j < it.ops.size(); ++j) {
+      if (lastOld && j == old.ops) {  // the end of what the mark covers
+        if (h.h != old.hash || k != old.pts) prefixOk = local = false;
+        if (it.fill.kind != Paint::Kind::None) local = false;
+        addPoint(pen);  // the join where the new part starts
+      }
+      PathOp op = it.ops[j];
+      h.u(uint64_t(op));
+      int n = op == PathOp::MoveTo || op == PathOp::LineTo ? 1 : op == PathOp::QuadTo ? 2 : op == PathOp::CubicTo ? 3 : 0;
+      bool added = !inOld && !(lastOld && j < old.ops);
+      for (int q = 0; q < n; ++q) {
+        Point p = it.pts[k++];
+        h.d(p.x).d(p.y);
+        if (added) addPoint(p);
+      }
+      if (n) pen = it.pts[k - 1];
+      if (op == PathOp::MoveTo) start = pen;
+      if (op == PathOp::Close) {
+        if (added) addPoint(start);  // the closing segment runs back to the subpath's start
+        pen = start;
+      }
+    }
+    if (lastOld && it.ops.size() == old.ops) {
+      if (h.h != old.hash || k != old.pts) prefixOk = local = false;
+    }
+    if (lastOld && it.ops.size() < old.ops) prefixOk = local = false;
+  }
+  now.items = items.size();
+  now.ops = items.empty() ? 0 : items.back().ops.size();
+  now.pts = items.empty() ? 0 : items.back().pts.size();
+  now.hash = h.h;
+  grown = box;
+  return prefixOk && local;
 }
 
 bool finite(const Matrix& m) { return std::isfinite(m.a + m.b + m.c + m.d + m.tx + m.ty); }
@@ -343,6 +427,8 @@ struct Renderer::Impl {
   struct Job {
     Node* node;
     LeafEntry* entry;
+    IntRect only;  // with partial: redraw just these pixels of the kept raster
+    bool partial;
   };
   std::vector<Job> jobs;
 
@@ -466,17 +552,54 @@ struct Renderer::Impl {
     n.need = n.bounds.translated(-n.ox, -n.oy);
     if (art.kind == ArtKind::Bitmap && n.mode == PaintMode::Normal && n.tint.isIdentity() && n.m == Matrix{})
       n.direct = viewOf(n.art.bitmap());
-    n.cover = local.intersected(ctx.cull.inflated(kCullMargin).translated(-n.ox, -n.oy));
+    n.coverLimit = ctx.cull.inflated(kCullMargin).translated(-n.ox, -n.oy);
+    n.cover = local.intersected(n.coverLimit);
     Hash k;
-    k.u(uint64_t(art.kind)).p(art.ptr).u(art.version).lin(n.m).d(n.m.tx).d(n.m.ty).ct(n.tint).u(uint64_t(n.mode))
-        .u(n.art.smoothing);
-    n.key = k.h;
+    k.u(uint64_t(art.kind)).p(art.ptr).lin(n.m).d(n.m.tx).d(n.m.ty).ct(n.tint).u(uint64_t(n.mode)).u(n.art.smoothing);
+    n.baseKey = k.h;
+    n.key = k.u(art.version).h;
     Hash s;
     s.u(n.key).u(uint64_t(uint32_t(n.ox)) << 32 | uint32_t(n.oy)).d(n.alpha).r(n.bounds);
     n.sig = n.tree = s.h;
     n.end = uint32_t(nodes.size() + 1);
+    // Drawings that only grew since the last look (a brush stroke) need only their new part
+    // redrawn, and only that part is damaged.
+    LeafCache& lc = rec->leaf[index][size_t(n.mode)];
+    if (art.kind == ArtKind::Vector && lc.markVersion != art.version) {
+      AppendMark now;
+      Rectangle grown;
+      bool grewOnly = lc.markVersion != 0 && grewLocally(art.graphics(), lc.mark, now, grown);
+      lc.grewFrom = grewOnly ? lc.markVersion : 0;
+      lc.grownPart = grown;
+      lc.mark = now;
+      lc.markVersion = art.version;
+    }
+    if (art.kind == ArtKind::Vector && lc.grewFrom != 0) {
+      n.grewFrom = lc.grewFrom;
+      Matrix lm = n.m;
+      n.grown = IntRect::roundOut(lm.transform(lc.grownPart)).inflated(1);
+    }
     nodes.push_back(n);
-    if (ctx.root) track(rec, rec->art[index], n.sig, n.bounds);
+    if (ctx.root) {
+      Slot& sl = rec->art[index];
+      Hash place;
+      place.u(n.baseKey).u(uint64_t(uint32_t(n.ox)) << 32 | uint32_t(n.oy)).d(n.alpha);
+      bool onlyGrew = n.grewFrom != 0 && sl.frame + 1 == frame && sl.base == place.h && sl.version == n.grewFrom;
+      if (onlyGrew) {
+        region.add(n.grown.translated(n.ox, n.oy).intersected(n.bounds));
+        sl.frame = frame;
+        sl.sig = n.sig;
+        sl.bounds = n.bounds;
+        if (rec->visitFrame != frame) {
+          rec->visitFrame = frame;
+          visitedCur.push_back(rec);
+        }
+      } else {
+        track(rec, sl, n.sig, n.bounds);
+      }
+      sl.base = place.h;
+      sl.version = art.version;
+    }
     (void)o;
   }
 
@@ -687,6 +810,7 @@ struct Renderer::Impl {
       mc.coverage = mm == MaskMode::Clip;
       mc.isolated = true;
       mc.noChildren = false;
+      mc.opacityOnly = true;
       mc.depth++;
       Matrix MP = mask->parent() ? mask->parent()->concatenatedMatrix().concat(ctx.W) : ctx.W;
       if (mc.coverage) buildCoverage(*mask, mask->matrix().concat(MP), mc, true);
@@ -730,6 +854,7 @@ struct Renderer::Impl {
     g.fsx = fsx;
     g.fsy = fsy;
     g.filters = o.filters().empty() ? nullptr : &o.filters();
+    g.opacityOnly = ctx.opacityOnly;
     g.alpha = Ct.alphaMultiplier;
     g.tint = blend == BlendMode::Erase ? ColorTransform{} : withoutAlpha(Ct);
     Hash children;
@@ -740,7 +865,7 @@ struct Renderer::Impl {
       g.content = IntRect{cb.x - padX, cb.y - padY, cb.w + 2 * padX, cb.h + 2 * padY}.intersected(cc.cull);
       g.bounds = g.content.translated(gx, gy);
       Hash ck;
-      ck.u(children.h).lin(Pc).r(g.content).d(fsx).d(fsy);
+      ck.u(children.h).lin(Pc).r(g.content).d(fsx).d(fsy).u(ctx.opacityOnly);
       if (g.filters) ck.filters(*g.filters);
       g.contentKey = ck.h;
     } else {
@@ -776,9 +901,26 @@ struct Renderer::Impl {
       return;
     }
     LeafCache& lc = n.rec->leaf[n.artIndex][size_t(n.mode)];
+    // Cairo's clipped drawing differs from its unclipped drawing by a level or two: only the
+    // AGG rasterizer, which clips exactly, redraws parts of rasters.
+    if (n.grewFrom && opt.backend == RasterBackend::Agg)
+      for (auto& e : lc.entries)
+        if (e->ready && e->baseKey == n.baseKey && e->version == n.grewFrom && e->used != pass &&
+            e->rect.contains(n.need)) {
+          // Only the grown part is drawn again, over what the raster holds.
+          e->key = n.key;
+          e->version = n.art.version;
+          e->used = pass;
+          e->ready = false;
+          cacheBytes -= e->raster.bytes();  // counted again when the job is done
+          n.entry = e.get();
+          jobs.push_back({&n, e.get(), n.grown.intersected(e->rect), true});
+          return;
+        }
     LeafEntry* victim = nullptr;
-    for (auto& e : lc.entries)  // the same art whose raster no longer covers enough
-      if (e->key == n.key && e->used != pass) victim = e.get();
+    for (auto& e : lc.entries)  // the same art whose raster no longer covers enough, or older
+      if (e->baseKey == n.baseKey && e->used != pass) victim = e.get();
+    bool changing = victim != nullptr;
     size_t limit = n.cover.area() <= kSmallRaster ? kLeafEntriesSmall : kLeafEntriesBig;
     if (!victim && lc.entries.size() < limit) victim = lc.entries.emplace_back(std::make_unique<LeafEntry>()).get();
     if (!victim)
@@ -787,11 +929,14 @@ struct Renderer::Impl {
     if (!victim) victim = lc.entries.emplace_back(std::make_unique<LeafEntry>()).get();
     cacheBytes -= victim->raster.bytes();  // its memory may serve the new raster
     victim->key = n.key;
-    victim->rect = n.cover;
+    victim->baseKey = n.baseKey;
+    victim->version = n.art.version;
+    // Art that changes may grow: leave it room, so that growing in place stays incremental.
+    victim->rect = changing ? n.cover.united(n.need.inflated(kGrowRoom)).intersected(n.coverLimit) : n.cover;
     victim->used = pass;
     victim->ready = false;
     n.entry = victim;
-    jobs.push_back({&n, victim});
+    jobs.push_back({&n, victim, {}, false});
   }
 
   // Draws an art node into `dst` (raster space given by `m`: art to dst space), within clip.
@@ -873,6 +1018,11 @@ struct Renderer::Impl {
     auto work = [&](const Job& j) {
       Raster& r = j.entry->raster;
       const IntRect& want = j.entry->rect;
+      if (j.partial) {
+        Compositor::clear(r.view(), j.only);
+        rasterizeArt(*j.node, j.node->m, r.view(), j.only);
+        return;
+      }
       if (r.rect().w == want.w && r.rect().h == want.h && !r.empty()) {
         r.moveTo(want.x, want.y);
         Compositor::clear(r.view(), want);
@@ -963,7 +1113,7 @@ struct Renderer::Impl {
       }
       RasterView v = gc.raster.view();
       paintRange(g.maskEnd, g.end, v, g.content);
-      if (g.filters) FilterEffects::apply(*g.filters, v, g.fsx, g.fsy);
+      if (g.filters) FilterEffects::apply(*g.filters, v, g.fsx, g.fsy, g.opacityOnly);
       gc.key = g.contentKey;
       gc.rect = g.content;
       gc.ready = true;

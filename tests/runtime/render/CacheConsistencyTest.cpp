@@ -225,6 +225,16 @@ TEST_P(CacheConsistency, CachedDamageTrackedFramesMatchFullUncachedRepaints) {
     const BitmapData& a = cachedR.renderFrame(scene.stage);
     const BitmapData& b = uncachedR.renderFrame(scene.stage);
     PixelDiff d = diff(a, b, 2);
+    if (std::getenv("ZEN_RENDER_TRACE") && d.maxChannel > 1) {
+      for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+          if (a.getPixel32(x, y) != b.getPixel32(x, y)) {
+            uint32_t p = a.getPixel32(x, y), q = b.getPixel32(x, y);
+            int m = 0;
+            for (int sh = 0; sh < 32; sh += 8) m = std::max(m, std::abs(int((p >> sh) & 255) - int((q >> sh) & 255)));
+            if (m > 1) printf("  f%d (%d,%d) %08x vs %08x\n", f, x, y, p, q);
+          }
+    }
     ASSERT_LE(d.maxChannel, 2) << "frame " << f << " first at " << d.firstX << "," << d.firstY;
     EXPECT_LE(d.overOne, 40) << "frame " << f;
     if (f > 0) painted += cachedR.stats().paintedPixels;
