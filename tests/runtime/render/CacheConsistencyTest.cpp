@@ -270,6 +270,45 @@ TEST(CacheConsistency, FlattenedRunsOfStillObjectsGiveTheSamePixels) {
   EXPECT_GT(flattened, 0u);
 }
 
+// A drawing that grows at its end is redrawn and repainted only where it grew; anything else
+// (cleared and drawn anew, an open fill that moves its closing edge) is drawn whole.
+TEST(CacheConsistency, GrowingDrawingsRepaintOnlyWhatGrew) {
+  Runtime runtime(200, 150);
+  auto back = box(0, 0, 200, 150, 0x336699);
+  runtime.stage().addChild(back);
+  auto brush = std::make_shared<Shape>();
+  runtime.stage().addChild(brush);
+  auto fill = std::make_shared<Shape>();
+  runtime.stage().addChild(fill);
+  Renderer cachedR, uncachedR(RenderOptions{.caching = false});
+  auto check = [&](const char* what) {
+    PixelDiff d = diff(cachedR.renderFrame(runtime.stage()), uncachedR.renderFrame(runtime.stage()), 2);
+    ASSERT_LE(d.maxChannel, 2) << what << " at " << d.firstX << "," << d.firstY;
+  };
+  brush->graphics().lineStyle(12, 0xFF0000);
+  brush->graphics().moveTo(10, 10);
+  brush->graphics().lineTo(20, 12);
+  check("start");
+  for (int i = 0; i < 20; ++i) {
+    brush->graphics().lineTo(20 + i * 8, 12 + (i % 2) * 100);
+    check("stroke grows");
+    // Only about the new segment's box (its pen reach around both ends) is repainted.
+    EXPECT_LT(cachedR.stats().paintedPixels, (8 + 30) * (100 + 30)) << i;
+  }
+  brush->graphics().clear();  // a new stroke with as many commands: not a continuation
+  brush->graphics().lineStyle(12, 0x00FF00);
+  brush->graphics().moveTo(150, 140);
+  for (int i = 0; i < 22; ++i) brush->graphics().lineTo(150 - i * 3, 140 - i * 4);
+  check("cleared and drawn again");
+  fill->graphics().beginFill(0xFFFF00, 0.5);
+  fill->graphics().moveTo(100, 20);
+  fill->graphics().lineTo(180, 20);
+  fill->graphics().lineTo(180, 60);
+  check("open fill");
+  fill->graphics().lineTo(120, 130);  // the closing edge moves across the fill
+  check("open fill grows");
+}
+
 TEST(CacheConsistency, UnchangedFrameRepaintsNothing) {
   AnimatedScene scene;
   Renderer r;
