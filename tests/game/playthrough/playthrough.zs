@@ -108,7 +108,8 @@ until level1/level_button max 120
 expect level1 frame 1
 expect level2 frame 2
 expect level3 frame 2
-wait 5
+# the card that opened last sends out its halo for 18 ticks
+wait 20
 move 20 740
 wait 2
 shot 09_level_select_level1.png
@@ -140,7 +141,8 @@ expect level3 frame 2
 until level2/level_button max 120
 expect level1 frame 1
 expect level3 frame 2
-wait 5
+# the card that opened last sends out its halo for 18 ticks
+wait 20
 move 20 740
 wait 2
 shot 12_level_select_level2.png
@@ -167,7 +169,8 @@ expect level3 frame 2
 until level3/level_button max 120
 expect level1 frame 1
 expect level2 frame 1
-wait 5
+# the card that opened last sends out its halo for 18 ticks
+wait 20
 move 20 740
 wait 2
 shot 14_level_select_level3.png
@@ -201,7 +204,7 @@ expect level1 frame 2
 until level1/level_button max 200
 until level2/level_button max 200
 until level3/level_button max 200
-wait 5
+wait 20
 expect level1 frame 1
 expect level2 frame 1
 expect level3 frame 1
