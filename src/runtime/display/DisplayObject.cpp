@@ -153,4 +153,5 @@ RT_DEFINE_CLASS(rt::DisplayObject, "runtime.display::DisplayObject",
   b.number("width", [](const rt::DisplayObject& o) { return o.width(); }, [](rt::DisplayObject& o, double v) { o.setWidth(v); });
   b.number("height", [](const rt::DisplayObject& o) { return o.height(); }, [](rt::DisplayObject& o, double v) { o.setHeight(v); });
   b.setting<bool>("visible", [](rt::DisplayObject& o, const bool& v) { o.setVisible(v); });
+  b.setting<bool>("mouseEnabled", [](rt::DisplayObject& o, const bool& v) { o.setMouseEnabled(v); });
 )

@@ -181,4 +181,6 @@ void DisplayObjectContainer::collectUnderPoint(Point p, const Matrix& concat, st
 
 }  // namespace rt
 
-RT_DEFINE_CLASS(rt::DisplayObjectContainer, "runtime.display::DisplayObjectContainer")
+RT_DEFINE_CLASS(rt::DisplayObjectContainer, "runtime.display::DisplayObjectContainer",
+  b.setting<bool>("mouseChildren", [](rt::DisplayObjectContainer& o, const bool& v) { o.setMouseChildren(v); });
+)

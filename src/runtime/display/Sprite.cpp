@@ -24,4 +24,6 @@ bool Sprite::hitTestOwnContent(Point local) const { return !graphics_.isEmpty() 
 
 }  // namespace rt
 
-RT_DEFINE_CLASS(rt::Sprite, "runtime.display::Sprite")
+RT_DEFINE_CLASS(rt::Sprite, "runtime.display::Sprite",
+  b.setting<bool>("buttonMode", [](rt::Sprite& o, const bool& v) { o.setButtonMode(v); });
+)

@@ -79,6 +79,7 @@ TEST(Reflection, InstancePropertiesCheckTheirTypes) {
       {"next_frame", 1e12, false}, {"small", 70000.0, false},  {"small", -5.0, true},
       {"next_frame", std::string("4"), false}, {"through_LS", true, true}, {"through_LS", 1.0, false},
       {"label", std::string("x"), true},       {"delay", 2.0, true},       {"alpha", 0.5, true},
+      {"mouseChildren", false, true},          {"mouseEnabled", false, true}, {"buttonMode", true, true},
   };
   for (auto& c : cases) {
     const rt::PropertyDef* p = info.findProperty(c.name);
@@ -88,6 +89,9 @@ TEST(Reflection, InstancePropertiesCheckTheirTypes) {
   EXPECT_EQ(g.next_frame, 4u);
   EXPECT_TRUE(g.through_LS);
   EXPECT_DOUBLE_EQ(g.alpha(), 0.5);  // inherited from the display object's table
+  EXPECT_FALSE(g.mouseChildren());   // content can make decorations transparent to the pointer
+  EXPECT_FALSE(g.mouseEnabled());
+  EXPECT_TRUE(g.buttonMode());
   EXPECT_EQ(info.findProperty("no_such"), nullptr);
 }
 
