@@ -130,35 +130,48 @@ RenderOptions options(int threads, RasterBackend backend = VectorRasterizer::def
   return o;
 }
 
-// Full repaint with cold caches: every shape rasterized again (as when everything changes).
-void BM_FullRepaintCold(benchmark::State& state) {
+// Full repaint where everything changed: every shape turns a little each frame, so every piece
+// is rasterized again (and nothing stands still long enough to be flattened).
+void BM_FullRepaintAllChange(benchmark::State& state) {
   Scene scene;
   PlainCairo cairo;
-  double cairoMs = msPer([&] { cairo.frame(scene.stage); }, 5);
+  auto turn = [&] {
+    for (const auto& c : scene.stage.children()) c->setRotation(c->rotation() + 0.5);
+  };
+  double cairoMs = msPer([&] {
+    turn();
+    cairo.frame(scene.stage);
+  }, 5);
   Renderer r(options(int(state.range(0)), RasterBackend(state.range(1))));
   measured(state, cairoMs, [&] {
-    r.clearCaches();
+    turn();
     benchmark::DoNotOptimize(r.renderFrame(scene.stage).width());
   });
 }
-BENCHMARK(BM_FullRepaintCold)
+BENCHMARK(BM_FullRepaintAllChange)
     ->ArgsProduct({{0, 3}, {int(RasterBackend::Cairo), int(RasterBackend::Agg)}})
     ->ArgNames({"threads", "agg"})
     ->Unit(benchmark::kMillisecond);
 
-// Full repaint from warm caches (the whole frame damaged, nothing re-rasterized).
-void BM_FullRepaintWarm(benchmark::State& state) {
+// Full repaint from warm caches (the whole frame damaged, nothing rasterized again): each
+// piece composited, or the still scene from its flattened raster.
+void BM_FullRepaintFromCaches(benchmark::State& state) {
   Scene scene;
   PlainCairo cairo;
   double cairoMs = msPer([&] { cairo.frame(scene.stage); }, 5);
-  Renderer r(options(int(state.range(0))));
-  r.renderFrame(scene.stage);
+  RenderOptions o = options(int(state.range(0)));
+  o.flattenAfterFrames = state.range(1) ? 30 : 0;
+  Renderer r(o);
+  for (int i = 0; i < 40; ++i) r.renderFrame(scene.stage);
   measured(state, cairoMs, [&] {
     r.invalidateAll();
     benchmark::DoNotOptimize(r.renderFrame(scene.stage).width());
   });
 }
-BENCHMARK(BM_FullRepaintWarm)->Arg(0)->Arg(3)->ArgName("threads")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRepaintFromCaches)
+    ->ArgsProduct({{0, 3}, {0, 1}})
+    ->ArgNames({"threads", "flatten"})
+    ->Unit(benchmark::kMillisecond);
 
 // One 200 x 200 object moves over the scene; plain cairo has to draw the whole frame.
 void BM_TickOneObjectMoves(benchmark::State& state) {

@@ -32,6 +32,7 @@ constexpr int kMaxDepth = 200;        // deeper trees (or mask cycles) are cut o
 constexpr size_t kLeafEntriesSmall = 16, kLeafEntriesBig = 4;
 constexpr int64_t kSmallRaster = 256 * 256;
 constexpr int kGrowRoom = 48;  // extra pixels around art that changes
+constexpr uint32_t kVolatileFrames = 3;  // art changing this many frames in a row is drawn directly
 constexpr uint32_t kMinFlatPieces = 4;  // fewer pieces are composited as they are
 constexpr size_t kFlatsPerContainer = 4;
 constexpr int64_t kBandMinPixels = 1 << 16;
@@ -104,6 +105,7 @@ struct Slot {
 struct LeafEntry {
   uint64_t key = 0;
   uint64_t baseKey = 0;   // the key without the art's version
+  uint64_t linKey = 0;    // the key without the sub-pixel position
   uint64_t version = 0;   // the art version drawn
   IntRect rect;  // in the piece's raster space
   Raster raster;
@@ -132,6 +134,8 @@ struct LeafCache {
   uint64_t markVersion = 0;   // the art version the mark describes
   uint64_t grewFrom = 0;      // that version only added to this earlier one (0: unknown)
   Rectangle grownPart;        // and the local box of what it added
+  uint64_t lastKey = 0, seenPass = 0;
+  uint32_t misses = 0;        // frames in a row whose drawing, scale or turn differs from the last
 };
 
 struct GroupCache {
@@ -188,7 +192,7 @@ struct Node {
   ArtRef art;
   Matrix m;  // art to raster space (linear part and sub-pixel phase)
   int ox = 0, oy = 0;  // raster space origin in the target's space
-  uint64_t key = 0, baseKey = 0;
+  uint64_t key = 0, baseKey = 0, linKey = 0;
   uint64_t grewFrom = 0;  // the art only grew since this version, within `grown` (raster space)
   IntRect grown;
   IntRect need, cover;  // raster space: pixels needed now, pixels worth rasterizing
@@ -555,7 +559,9 @@ struct Renderer::Impl {
     n.coverLimit = ctx.cull.inflated(kCullMargin).translated(-n.ox, -n.oy);
     n.cover = local.intersected(n.coverLimit);
     Hash k;
-    k.u(uint64_t(art.kind)).p(art.ptr).lin(n.m).d(n.m.tx).d(n.m.ty).ct(n.tint).u(uint64_t(n.mode)).u(n.art.smoothing);
+    k.u(uint64_t(art.kind)).p(art.ptr).lin(n.m).ct(n.tint).u(uint64_t(n.mode)).u(n.art.smoothing);
+    n.linKey = Hash(k).u(art.version).h;
+    k.d(n.m.tx).d(n.m.ty);
     n.baseKey = k.h;
     n.key = k.u(art.version).h;
     Hash s;
@@ -895,12 +901,18 @@ struct Renderer::Impl {
   // The raster of an art node: a kept one, or a new entry queued for rasterizing.
   void requestLeaf(Node& n) {
     if (n.entry) return;
+    LeafCache& lc = n.rec->leaf[n.artIndex][size_t(n.mode)];
+    if (lc.seenPass != pass) {  // how long the art has been changing from frame to frame
+      // (moving alone does not count: its sub-pixel positions repeat and are kept)
+      lc.seenPass = pass;
+      lc.misses = lc.lastKey != n.linKey && !n.grewFrom ? lc.misses + 1 : 0;
+      lc.lastKey = n.linKey;
+    }
     if (LeafEntry* e = findLeaf(n)) {
       e->used = pass;
       n.entry = e;
       return;
     }
-    LeafCache& lc = n.rec->leaf[n.artIndex][size_t(n.mode)];
     // Cairo's clipped drawing differs from its unclipped drawing by a level or two: only the
     // AGG rasterizer, which clips exactly, redraws parts of rasters.
     if (n.grewFrom && opt.backend == RasterBackend::Agg)
@@ -917,10 +929,22 @@ struct Renderer::Impl {
           jobs.push_back({&n, e.get(), n.grown.intersected(e->rect), true});
           return;
         }
+    // Art that looks different every frame (turning, scaling, redrawn) gains nothing from a
+    // raster: it is drawn straight into the target, as plain cairo would.
+    if (lc.misses >= kVolatileFrames && n.alpha >= 1 && n.art.kind == ArtKind::Vector) {
+      for (auto& e : lc.entries) cacheBytes -= e->raster.bytes();
+      lc.entries.clear();
+      return;
+    }
     LeafEntry* victim = nullptr;
     for (auto& e : lc.entries)  // the same art whose raster no longer covers enough, or older
       if (e->baseKey == n.baseKey && e->used != pass) victim = e.get();
     bool changing = victim != nullptr;
+    // Several rasters pay for one scale and turn at several sub-pixel positions; rasters of
+    // other scales, turns or versions are the first to go.
+    if (!victim)
+      for (auto& e : lc.entries)
+        if (e->linKey != n.linKey && e->used != pass && (!victim || e->used < victim->used)) victim = e.get();
     size_t limit = n.cover.area() <= kSmallRaster ? kLeafEntriesSmall : kLeafEntriesBig;
     if (!victim && lc.entries.size() < limit) victim = lc.entries.emplace_back(std::make_unique<LeafEntry>()).get();
     if (!victim)
@@ -930,6 +954,7 @@ struct Renderer::Impl {
     cacheBytes -= victim->raster.bytes();  // its memory may serve the new raster
     victim->key = n.key;
     victim->baseKey = n.baseKey;
+    victim->linKey = n.linKey;
     victim->version = n.art.version;
     // Art that changes may grow: leave it room, so that growing in place stays incremental.
     victim->rect = changing ? n.cover.united(n.need.inflated(kGrowRoom)).intersected(n.coverLimit) : n.cover;

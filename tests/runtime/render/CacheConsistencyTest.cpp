@@ -309,6 +309,32 @@ TEST(CacheConsistency, GrowingDrawingsRepaintOnlyWhatGrew) {
   check("open fill grows");
 }
 
+// Art that turns every frame is drawn straight into the frame, art that stops turning is
+// cached again; the pixels never change with that.
+TEST(CacheConsistency, ArtChangingEveryFrameIsDrawnStraight) {
+  AnimatedScene scene;
+  Renderer cachedR, uncachedR(RenderOptions{.caching = false});
+  auto half = disc(100, 60, 20, 0xFF00FF, 0.5, 0x000000, 3);
+  half->setScaleX(1.5);
+  scene.stage.addChild(half);
+  size_t rasterizedWhileTurning = 0, rasterizedAfter = 0;
+  for (int f = 0; f < 16; ++f) {
+    if (f < 10) {
+      scene.spinner->setRotation(f * 11.0);
+      half->setRotation(f * 7.0);
+      scene.mover->setRotation(f * 3.0);
+    }
+    PixelDiff d = diff(cachedR.renderFrame(scene.stage), uncachedR.renderFrame(scene.stage), 2);
+    ASSERT_LE(d.maxChannel, 2) << "frame " << f << " at " << d.firstX << "," << d.firstY;
+    if (f >= 5 && f < 10) rasterizedWhileTurning += cachedR.stats().rasterized;
+    if (f >= 12) rasterizedAfter += cachedR.stats().rasterized;
+  }
+  // While turning, only the translucent one still goes through a raster (its alpha applies to
+  // the whole piece); once still, nothing is rasterized again.
+  EXPECT_LE(rasterizedWhileTurning, 5u);
+  EXPECT_EQ(rasterizedAfter, 0u);
+}
+
 TEST(CacheConsistency, UnchangedFrameRepaintsNothing) {
   AnimatedScene scene;
   Renderer r;
