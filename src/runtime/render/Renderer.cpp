@@ -100,6 +100,8 @@ struct Slot {
   uint64_t frame = 0, sig = 0;
   IntRect bounds;
   uint64_t base = 0, version = 0;  // art pieces: where and how (without the version), and the version
+  uint64_t content = 0, maskTree = 0;  // groups: content key and mask
+  uint64_t maskOwn = 0;                // groups: how the mask (one cached group) composited
 };
 
 struct LeafEntry {
@@ -138,10 +140,24 @@ struct LeafCache {
   uint32_t misses = 0;        // frames in a row whose drawing, scale or turn differs from the last
 };
 
+// What a cached group's direct child was when the group was last drawn.
+struct ChildState {
+  const void* rec = nullptr;
+  uint8_t artIndex = 0;
+  bool group = false;
+  uint64_t key = 0;      // art: its key; group: its tree
+  uint64_t baseKey = 0;  // art: without the version
+  uint64_t version = 0;  // art: the version drawn
+  uint64_t own = 0;      // group: how it composites (and its mask)
+};
+
 struct GroupCache {
   uint64_t key = 0;
+  uint64_t ownKey = 0;   // the key without the children
   IntRect rect;
   Raster raster;
+  Raster source;         // with filters: the pixels before filtering, for partial updates
+  std::vector<ChildState> children;
   uint64_t used = 0;
   uint64_t renderedPass = 0;
   bool ready = false;
@@ -196,16 +212,23 @@ struct Node {
   uint64_t grewFrom = 0;  // the art only grew since this version, within `grown` (raster space)
   IntRect grown;
   IntRect need, cover;  // raster space: pixels needed now, pixels worth rasterizing
-  IntRect coverLimit;   // raster space: pixels that could ever be needed here
+  IntRect coverLimit;   // raster (or group) space: pixels that could ever be needed here
   LeafEntry* entry = nullptr;
   RasterView direct;  // an untransformed, untinted bitmap: composited from its own pixels
   // group
   const FilterList* filters = nullptr;
   int gx = 0, gy = 0;  // group space origin in the target's space (snapped groups)
-  IntRect content;     // snapped groups: raster rectangle in group space
+  IntRect content;     // snapped groups: raster rectangle in group space (coverLimit: the most
+                       // of group space that can matter)
   double fsx = 1, fsy = 1;
   uint64_t contentKey = 0;
   GroupCache* gc = nullptr;
+  uint64_t own = 0;        // how the group composites: blend, alpha, tint, place
+  uint64_t ownKey = 0;     // snapped: the content key without the children
+  int padX = 0, padY = 0;  // filter reach
+  bool partial = false;    // snapped: only `dirty` changed since the cache was drawn
+  IntRect contentDirty;    // group space: changed pixels before filters
+  IntRect dirty;           // group space: changed pixels after filters
 };
 
 struct Ctx {
@@ -327,6 +350,12 @@ bool grewLocally(const Graphics& g, const AppendMark& old, AppendMark& now, Rect
   now.hash = h.h;
   grown = box;
   return prefixOk && local;
+}
+
+// Room for something that grows: half its size on every side, at least kGrowRoom, so that a
+// steadily growing drawing gets a new raster only every so often.
+IntRect withRoom(const IntRect& r) {
+  return r.inflated(std::max(kGrowRoom, std::max(r.w, r.h) / 2));
 }
 
 bool finite(const Matrix& m) { return std::isfinite(m.a + m.b + m.c + m.d + m.tx + m.ty); }
@@ -454,7 +483,7 @@ struct Renderer::Impl {
     for (auto& byIndex : r.leaf)
       for (auto& lc : byIndex)
         for (auto& e : lc.entries) cacheBytes -= e->raster.bytes();
-    for (auto& g : r.groups) cacheBytes -= g.raster.bytes();
+    for (auto& g : r.groups) cacheBytes -= g.raster.bytes() + g.source.bytes();
     for (auto& f : r.flats) cacheBytes -= f->raster.bytes();
   }
 
@@ -580,7 +609,9 @@ struct Renderer::Impl {
       lc.mark = now;
       lc.markVersion = art.version;
     }
-    if (art.kind == ArtKind::Vector && lc.grewFrom != 0) {
+    // Only AGG draws a grown drawing with the old part's pixels exactly as before (cairo's
+    // tessellation moves a level here and there), so only then is growth drawn and damaged alone.
+    if (art.kind == ArtKind::Vector && lc.grewFrom != 0 && opt.backend == RasterBackend::Agg) {
       n.grewFrom = lc.grewFrom;
       Matrix lm = n.m;
       n.grown = IntRect::roundOut(lm.transform(lc.grownPart)).inflated(1);
@@ -868,25 +899,111 @@ struct Renderer::Impl {
     if (snapped) {
       g.gx = gx;
       g.gy = gy;
+      g.padX = padX;
+      g.padY = padY;
       g.content = IntRect{cb.x - padX, cb.y - padY, cb.w + 2 * padX, cb.h + 2 * padY}.intersected(cc.cull);
       g.bounds = g.content.translated(gx, gy);
+      g.coverLimit = cc.cull;
       Hash ck;
-      ck.u(children.h).lin(Pc).r(g.content).d(fsx).d(fsy).u(ctx.opacityOnly);
+      ck.lin(Pc).d(fsx).d(fsy).u(ctx.opacityOnly);
       if (g.filters) ck.filters(*g.filters);
-      g.contentKey = ck.h;
+      g.ownKey = ck.h;
+      g.contentKey = ck.r(g.content).u(children.h).h;
     } else {
       g.bounds = cb;
     }
     if (mm != MaskMode::None) g.bounds = g.bounds.intersected(maskBounds);
     g.bounds = g.bounds.intersected(ctx.cull);
     if (g.bounds.empty() || (snapped && g.content.empty())) return abandon();
+    Hash own;
+    own.u(uint64_t(blend)).u(snapped).u(uint64_t(mm)).d(g.alpha).ct(g.tint);
+    if (snapped) own.u(uint64_t(uint32_t(gx)) << 32 | uint32_t(gy));
+    g.own = own.h;
     Hash s;
-    s.u(uint64_t(blend)).u(snapped).u(uint64_t(mm)).d(g.alpha).ct(g.tint).u(maskTree).r(g.bounds);
-    if (snapped) s.u(uint64_t(uint32_t(gx)) << 32 | uint32_t(gy)).u(g.contentKey);
+    s.u(g.own).u(maskTree).r(g.bounds);
+    if (snapped) s.u(g.contentKey);
     g.sig = s.h;
     g.tree = Hash().u(g.sig).u(children.h).h;
+    if (snapped) findPartial(gi);
     if (blend == BlendMode::Erase && !ctx.isolated) escapingErase = true;
-    if (ctx.root) track(rec, rec->group, snapped ? g.tree : g.sig, g.bounds);
+    if (ctx.root) trackGroup(gi, maskTree);
+  }
+
+  // Whether a cached group changed only where some of its children grew since it was drawn;
+  // sets the group's dirty rectangles (group space) when so.
+  void findPartial(uint32_t gi) {
+    Node& g = nodes[gi];
+    if (!useCaches || g.flat) return;
+    const GroupCache& gc = g.rec->groups[view];
+    if (!gc.ready || gc.ownKey != g.ownKey || !gc.rect.contains(g.content) || gc.key == g.contentKey) return;
+    IntRect d;
+    size_t k = 0;
+    for (uint32_t i = g.maskEnd; i < g.end; i = nodes[i].end, ++k) {
+      if (k >= gc.children.size()) return;
+      const Node& c = nodes[i];
+      const ChildState& st = gc.children[k];
+      if (st.rec != c.rec || st.artIndex != c.artIndex || st.group != (c.type == NodeType::Group)) return;
+      if (c.type == NodeType::Art) {
+        if (c.key == st.key) continue;
+        if (c.baseKey != st.baseKey || c.grewFrom == 0 || c.grewFrom != st.version) return;
+        d = d.united(c.grown.translated(c.ox, c.oy));
+      } else {
+        if (c.tree == st.key) continue;
+        if (!c.snapped || !c.partial || Hash().u(c.own).u(maskTreeOf(c)).h != st.own) return;
+        d = d.united(c.dirty.translated(c.gx, c.gy));
+      }
+    }
+    if (k != gc.children.size()) return;
+    g.partial = true;
+    g.contentDirty = d.intersected(g.content);
+    g.dirty = IntRect{d.x - g.padX, d.y - g.padY, d.w + 2 * g.padX, d.h + 2 * g.padY}.intersected(g.content);
+    if (d.empty()) g.dirty = g.contentDirty = {};
+  }
+
+  uint64_t maskTreeOf(const Node& g) const {
+    Hash mt;
+    for (uint32_t i = g.maskBegin; i < g.maskEnd; i = nodes[i].end) mt.u(nodes[i].tree);
+    return g.maskMode == MaskMode::None ? 0 : mt.h;
+  }
+
+  // Damage of a group on the stage: where it changed when only grown parts of its content or of
+  // its opacity mask changed, else everything it covered and covers.
+  void trackGroup(uint32_t gi, uint64_t maskTree) {
+    Node& g = nodes[gi];
+    Slot& sl = g.rec->group;
+    bool sameOwn = sl.frame + 1 == frame && sl.base == g.own;
+    bool contentOk = !g.snapped || g.contentKey == sl.content || g.partial;
+    bool maskOk = maskTree == sl.maskTree;
+    IntRect maskDirty;
+    const Node* maskGroup = g.maskMode == MaskMode::Alpha && g.maskBegin < g.maskEnd &&
+                                    g.maskEnd == nodes[g.maskBegin].end && nodes[g.maskBegin].type == NodeType::Group &&
+                                    nodes[g.maskBegin].snapped
+                                ? &nodes[g.maskBegin]
+                                : nullptr;
+    uint64_t maskOwn = maskGroup ? Hash().u(maskGroup->own).u(maskTreeOf(*maskGroup)).h : 0;
+    if (!maskOk && maskGroup && maskGroup->partial && maskOwn == sl.maskOwn) {
+      maskOk = true;  // the mask only grew
+      maskDirty = maskGroup->dirty.translated(maskGroup->gx, maskGroup->gy);
+    }
+    if (sameOwn && contentOk && maskOk) {
+      IntRect area = g.bounds.united(sl.bounds);
+      if (g.snapped && g.contentKey != sl.content) region.add(g.dirty.translated(g.gx, g.gy).intersected(area));
+      if (maskTree != sl.maskTree) region.add(maskDirty.intersected(area));
+      // (an in-place group's children are tracked themselves)
+      sl.frame = frame;
+      sl.sig = g.sig;
+      sl.bounds = g.bounds;
+      if (g.rec->visitFrame != frame) {
+        g.rec->visitFrame = frame;
+        visitedCur.push_back(g.rec);
+      }
+    } else {
+      track(g.rec, sl, g.snapped ? g.tree : g.sig, g.bounds);
+    }
+    sl.base = g.own;
+    sl.content = g.contentKey;
+    sl.maskTree = maskTree;
+    sl.maskOwn = maskOwn;
   }
 
   // --- caches --------------------------------------------------------------------------------
@@ -913,9 +1030,7 @@ struct Renderer::Impl {
       n.entry = e;
       return;
     }
-    // Cairo's clipped drawing differs from its unclipped drawing by a level or two: only the
-    // AGG rasterizer, which clips exactly, redraws parts of rasters.
-    if (n.grewFrom && opt.backend == RasterBackend::Agg)
+    if (n.grewFrom)
       for (auto& e : lc.entries)
         if (e->ready && e->baseKey == n.baseKey && e->version == n.grewFrom && e->used != pass &&
             e->rect.contains(n.need)) {
@@ -957,7 +1072,7 @@ struct Renderer::Impl {
     victim->linKey = n.linKey;
     victim->version = n.art.version;
     // Art that changes may grow: leave it room, so that growing in place stays incremental.
-    victim->rect = changing ? n.cover.united(n.need.inflated(kGrowRoom)).intersected(n.coverLimit) : n.cover;
+    victim->rect = changing ? n.cover.united(withRoom(n.need)).intersected(n.coverLimit) : n.cover;
     victim->used = pass;
     victim->ready = false;
     n.entry = victim;
@@ -1088,7 +1203,7 @@ struct Renderer::Impl {
   bool groupFresh(const Node& g) {
     const GroupCache& gc = cacheFor(g);
     if (!useCaches) return gc.renderedPass == pass;
-    return gc.ready && gc.key == g.contentKey && gc.rect == g.content;
+    return gc.ready && gc.key == g.contentKey && gc.rect.contains(g.content);
   }
 
   // --- the three walks over what a region needs: leaves, groups, pixels -------------------------
@@ -1129,23 +1244,88 @@ struct Renderer::Impl {
     gc.used = pass;
     if (!groupFresh(g)) {
       prepareGroups(g.maskEnd, g.end, g.content);
-      if (gc.raster.rect() == g.content && !gc.raster.empty()) {
-        Compositor::clear(gc.raster.view(), g.content);
+      bool partial = g.partial && useCaches && gc.ready && gc.rect.contains(g.content) &&
+                     gc.raster.rect() == gc.rect && (!g.filters || gc.source.rect() == gc.rect);
+      if (partial) {
+        patchGroup(g, gc);
+        stats.groupsPatched++;
       } else {
-        cacheBytes -= gc.raster.bytes();
-        gc.raster = Raster(g.content);
-        cacheBytes += gc.raster.bytes();
+        redrawGroup(g, gc);
+        stats.groupsRendered++;
       }
-      RasterView v = gc.raster.view();
-      paintRange(g.maskEnd, g.end, v, g.content);
-      if (g.filters) FilterEffects::apply(*g.filters, v, g.fsx, g.fsy, g.opacityOnly);
       gc.key = g.contentKey;
-      gc.rect = g.content;
+      gc.ownKey = g.ownKey;
+      gc.rect = gc.raster.empty() ? g.content : gc.raster.rect();
       gc.ready = true;
       gc.renderedPass = pass;
-      stats.groupsRendered++;
+      gc.children.clear();
+      for (uint32_t i = g.maskEnd; i < g.end; i = nodes[i].end) {
+        const Node& c = nodes[i];
+        ChildState st;
+        st.rec = c.rec;
+        st.artIndex = c.artIndex;
+        st.group = c.type == NodeType::Group;
+        st.key = st.group ? c.tree : c.key;
+        st.baseKey = c.baseKey;
+        st.version = c.art.version;
+        st.own = st.group ? Hash().u(c.own).u(maskTreeOf(c)).h : 0;
+        gc.children.push_back(st);
+      }
     }
     g.gc = &gc;
+  }
+
+  // A raster of the group's rectangle, reused when it has the size already.
+  void fresh(Raster& r, const IntRect& rect) {
+    if (r.rect() == rect && !r.empty()) {
+      Compositor::clear(r.view(), rect);
+      return;
+    }
+    cacheBytes -= r.bytes();
+    r = Raster(rect);
+    cacheBytes += r.bytes();
+  }
+
+  void redrawGroup(Node& g, GroupCache& gc) {
+    // A group whose content changes may grow: leave it room, so that growth can be patched.
+    IntRect rect = g.content;
+    if (useCaches && !g.flat && gc.ready && gc.ownKey == g.ownKey && gc.key != g.contentKey)
+      rect = (gc.raster.rect().contains(g.content) ? gc.raster.rect() : withRoom(g.content))
+                 .intersected(g.coverLimit.united(g.content));
+    fresh(gc.raster, rect);
+    RasterView v = gc.raster.view();
+    if (!g.filters) {
+      if (!gc.source.empty()) {
+        cacheBytes -= gc.source.bytes();
+        gc.source = Raster();
+      }
+      paintRange(g.maskEnd, g.end, v, rect);
+      return;
+    }
+    // Filtered groups keep what they drew before filtering, so that a later change can be
+    // filtered again where it is.
+    fresh(gc.source, rect);
+    RasterView src = gc.source.view();
+    paintRange(g.maskEnd, g.end, src, rect);
+    Compositor::composite(CompositeOp::Source, src, v, rect);
+    FilterEffects::apply(*g.filters, v, g.fsx, g.fsy, g.opacityOnly);
+  }
+
+  // Draws only where the group's children grew. Filters reach padX/padY, so the filtered
+  // pixels of `dirty` come from the source within dirty grown by that reach.
+  void patchGroup(Node& g, GroupCache& gc) {
+    if (g.contentDirty.empty()) return;
+    RasterView target = g.filters ? gc.source.view() : gc.raster.view();
+    Compositor::clear(target, g.contentDirty);
+    paintRange(g.maskEnd, g.end, target, g.contentDirty);
+    if (!g.filters) return;
+    IntRect from = IntRect{g.dirty.x - g.padX, g.dirty.y - g.padY, g.dirty.w + 2 * g.padX, g.dirty.h + 2 * g.padY}
+                       .intersected(gc.rect);
+    Raster tmp(from);
+    RasterView tv = tmp.view();
+    Compositor::composite(CompositeOp::Source, gc.source.view(), tv, from);
+    FilterEffects::apply(*g.filters, tv, g.fsx, g.fsy, g.opacityOnly);
+    Compositor::composite(CompositeOp::Source, tv, gc.raster.view(), g.dirty);
   }
 
   // Paints the sibling nodes [b, e) into dst (their target space) within clip. Reads only what
@@ -1286,6 +1466,7 @@ struct Renderer::Impl {
       uint64_t used;
       Raster* raster;
       bool* ready;
+      Raster* source = nullptr;  // a group's unfiltered pixels go with its raster
     };
     std::vector<Item> items;
     for (auto& [obj, r] : recs) {
@@ -1294,7 +1475,7 @@ struct Renderer::Impl {
           for (auto& e : lc.entries)
             if (!e->raster.empty() && e->used != pass) items.push_back({e->used, &e->raster, &e->ready});
       for (auto& g : r.groups)
-        if (!g.raster.empty() && g.used != pass) items.push_back({g.used, &g.raster, &g.ready});
+        if (!g.raster.empty() && g.used != pass) items.push_back({g.used, &g.raster, &g.ready, &g.source});
       for (auto& f : r.flats)
         if (!f->raster.empty() && f->used != pass) items.push_back({f->used, &f->raster, &f->ready});
     }
@@ -1305,6 +1486,10 @@ struct Renderer::Impl {
       cacheBytes -= it.raster->bytes();
       *it.raster = Raster();
       *it.ready = false;
+      if (it.source) {
+        cacheBytes -= it.source->bytes();
+        *it.source = Raster();
+      }
     }
   }
 

@@ -335,6 +335,50 @@ TEST(CacheConsistency, ArtChangingEveryFrameIsDrawnStraight) {
   EXPECT_EQ(rasterizedAfter, 0u);
 }
 
+// Colouring: a cached picture revealed through a cached, blurred stroke that grows. Each tick
+// the stroke's group is patched and filtered again only around the new segment, and only
+// there is the frame repainted.
+TEST(CacheConsistency, GrowingSoftMaskPatchesOnlyAroundTheNewSegment) {
+  Runtime runtime(240, 180);
+  auto back = box(0, 0, 240, 180, 0xEEEEEE);
+  runtime.stage().addChild(back);
+  auto picture = std::make_shared<Sprite>();
+  for (int i = 0; i < 12; ++i) {
+    picture->graphics().beginFill(0x101010u * i + 0x2040C0u);
+    picture->graphics().drawCircle(20 + i * 17, 30 + (i % 3) * 50, 30);
+  }
+  picture->setCacheAsBitmap(true);
+  auto stroke = std::make_shared<Shape>();
+  stroke->setCacheAsBitmap(true);
+  stroke->setFilters({BlurFilter{6, 6, 2}});
+  stroke->graphics().lineStyle(20, 0xFF0000);
+  stroke->graphics().moveTo(20, 20);
+  picture->addChild(stroke);
+  picture->setMask(stroke);
+  picture->setX(10.4);
+  picture->setY(8.7);
+  runtime.stage().addChild(picture);
+  Renderer cachedR, uncachedR(RenderOptions{.caching = false});
+  size_t patched = 0, redrawn = 0, smallFrames = 0;
+  for (int f = 0; f < 25; ++f) {
+    stroke->graphics().lineTo(20 + f * 8, 20 + (f % 4) * 30);
+    PixelDiff d = diff(cachedR.renderFrame(runtime.stage()), uncachedR.renderFrame(runtime.stage()), 2);
+    ASSERT_LE(d.maxChannel, 2) << "frame " << f << " at " << d.firstX << "," << d.firstY;
+    if (f >= 3) {
+      patched += cachedR.stats().groupsPatched;
+      redrawn += cachedR.stats().groupsRendered;
+      if (std::getenv("ZEN_RENDER_TRACE"))
+        for (const IntRect& r : cachedR.damage()) printf("f%d damage %d,%d %dx%d\n", f, r.x, r.y, r.w, r.h);
+      // The segment's box grown by the pen and twice the blur reach, not the whole picture.
+      if (cachedR.stats().paintedPixels < 60 * 130) ++smallFrames;
+    }
+  }
+  // Now and then the stroke outgrows its raster's room (which then grows by half).
+  EXPECT_LE(redrawn, 3u);
+  EXPECT_GE(patched, 18u);
+  EXPECT_GE(smallFrames, 18u);
+}
+
 TEST(CacheConsistency, UnchangedFrameRepaintsNothing) {
   AnimatedScene scene;
   Renderer r;
