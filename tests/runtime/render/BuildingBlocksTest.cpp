@@ -48,12 +48,7 @@ TEST(DamageRegion, MergesOverlapsKeepsDistantRectsApartAndStaysDisjoint) {
 
 TEST(DamageRegion, ManyScatteredRectsAreMergedDownToTheLimit) {
   DamageRegion r;
-  int64_t covered = 0;
-  for (int i = 0; i < 100; ++i) {
-    IntRect a{(i * 97) % 1000, (i * 61) % 700, 8, 8};
-    r.add(a);
-    covered += a.area();
-  }
+  for (int i = 0; i < 100; ++i) r.add(IntRect{(i * 97) % 1000, (i * 61) % 700, 8, 8});
   EXPECT_LE(r.rects().size(), DamageRegion::MAX_RECTS);
   EXPECT_TRUE(disjoint(r.rects()));
   for (int i = 0; i < 100; ++i) EXPECT_TRUE(r.intersects({(i * 97) % 1000, (i * 61) % 700, 8, 8})) << i;
