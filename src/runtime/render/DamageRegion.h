@@ -11,12 +11,18 @@ namespace rt {
 struct IntRect {
   int x = 0, y = 0, w = 0, h = 0;
 
+  /// The empty rectangle.
   constexpr IntRect() = default;
+  /// Left, top, width, height.
   constexpr IntRect(int px, int py, int pw, int ph) : x(px), y(py), w(pw), h(ph) {}
 
+  /// True without any pixel.
   constexpr bool empty() const { return w <= 0 || h <= 0; }
+  /// One past the last column.
   constexpr int right() const { return x + w; }
+  /// One past the last row.
   constexpr int bottom() const { return y + h; }
+  /// Pixel count (0 when empty).
   constexpr int64_t area() const { return empty() ? 0 : int64_t(w) * h; }
   constexpr bool operator==(const IntRect&) const = default;
 
@@ -27,6 +33,7 @@ struct IntRect {
     if (r <= l || b <= t) return {};
     return {l, t, r - l, b - t};
   }
+  /// True when they share a pixel.
   constexpr bool intersects(const IntRect& o) const { return !intersected(o).empty(); }
   /// The smallest rectangle holding both; an empty operand is ignored.
   constexpr IntRect united(const IntRect& o) const {
@@ -35,10 +42,13 @@ struct IntRect {
     int l = std::min(x, o.x), t = std::min(y, o.y);
     return {l, t, std::max(right(), o.right()) - l, std::max(bottom(), o.bottom()) - t};
   }
+  /// True when every pixel of `o` is inside (an empty `o` always is).
   constexpr bool contains(const IntRect& o) const {
     return o.empty() || (!empty() && o.x >= x && o.y >= y && o.right() <= right() && o.bottom() <= bottom());
   }
+  /// Moved by (dx, dy).
   constexpr IntRect translated(int dx, int dy) const { return {x + dx, y + dy, w, h}; }
+  /// Grown by d pixels on every side (empty stays empty).
   constexpr IntRect inflated(int d) const { return empty() ? IntRect{} : IntRect{x - d, y - d, w + 2 * d, h + 2 * d}; }
 
   /// The pixels that a real rectangle touches (rounded outwards); empty stays empty. Huge
@@ -53,6 +63,7 @@ struct IntRect {
     if (rr <= l || b <= t) return {};
     return {int(l), int(t), int(rr - l), int(b - t)};
   }
+  /// The same rectangle in real coordinates.
   Rectangle toRectangle() const { return {double(x), double(y), double(w), double(h)}; }
 };
 
@@ -66,17 +77,23 @@ class DamageRegion {
 
   /// Adds a rectangle (empty ones are ignored).
   void add(const IntRect& r);
+  /// Adds every rectangle of another region.
   void add(const DamageRegion& o) {
     for (const IntRect& r : o.rects_) add(r);
   }
   /// Keeps only the part inside `bounds`.
   void clip(const IntRect& bounds);
+  /// Nothing changed.
   void clear() { rects_.clear(); }
+  /// True when nothing changed.
   bool empty() const { return rects_.empty(); }
+  /// The rectangles, disjoint.
   const std::vector<IntRect>& rects() const { return rects_; }
   /// Pixels covered (the rectangles are disjoint).
   int64_t area() const;
+  /// The box around all rectangles.
   IntRect bounds() const;
+  /// True when a rectangle of the region shares a pixel with `r`.
   bool intersects(const IntRect& r) const;
 
  private:

@@ -13,12 +13,13 @@ enum class PixelFormat : uint8_t { ARGB32, A8 };
 /// A window onto pixels that lie somewhere in a coordinate space: pixel (0, 0) of the memory
 /// is point (x, y) of the space. It does not own the memory.
 struct RasterView {
-  uint8_t* data = nullptr;
-  int stride = 0;  ///< bytes per row
-  int width = 0, height = 0;
-  int x = 0, y = 0;  ///< position of the first pixel in its space
-  PixelFormat format = PixelFormat::ARGB32;
+  uint8_t* data = nullptr;   ///< first pixel
+  int stride = 0;            ///< bytes per row
+  int width = 0, height = 0; ///< in pixels
+  int x = 0, y = 0;          ///< position of the first pixel in its space
+  PixelFormat format = PixelFormat::ARGB32;  ///< layout of the pixels
 
+  /// True when there are no pixels.
   bool empty() const { return !data || width <= 0 || height <= 0; }
   /// The covered pixels, in the space.
   IntRect rect() const { return {x, y, width, height}; }
@@ -33,6 +34,7 @@ struct RasterView {
 /// cairo can draw into it. New rasters are fully transparent.
 class Raster {
  public:
+  /// An empty raster.
   Raster() = default;
   /// A raster covering `r` of its space; an empty rectangle gives an empty raster.
   Raster(const IntRect& r, PixelFormat format = PixelFormat::ARGB32);
@@ -42,12 +44,17 @@ class Raster {
   Raster(const Raster&) = delete;
   Raster& operator=(const Raster&) = delete;
 
+  /// True for a raster without pixels.
   bool empty() const { return !surface_; }
+  /// The covered pixels, in its space.
   IntRect rect() const { return rect_; }
+  /// Layout of the pixels.
   PixelFormat format() const { return format_; }
+  /// A view of all its pixels, placed in its space.
   RasterView view() const;
   /// The cairo surface (its device offset is 0: cairo's pixel 0 is rect().x, rect().y).
   cairo_surface_t* surface() const { return surface_; }
+  /// Memory held by the pixels.
   size_t bytes() const;
   /// Moves the raster in its space without touching the pixels.
   void moveTo(int x, int y) { rect_.x = x; rect_.y = y; }

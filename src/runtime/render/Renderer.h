@@ -69,11 +69,13 @@ struct RenderStats {
 /// thread calls it (it uses helper threads itself).
 class Renderer {
  public:
+  /// A renderer with its own caches and helper threads.
   explicit Renderer(RenderOptions options = {});
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
+  /// The options in use (threads resolved to a number).
   const RenderOptions& options() const;
 
   /// Draws the stage into the framebuffer (stage size, device pixels) and returns it. Only the
@@ -103,6 +105,7 @@ class Renderer {
   /// ancestors' alpha and visibility do not. `ownContentOnly` leaves the children out.
   int opacityAt(const DisplayObject& object, Point stagePoint, bool ownContentOnly = false);
 
+  /// What the last frame, draw or probe did.
   const RenderStats& stats() const;
 
  private:

@@ -16,6 +16,7 @@ class WorkerPool {
  public:
   /// Starts `threads` helper threads.
   explicit WorkerPool(int threads);
+  /// Stops and joins the threads.
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
