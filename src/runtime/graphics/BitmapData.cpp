@@ -207,6 +207,18 @@ Histogram BitmapData::histogram(const Rectangle& r) const {
   return h;
 }
 
+std::vector<uint32_t> BitmapData::alphaHistogram(const Rectangle& r) const {
+  std::vector<uint32_t> counts(256, 0);
+  int x0, y0, x1, y1;
+  if (!clip(r, x0, y0, x1, y1)) return counts;
+  cairo_surface_flush(surface_);
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* p = row(y);
+    for (int x = x0; x < x1; ++x) ++counts[p[x] >> 24];  // premultiplying keeps the alpha as it is
+  }
+  return counts;
+}
+
 std::shared_ptr<BitmapData> BitmapData::clone() const {
   if (!surface_) return std::shared_ptr<BitmapData>(new BitmapData());
   auto c = std::make_shared<BitmapData>(width_, height_, transparent_, 0);

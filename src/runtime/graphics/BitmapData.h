@@ -65,6 +65,9 @@ class BitmapData {
   Histogram histogram(const Rectangle& r) const;
   /// Counts over the whole bitmap.
   Histogram histogram() const { return histogram(rect()); }
+  /// Only the opacity counts (256 bins) over the clipped rectangle: what colouring measures,
+  /// without the cost of un-premultiplying the colours.
+  std::vector<uint32_t> alphaHistogram(const Rectangle& r) const;
   /// An independent copy.
   std::shared_ptr<BitmapData> clone() const;
   /// Frees the pixels; the bitmap becomes 0 x 0.

@@ -405,7 +405,14 @@ void Graphics::walk(const std::vector<PathItem>& items, BoundsWalk& w, const Mat
       };
       auto line = [&](Point p) {
         Point d = unit(p - w.cur);
-        if (isZero(d)) return;
+        if (isZero(d)) {
+          // A zero-length segment draws a dot with round caps (a brush click), nothing otherwise.
+          if (stroked && it.line.caps == CapStyle::Round) {
+            addFill(p);
+            disc(p);
+          }
+          return;
+        }
         enter(d);
         addFill(p);
         if (stroked) {

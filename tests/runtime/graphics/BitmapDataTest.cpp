@@ -154,6 +154,9 @@ TEST(BitmapData, GetPixelsAndHistogram) {
   EXPECT_EQ(part.alpha[0], 26u);
   Histogram none = b.histogram({50, 50, 5, 5});
   EXPECT_EQ(none.alpha[0], 0u);
+  // The opacity-only count agrees with the full histogram, clipping included.
+  for (const Rectangle& r : {b.rect(), Rectangle{0, 0, 3, 10}, Rectangle{50, 50, 5, 5}})
+    EXPECT_EQ(b.alphaHistogram(r), b.histogram(r).alpha);
 }
 
 TEST(BitmapData, CloneDisposeAndCairoDrawing) {

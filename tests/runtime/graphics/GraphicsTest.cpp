@@ -125,6 +125,20 @@ TEST(Graphics, StrokeBoundsMatchCairoExtents) {
   }
 }
 
+TEST(Graphics, ARoundCappedDotHasTheSizeOfItsPen) {
+  Graphics dot;
+  dot.lineStyle(10, 0xff0000);
+  dot.moveTo(20, 30);
+  dot.lineTo(20, 30);  // a brush click: no length, yet it draws a disc
+  expectRect(dot.bounds(true), 15, 25, 10, 10, 1e-9);
+  EXPECT_TRUE(dot.hitTest({22, 32}));
+  Graphics square;
+  square.lineStyle(10, 0xff0000, 1, CapStyle::Square);
+  square.moveTo(20, 30);
+  square.lineTo(20, 30);  // draws nothing
+  EXPECT_TRUE(square.bounds(true).isEmpty());
+}
+
 TEST(Graphics, BoundsUnderMatrixAreTight) {
   Graphics g;
   g.lineStyle(2, 0);
