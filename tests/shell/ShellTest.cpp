@@ -7,6 +7,7 @@
 #include "platform/links/LinkOpener.h"
 #include "runtime/display/MouseEvent.h"
 #include "runtime/display/Runtime.h"
+#include "runtime/movie/Movie.h"
 #include "shell/Main.h"
 #include "shell/ShellButton.h"
 #include "shell/SoundButton.h"
@@ -23,6 +24,7 @@ class Shell : public ::testing::Test {
   platform::Mixer mixer;
   platform::RecordingLinkOpener links;
   int moviesOpened = 0;
+  std::vector<std::shared_ptr<rt::Movie>> movies;
 
   void SetUp() override {
     fs::create_directories(dir / "game");
@@ -32,7 +34,17 @@ class Shell : public ::testing::Test {
     s.appFolder = dir;
     s.mixer = &mixer;
     s.links = &links;
-    platform::Loader::setMovieOpener([this](const std::string&, std::string*) {
+    // The shell's art movies load for real; the game is a stand-in sprite.
+    platform::Loader::setMovieOpener([this](const std::string& folder, std::string* error) -> std::shared_ptr<rt::DisplayObject> {
+      if (fs::path(folder).filename() != "game") {
+        auto load = rt::Movie::load(folder);
+        if (!load.ok()) {
+          *error = load.errorText();
+          return nullptr;
+        }
+        movies.push_back(load.movie);
+        return load.movie->instantiateRoot();
+      }
       ++moviesOpened;
       auto movie = std::make_shared<rt::Sprite>();
       movie->setName("movie");

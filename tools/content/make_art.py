@@ -115,12 +115,37 @@ def main():
             count += 1
     write_index(art_root, written)
     shell_root = os.path.join(root, 'content', 'shell')
+    os.makedirs(shell_root, exist_ok=True)
     for piece, name in art_shell.pieces():
-        os.makedirs(shell_root, exist_ok=True)
-        with open(os.path.join(shell_root, name), 'w') as fh:
-            fh.write(piece.svg())
+        base = name[:-len('.svg')]
+        if base in SHELL_MOVIES:
+            # The shell's buttons load their art as small movies: a folder with the drawing.
+            folder = os.path.join(shell_root, base)
+            os.makedirs(folder, exist_ok=True)
+            with open(os.path.join(folder, 'art.svg'), 'w') as fh:
+                fh.write(piece.svg())
+            with open(os.path.join(folder, 'movie.json'), 'w') as fh:
+                fh.write(shell_movie(base))
+        else:
+            with open(os.path.join(shell_root, name), 'w') as fh:
+                fh.write(piece.svg())
         count += 1
     print(f'{count} SVG files written')
+
+
+SHELL_MOVIES = ('PrivacyPolicy', 'MoreGames', 'RateUs')
+
+
+def shell_movie(name):
+    return ('// The ' + name + ' button of the host shell: one drawing, stretched by the shell.\n'
+            '{\n'
+            '  "version": 1,\n'
+            '  "document": "' + name + '",\n'
+            '  "symbols": {\n'
+            '    "art": { "type": "shape", "art": "art.svg" },\n'
+            '    "' + name + '": { "type": "clip", "layers": [ { "place": { "symbol": "art", "name": "art" } } ] }\n'
+            '  }\n'
+            '}\n')
 
 
 if __name__ == '__main__':
