@@ -142,6 +142,7 @@ int App::run(const std::function<void(rt::Runtime&)>& start) {
     script->setWindowShot([this](const std::string& f, std::string* e) { return writeWindowShot(f, e); });
     if (!script->parseError().empty()) {
       rt::trace(script->parseError());
+      rt::trace(ScriptRunner::usageLine());
       return 2;
     }
   }

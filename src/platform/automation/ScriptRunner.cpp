@@ -296,6 +296,11 @@ bool ScriptRunner::run(Command& c) {
   return fail(c, "unknown command");
 }
 
+const char* ScriptRunner::usageLine() {
+  return "script commands: wait N | move X Y | down | up | key menu | click PATH | drag FROM to TO [in N] | "
+         "until PATH [max N] | shot FILE | windowshot FILE | tree FILE | expect PATH visible|hidden|frame N|count N";
+}
+
 std::string ScriptRunner::treeJson(rt::Stage& stage) { return treeOf(stage, stage).dump(1) + "\n"; }
 
 }  // namespace platform

@@ -30,6 +30,8 @@ class ScriptRunner {
   /// "name:line: command: why" of the failed command.
   const std::string& failure() const { return failure_; }
 
+  /// One line listing the commands, printed after a malformed script.
+  static const char* usageLine();
   /// JSON of the display tree under the stage (names, classes, visibility, frames, bounds).
   static std::string treeJson(rt::Stage& stage);
 
