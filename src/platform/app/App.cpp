@@ -43,8 +43,8 @@ App::App(const Options& options) : options_(options) {
   renderer_ = makeFrameRenderer(options_.width, options_.height);
 
   auto& s = services();
-  auto folder = AppFolder::locate();
-  s.appFolder = folder ? *folder : std::filesystem::current_path();
+  auto located = AppFolder::locate();
+  s.appFolder = located ? *located : std::filesystem::current_path();
   sounds_ = std::make_unique<SoundLibrary>(s.appFolder, [](const std::string& l) { rt::trace(l); });
   if (options_.headless) links_ = std::make_unique<RecordingLinkOpener>();
   else links_ = std::make_unique<XdgLinkOpener>();

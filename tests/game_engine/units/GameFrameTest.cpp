@@ -152,10 +152,13 @@ TEST_F(GameFrameTest, ButtonsSendTheirEventsAndOneTimeButtonsOnlyOnce) {
         EXPECT_FALSE(done->through_LS);
         EXPECT_EQ(done->body, nullptr);
       }
-      if (c.paramType == Done::TYPE_BACK) EXPECT_EQ(done->count, 1u);
+      if (c.paramType == Done::TYPE_BACK) {
+        EXPECT_EQ(done->count, 1u);
+      }
     }
-    if (auto replay = std::dynamic_pointer_cast<ev::GameEventUnitReplayParameter>(sent[0].params))
+    if (auto replay = std::dynamic_pointer_cast<ev::GameEventUnitReplayParameter>(sent[0].params)) {
       EXPECT_TRUE(replay->with_transition);
+    }
   }
 }
 
