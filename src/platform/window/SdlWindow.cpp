@@ -78,6 +78,10 @@ class SdlWindow : public Window {
           }
           break;
         case SDL_KEYDOWN:
+          // On a desktop the player expects Escape to leave full screen and F11 to toggle it.
+          if (e.key.keysym.sym == SDLK_ESCAPE && fullscreen_) runtime.stage().setDisplayState(rt::Stage::NORMAL);
+          if (e.key.keysym.sym == SDLK_F11)
+            runtime.stage().setDisplayState(fullscreen_ ? rt::Stage::NORMAL : rt::Stage::FULL_SCREEN_INTERACTIVE);
           if (unsigned k = runtimeKey(e.key.keysym.sym)) runtime.keyDown(k);
           break;
         default: break;
