@@ -1,4 +1,5 @@
 #include "runtime/graphics/Graphics.h"
+#include "runtime/graphics/CairoStyle.h"
 
 #include <cairo.h>
 
@@ -57,20 +58,6 @@ struct ThreadHitContext {
   }
 };
 
-cairo_line_cap_t toCairo(CapStyle c) {
-  switch (c) {
-    case CapStyle::Butt: return CAIRO_LINE_CAP_BUTT;
-    case CapStyle::Square: return CAIRO_LINE_CAP_SQUARE;
-    default: return CAIRO_LINE_CAP_ROUND;
-  }
-}
-cairo_line_join_t toCairo(JointStyle j) {
-  switch (j) {
-    case JointStyle::Miter: return CAIRO_LINE_JOIN_MITER;
-    case JointStyle::Bevel: return CAIRO_LINE_JOIN_BEVEL;
-    default: return CAIRO_LINE_JOIN_ROUND;
-  }
-}
 
 void applyStroke(cairo_t* cr, const LineStyle& l) {
   cairo_set_line_width(cr, l.thickness);

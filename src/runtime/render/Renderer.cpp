@@ -1,4 +1,5 @@
 #include "runtime/render/Renderer.h"
+#include "runtime/graphics/PathDots.h"
 
 #include <cairo.h>
 
@@ -259,30 +260,7 @@ Rectangle withDegenerateCaps(const Graphics& g, const Matrix& lin, Rectangle r) 
   for (const PathItem& it : g.items()) {
     if (it.line.paint.kind == Paint::Kind::None || it.line.caps == CapStyle::Butt) continue;
     double h = std::max(it.line.thickness, 0.0) / 2 * (it.line.caps == CapStyle::Square ? std::sqrt(2.0) : 1.0);
-    size_t k = 0;
-    Point start;
-    bool any = false, moved = false;
-    auto flush = [&] {
-      if (any && !moved) r = r.united(lin.transform(Rectangle{start.x - h, start.y - h, 2 * h, 2 * h}));
-    };
-    auto see = [&](Point p) {
-      any = true;
-      moved = moved || p.x != start.x || p.y != start.y;
-    };
-    for (PathOp op : it.ops) {
-      switch (op) {
-        case PathOp::MoveTo:
-          flush();
-          start = it.pts[k++];
-          any = moved = false;
-          break;
-        case PathOp::LineTo: see(it.pts[k++]); break;
-        case PathOp::QuadTo: see(it.pts[k]); see(it.pts[k + 1]); k += 2; break;
-        case PathOp::CubicTo: see(it.pts[k]); see(it.pts[k + 1]); see(it.pts[k + 2]); k += 3; break;
-        case PathOp::Close: see(start); break;
-      }
-    }
-    flush();
+    forEachDot(it, [&](Point start) { r = r.united(lin.transform(Rectangle{start.x - h, start.y - h, 2 * h, 2 * h})); });
   }
   return r;
 }

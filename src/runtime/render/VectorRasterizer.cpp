@@ -1,4 +1,6 @@
 #include "runtime/render/VectorRasterizer.h"
+#include "runtime/graphics/CairoStyle.h"
+#include "runtime/graphics/PathDots.h"
 
 #include <cairo.h>
 
@@ -28,20 +30,6 @@ bool draws(const PathItem& it) {
          (it.fill.kind != Paint::Kind::None || it.line.paint.kind != Paint::Kind::None);
 }
 
-cairo_line_cap_t toCairo(CapStyle c) {
-  switch (c) {
-    case CapStyle::Butt: return CAIRO_LINE_CAP_BUTT;
-    case CapStyle::Square: return CAIRO_LINE_CAP_SQUARE;
-    default: return CAIRO_LINE_CAP_ROUND;
-  }
-}
-cairo_line_join_t toCairo(JointStyle j) {
-  switch (j) {
-    case JointStyle::Miter: return CAIRO_LINE_JOIN_MITER;
-    case JointStyle::Bevel: return CAIRO_LINE_JOIN_BEVEL;
-    default: return CAIRO_LINE_JOIN_ROUND;
-  }
-}
 
 // One item with cairo, as Graphics::render draws it but with tinted paints.
 void drawItemCairo(cairo_t* cr, const PathItem& it, const ColorTransform& tint, PaintMode mode) {
@@ -212,15 +200,11 @@ void buildPath(const PathItem& it, agg::path_storage& ps) {
 // with round caps, AGG's stroker draws nothing. Adds those dots.
 void addDegenerateDots(const PathItem& it, agg::trans_affine& mtx, bool hairline, agg::path_storage& out) {
   if (it.line.caps != CapStyle::Round) return;
-  size_t k = 0;
-  Point start;
-  bool any = false, moved = false;
   double h = hairline ? 0.5 : it.line.thickness / 2;
   double px = hairline ? h : h * std::sqrt(std::abs(mtx.determinant()));  // radius in pixels
   // Enough sides that the polygon stays within 1/50 pixel of the circle.
   int steps = std::clamp(int(std::ceil(kPi / std::acos(std::max(-1.0, 1 - 0.02 / std::max(px, 0.02))))), 8, 512);
-  auto flush = [&]() {
-    if (!any || moved) return;
+  forEachDot(it, [&](Point start) {
     if (hairline) {
       double x = start.x, y = start.y;
       mtx.transform(&x, &y);
@@ -231,25 +215,7 @@ void addDegenerateDots(const PathItem& it, agg::trans_affine& mtx, bool hairline
       agg::conv_transform<agg::ellipse> t(e, mtx);
       out.concat_path(t);
     }
-  };
-  auto see = [&](Point p) {
-    any = true;
-    if (p.x != start.x || p.y != start.y) moved = true;
-  };
-  for (PathOp op : it.ops) {
-    switch (op) {
-      case PathOp::MoveTo:
-        flush();
-        start = it.pts[k++];
-        any = moved = false;
-        break;
-      case PathOp::LineTo: see(it.pts[k++]); break;
-      case PathOp::QuadTo: see(it.pts[k]); see(it.pts[k + 1]); k += 2; break;
-      case PathOp::CubicTo: see(it.pts[k]); see(it.pts[k + 1]); see(it.pts[k + 2]); k += 3; break;
-      case PathOp::Close: see(start); break;
-    }
-  }
-  flush();
+  });
 }
 
 // Items that AGG draws here: solid paints without a fill-and-stroke group.
