@@ -1,4 +1,5 @@
 #include "platform/files/AtomicFile.h"
+#include <optional>
 
 #include <atomic>
 #include <cerrno>
@@ -102,6 +103,20 @@ WriteResult success(const std::filesystem::path& path) {
     return r;
 }
 
+// Writes the bytes into a fresh temporary file of the folder. On failure returns why (naming
+// `folder`, or `target` for what could not be written) and leaves no temporary file behind.
+std::optional<WriteResult> stageTemp(int dirFd, const std::string& folder, const std::string& target,
+                                     std::span<const uint8_t> bytes, std::string* temp) {
+    int err = 0;
+    int fd = makeTemp(dirFd, temp, &err);
+    if (fd < 0) return failure("cannot create a file in '" + folder + "': " + errnoText(err));
+    if (!fillAndClose(fd, bytes, &err)) {
+        ::unlinkat(dirFd, temp->c_str(), 0);
+        return failure("cannot write " + target + ": " + errnoText(err));
+    }
+    return std::nullopt;
+}
+
 // Outcome of trying to claim one candidate name.
 enum class Claimed { Done, Taken, Unsupported, Failed };
 
@@ -153,14 +168,9 @@ WriteResult AtomicFile::writeUnique(const std::filesystem::path& folder, const s
     DirHandle dir(folder);
     if (dir.fd < 0) return failure("cannot open folder '" + folder.string() + "': " + errnoText(errno));
 
-    int err = 0;
     std::string temp;
-    int fd = makeTemp(dir.fd, &temp, &err);
-    if (fd < 0) return failure("cannot create a file in '" + folder.string() + "': " + errnoText(err));
-    if (!fillAndClose(fd, bytes, &err)) {
-        ::unlinkat(dir.fd, temp.c_str(), 0);
-        return failure("cannot write to '" + folder.string() + "': " + errnoText(err));
-    }
+    if (auto failed = stageTemp(dir.fd, folder.string(), "to '" + folder.string() + "'", bytes, &temp)) return *failed;
+    int err = 0;
 
     Claim method = claim;
     for (int n = 1; n <= MAX_CANDIDATES; ++n) {
@@ -207,14 +217,9 @@ WriteResult AtomicFile::writeReplacing(const std::filesystem::path& path, std::s
     DirHandle dir(folder);
     if (dir.fd < 0) return failure("cannot open folder '" + folder.string() + "': " + errnoText(errno));
 
-    int err = 0;
     std::string temp;
-    int fd = makeTemp(dir.fd, &temp, &err);
-    if (fd < 0) return failure("cannot create a file in '" + folder.string() + "': " + errnoText(err));
-    if (!fillAndClose(fd, bytes, &err)) {
-        ::unlinkat(dir.fd, temp.c_str(), 0);
-        return failure("cannot write '" + path.string() + "': " + errnoText(err));
-    }
+    if (auto failed = stageTemp(dir.fd, folder.string(), "'" + path.string() + "'", bytes, &temp)) return *failed;
+    int err = 0;
     if (::renameat(dir.fd, temp.c_str(), dir.fd, name.c_str()) != 0) {
         err = errno;
         ::unlinkat(dir.fd, temp.c_str(), 0);
