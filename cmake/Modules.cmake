@@ -1,9 +1,14 @@
-# zen_module(NAME dir DEPS ...): a static library of every .cpp in the calling directory.
+# zen_module(NAME [DIRS dir ...] DEPS ...): a static library of every .cpp in the calling
+# directory and in the extra DIRS (relative to the calling directory).
 # Registration of classes happens in static initialisers, so dependants link the whole
 # archive (see zen_link_whole).
 function(zen_module name)
-  cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(M "" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(d ${M_DIRS})
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
+  endforeach()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${globs})
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

@@ -1,6 +1,6 @@
 # Fails when a source file includes a header of a higher layer (see docs/architecture.md).
 # Run with: cmake -DSRC=<repo>/src -P check_layers.cmake
-set(layers runtime/geom runtime/graphics runtime/display runtime/render runtime/movie platform game_engine game shell)
+set(layers runtime/geom runtime/graphics runtime/display runtime/render runtime/movie platform game_engine funcs units game shell)
 
 function(layer_of path out)
   set(result -1)
@@ -11,9 +11,6 @@ function(layer_of path out)
     endif()
     math(EXPR i "${i} + 1")
   endforeach()
-  if(path MATCHES "^(units|funcs)/")
-    list(FIND layers game_engine result)
-  endif()
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
