@@ -32,7 +32,8 @@ struct Tree {
         group->addChild(row);
         for (int l = 0; l < 9; ++l) {
           std::shared_ptr<rt::MovieClip> leaf =
-              l % 3 == 2 ? std::make_shared<rt::MovieClip>() : std::static_pointer_cast<rt::MovieClip>(std::make_shared<Piece>());
+              l % 3 == 2 ? std::make_shared<rt::MovieClip>()
+                         : std::static_pointer_cast<rt::MovieClip>(std::make_shared<Piece>());
           leaf->graphics().beginFill(0x224466);
           leaf->graphics().drawRect(0, 0, 10, 10);
           leaf->graphics().endFill();
@@ -76,7 +77,8 @@ void BM_GetObjectsUnderPointByClass(benchmark::State& state) {
   bool noAncestors = state.range(1) != 0;
   size_t found = 0;
   for (auto _ : state) {
-    auto hits = Util::getObjectsUnderPointByClass(t.root.get(), {5, 5}, Piece::staticClass(), max, nullptr, noAncestors);
+    auto hits =
+        Util::getObjectsUnderPointByClass(t.root.get(), {5, 5}, Piece::staticClass(), max, nullptr, noAncestors);
     found = hits.size();
     benchmark::DoNotOptimize(hits.data());
   }

@@ -29,7 +29,7 @@ class Library : public rt::SymbolLibrary {
     place(nav, "cover", "cover", 1, 4, 10);
   }
   std::shared_ptr<rt::DisplayObject> instantiate(const std::string& symbol) override {
-    auto& s = symbols_.at(symbol);
+    auto& s = _symbols.at(symbol);
     rt::ClipConstruction scope(s.def, this);
     return std::dynamic_pointer_cast<rt::DisplayObject>(rt::createObject(s.cls));
   }
@@ -43,7 +43,7 @@ class Library : public rt::SymbolLibrary {
     auto d = std::make_shared<rt::ClipDefinition>();
     d->symbol = name;
     d->totalFrames = frames;
-    symbols_[name] = {d, cls};
+    _symbols[name] = {d, cls};
     return *d;
   }
   static void place(rt::ClipDefinition& d, const std::string& symbol, const std::string& name, int first, int last,
@@ -56,7 +56,7 @@ class Library : public rt::SymbolLibrary {
     s.depth = depth;
     d.spans.push_back(s);
   }
-  std::map<std::string, Sym> symbols_;
+  std::map<std::string, Sym> _symbols;
 };
 
 struct Navigator {
@@ -90,7 +90,7 @@ void BM_ScreenChangeWithoutTransition(benchmark::State& state) {
   auto back = std::make_shared<ev::GameEventUnitDoneParameter>(ev::GameEventUnitDoneParameter::TYPE_BACK);
   for (auto _ : state) {
     n.send(ev::GameEvent::UNIT_DONE, forward);  // title -> 2
-    n.runtime.tick();                            // second half and the notice
+    n.runtime.tick();                           // second half and the notice
     n.send(ev::GameEvent::UNIT_DONE, back);     // 2 -> title
     n.runtime.tick();
   }

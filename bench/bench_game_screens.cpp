@@ -38,20 +38,20 @@ class BenchLibrary : public rt::SymbolLibrary {
     auto d = std::make_shared<rt::ClipDefinition>();
     d->symbol = symbol;
     d->totalFrames = frames;
-    clips_[symbol] = {d, cls};
+    _clips[symbol] = {d, cls};
     return *d;
   }
   /// Places an SVG piece (file below the art folder) centred as its viewBox says.
   void art(rt::ClipDefinition& def, const std::string& file, int first, int last, double x = 0, double y = 0,
            const std::string& name = "") {
-    if (!shapes_.count(file)) {
+    if (!_shapes.count(file)) {
       auto imp = rt::SvgImporter::importFile(ART + file + ".svg");
       if (!imp.ok()) throw std::runtime_error(imp.error);
-      shapes_[file] = {imp.graphics, imp.viewBox};
+      _shapes[file] = {imp.graphics, imp.viewBox};
     }
     auto& s = place(def, "svg:" + file, name, first, last);
-    s.state.matrix.tx = x + shapes_[file].box.x;
-    s.state.matrix.ty = y + shapes_[file].box.y;
+    s.state.matrix.tx = x + _shapes[file].box.x;
+    s.state.matrix.ty = y + _shapes[file].box.y;
   }
   rt::TimelineSpan& place(rt::ClipDefinition& def, const std::string& symbol, const std::string& name, int first,
                           int last, double x = 0, double y = 0) {
@@ -70,10 +70,10 @@ class BenchLibrary : public rt::SymbolLibrary {
   std::shared_ptr<rt::DisplayObject> instantiate(const std::string& symbol) override {
     if (symbol.rfind("svg:", 0) == 0) {
       auto shape = std::make_shared<rt::Shape>();
-      shape->setSharedGraphics(shapes_.at(symbol.substr(4)).graphics);
+      shape->setSharedGraphics(_shapes.at(symbol.substr(4)).graphics);
       return shape;
     }
-    auto& c = clips_.at(symbol);
+    auto& c = _clips.at(symbol);
     rt::ClipConstruction scope(c.def, this);
     return std::dynamic_pointer_cast<rt::DisplayObject>(rt::createObject(c.cls));
   }
@@ -87,8 +87,8 @@ class BenchLibrary : public rt::SymbolLibrary {
     std::shared_ptr<rt::ClipDefinition> def;
     std::string cls;
   };
-  std::map<std::string, Piece> shapes_;
-  std::map<std::string, Clip> clips_;
+  std::map<std::string, Piece> _shapes;
+  std::map<std::string, Clip> _clips;
 };
 
 /// A three-look button from buttons/<stem>_normal, _hover, _pressed.

@@ -31,19 +31,27 @@ void randomShape(Graphics& g, std::mt19937& rng) {
   g.lineStyle(3, colour(rng), 1);
   g.beginFill(colour(rng), 0.55);
   switch (rng() % 4) {
-    case 0: g.drawEllipse(-w / 2, -h / 2, w, h); break;
-    case 1: g.drawRoundRect(-w / 2, -h / 2, w, h, 30, 30); break;
+    case 0:
+      g.drawEllipse(-w / 2, -h / 2, w, h);
+      break;
+    case 1:
+      g.drawRoundRect(-w / 2, -h / 2, w, h, 30, 30);
+      break;
     case 2: {  // a wobbly polygon with curves
       int n = 5 + int(rng() % 5);
       for (int i = 0; i <= n; ++i) {
         double a = 2 * std::numbers::pi * i / n, r = (0.6 + 0.4 * unit(rng)) * w / 2;
         double x = r * std::cos(a), y = r * std::sin(a) * h / w;
-        if (i == 0) g.moveTo(x, y);
-        else g.curveTo(x * 1.2 + 10, y * 1.2 - 10, x, y);
+        if (i == 0)
+          g.moveTo(x, y);
+        else
+          g.curveTo(x * 1.2 + 10, y * 1.2 - 10, x, y);
       }
       break;
     }
-    default: g.drawRect(-w / 2, -h / 2, w, h); break;
+    default:
+      g.drawRect(-w / 2, -h / 2, w, h);
+      break;
   }
   g.endFill();
 }
@@ -97,8 +105,10 @@ struct PlainCairo {
       cairo_matrix_t cm;
       cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
       cairo_set_matrix(cr, &cm);
-      if (auto* s = dynamic_cast<const Shape*>(c.get())) s->art().render(cr);
-      else if (auto* sp = dynamic_cast<const Sprite*>(c.get())) sp->graphics().render(cr);
+      if (auto* s = dynamic_cast<const Shape*>(c.get()))
+        s->art().render(cr);
+      else if (auto* sp = dynamic_cast<const Sprite*>(c.get()))
+        sp->graphics().render(cr);
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);
@@ -138,10 +148,12 @@ void BM_FullRepaintAllChange(benchmark::State& state) {
   auto turn = [&] {
     for (const auto& c : scene.stage.children()) c->setRotation(c->rotation() + 0.5);
   };
-  double cairoMs = msPer([&] {
-    turn();
-    cairo.frame(scene.stage);
-  }, 5);
+  double cairoMs = msPer(
+      [&] {
+        turn();
+        cairo.frame(scene.stage);
+      },
+      5);
   Renderer r(options(int(state.range(0)), RasterBackend(state.range(1))));
   measured(state, cairoMs, [&] {
     turn();
@@ -177,10 +189,12 @@ BENCHMARK(BM_FullRepaintFromCaches)
 void BM_TickOneObjectMoves(benchmark::State& state) {
   Scene scene;
   PlainCairo cairo;
-  double cairoMs = msPer([&] {
-    scene.stepMover();
-    cairo.frame(scene.stage);
-  }, 5);
+  double cairoMs = msPer(
+      [&] {
+        scene.stepMover();
+        cairo.frame(scene.stage);
+      },
+      5);
   Renderer r(options(int(state.range(0))));
   for (int i = 0; i < 40; ++i) {  // sub-pixel rasters of the mover made, still shapes flattened
     scene.stepMover();
@@ -242,8 +256,10 @@ void BM_DrawClipAndHistogram(benchmark::State& state) {
     target.fillRect(target.rect(), 0);
     cairo_t* cr = cairo_create(target.surface());
     for (const auto& c : scene.clip->children()) {
-      if (auto* s = dynamic_cast<const Shape*>(c.get())) s->art().render(cr);
-      else if (auto* sp = dynamic_cast<const Sprite*>(c.get())) sp->graphics().render(cr);
+      if (auto* s = dynamic_cast<const Shape*>(c.get()))
+        s->art().render(cr);
+      else if (auto* sp = dynamic_cast<const Sprite*>(c.get()))
+        sp->graphics().render(cr);
     }
     cairo_destroy(cr);
     target.markDirty();
@@ -298,16 +314,18 @@ void BM_TickBrushRevealsPattern(benchmark::State& state) {
   for (int i = 0; i < state.range(0); ++i) next();
   // Plain cairo: the picture and the stroke drawn every frame (no mask, no blur).
   PlainCairo cairo;
-  double cairoMs = msPer([&] {
-    next();
-    cairo_t* cr = cairo_create(cairo.surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_translate(cr, 200, 150);
-    pattern->graphics().render(cr);
-    stroke->art().render(cr);
-    cairo_destroy(cr);
-  }, 5);
+  double cairoMs = msPer(
+      [&] {
+        next();
+        cairo_t* cr = cairo_create(cairo.surface);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_translate(cr, 200, 150);
+        pattern->graphics().render(cr);
+        stroke->art().render(cr);
+        cairo_destroy(cr);
+      },
+      5);
   Renderer r(options(3));
   r.renderFrame(runtime.stage());
   measured(state, cairoMs, [&] {

@@ -12,18 +12,19 @@ namespace {
 
 // 200 paths spread over 1024 x 768: curves, arcs, strokes, solid and gradient fills.
 std::string scene200() {
-  std::string s = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="768" viewBox="0 0 1024 768">)"
-                  R"(<defs><linearGradient id="g"><stop offset="0" stop-color="#f80"/><stop offset="1" stop-color="#08f"/>)"
-                  R"(</linearGradient></defs>)";
+  std::string s =
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="768" viewBox="0 0 1024 768">)"
+      R"(<defs><linearGradient id="g"><stop offset="0" stop-color="#f80"/><stop offset="1" stop-color="#08f"/>)"
+      R"(</linearGradient></defs>)";
   for (int i = 0; i < 200; ++i) {
     double x = (i * 97) % 960 + 20, y = (i * 61) % 700 + 20, r = 10 + i % 30;
     std::string fill = i % 3 == 0 ? "url(#g)" : "#" + std::to_string(100000 + i * 3111).substr(0, 6);
     s += "<path fill=\"" + fill + "\" stroke=\"#333\" stroke-width=\"" + std::to_string(1 + i % 4) +
-         "\" stroke-linejoin=\"round\" d=\"M" + std::to_string(x) + " " + std::to_string(y) + " c" +
-         std::to_string(r) + " -" + std::to_string(r) + " " + std::to_string(2 * r) + " " + std::to_string(r) +
-         " " + std::to_string(r * 2) + " " + std::to_string(r * 2) + " a" + std::to_string(r) + " " +
-         std::to_string(r / 2) + " 30 1 1 -" + std::to_string(r) + " " + std::to_string(r) + " q-" +
-         std::to_string(r) + " 0 -" + std::to_string(r) + " -" + std::to_string(r) + " z\"/>";
+         "\" stroke-linejoin=\"round\" d=\"M" + std::to_string(x) + " " + std::to_string(y) + " c" + std::to_string(r) +
+         " -" + std::to_string(r) + " " + std::to_string(2 * r) + " " + std::to_string(r) + " " +
+         std::to_string(r * 2) + " " + std::to_string(r * 2) + " a" + std::to_string(r) + " " + std::to_string(r / 2) +
+         " 30 1 1 -" + std::to_string(r) + " " + std::to_string(r) + " q-" + std::to_string(r) + " 0 -" +
+         std::to_string(r) + " -" + std::to_string(r) + " z\"/>";
   }
   return s + "</svg>";
 }

@@ -24,10 +24,10 @@ constexpr int kArtPieces = 50;
 class GeneratedMovie {
  public:
   GeneratedMovie() {
-    dir_ = fs::temp_directory_path() / ("zen-bench-movie-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "art");
-    std::ofstream svg(dir_ / "art" / "pieces.svg");
+    _dir = fs::temp_directory_path() / ("zen-bench-movie-" + std::to_string(::getpid()));
+    fs::remove_all(_dir);
+    fs::create_directories(_dir / "art");
+    std::ofstream svg(_dir / "art" / "pieces.svg");
     svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"400\">\n";
     for (int i = 0; i < kArtPieces; ++i)
       svg << "  <path id=\"p" << i << "\" d=\"M" << i << " 0 C 40 " << i << " 80 40 " << 20 + i
@@ -45,9 +45,12 @@ class GeneratedMovie {
         << " \"actions\": { \"24\": [[\"gotoAndPlay\", 1]] }, \"layers\": [\n"
         << "      { \"keyframes\": [\n"
         << "        { \"frame\": 1, \"place\": [ { \"symbol\": \"S" << i % kShapes << "\", \"name\": \"a\", \"x\": 0 },"
-        << " { \"symbol\": \"S" << (i + 1) % kShapes << "\", \"name\": \"b\", \"rotation\": 0 } ], \"tween\": \"quadOut\" },\n"
-        << "        { \"frame\": 24, \"place\": [ { \"symbol\": \"S" << i % kShapes << "\", \"name\": \"a\", \"x\": 50 },"
-        << " { \"symbol\": \"S" << (i + 1) % kShapes << "\", \"name\": \"b\", \"rotation\": 90, \"alpha\": 0.5 } ] } ] }";
+        << " { \"symbol\": \"S" << (i + 1) % kShapes
+        << "\", \"name\": \"b\", \"rotation\": 0 } ], \"tween\": \"quadOut\" },\n"
+        << "        { \"frame\": 24, \"place\": [ { \"symbol\": \"S" << i % kShapes
+        << "\", \"name\": \"a\", \"x\": 50 },"
+        << " { \"symbol\": \"S" << (i + 1) % kShapes
+        << "\", \"name\": \"b\", \"rotation\": 90, \"alpha\": 0.5 } ] } ] }";
       if (i % kChain != 0)
         j << ",\n      { \"place\": { \"symbol\": \"C" << i - 1 << "\", \"name\": \"inner\", \"scale\": 0.9 } }";
       j << " ] },\n";
@@ -60,16 +63,16 @@ class GeneratedMovie {
       first = false;
     }
     j << " ] } ] }\n  }\n}\n";
-    std::ofstream(dir_ / "movie.json") << j.str();
+    std::ofstream(_dir / "movie.json") << j.str();
   }
   ~GeneratedMovie() {
     std::error_code ec;
-    fs::remove_all(dir_, ec);
+    fs::remove_all(_dir, ec);
   }
-  std::string dir() const { return dir_.string(); }
+  std::string dir() const { return _dir.string(); }
 
  private:
-  fs::path dir_;
+  fs::path _dir;
 };
 
 const GeneratedMovie& generated() {

@@ -6,8 +6,10 @@
 namespace game {
 
 namespace {
-constexpr const char* SCALED[] = {"logo_button", "next_button", "credits_button", "more_games_button", "Music", "Music2"};
-constexpr const char* GROWN[] = {"credits_button", "more_games_button", "Music", "Music2", "logo_button", "next_button"};
+constexpr const char* SCALED[] = {"logo_button",       "next_button", "credits_button",
+                                  "more_games_button", "Music",       "Music2"};
+constexpr const char* GROWN[] = {"credits_button", "more_games_button", "Music",
+                                 "Music2",         "logo_button",       "next_button"};
 }  // namespace
 
 Tts::Tts() {

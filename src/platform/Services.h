@@ -19,7 +19,7 @@ struct Services {
   LinkOpener* links = nullptr;
   SaveDialog* saveDialog = nullptr;
   AdExtension* ads = nullptr;
-  std::filesystem::path appFolder;  ///< where the movie and the shell's art live
+  std::filesystem::path appFolder;    ///< where the movie and the shell's art live
   std::filesystem::path printFolder;  ///< where print jobs are kept when no printer takes them
   bool headless = false;
 };

@@ -7,21 +7,21 @@ namespace shell {
 
 Game::Game() : Game(GAME_MOVIE) {}
 
-Game::Game(std::string movieUrl) : url(std::move(movieUrl)), loader_(std::make_shared<platform::Loader>()) {
-  loader_->addEventListener(rt::Event::COMPLETE, rt::Listener(this, &Game::completeHandler));
-  loader_->addEventListener(rt::ErrorEvent::IO_ERROR, rt::Listener(this, &Game::errorHandler));
+Game::Game(std::string movieUrl) : url(std::move(movieUrl)), _loader(std::make_shared<platform::Loader>()) {
+  _loader->addEventListener(rt::Event::COMPLETE, rt::Listener(this, &Game::completeHandler));
+  _loader->addEventListener(rt::ErrorEvent::IO_ERROR, rt::Listener(this, &Game::errorHandler));
   // A movie named by an absolute path (the --movie option) loads from its own folder.
   std::filesystem::path p(url);
   if (p.is_absolute()) {
-    loader_->setRoot(p.parent_path());
-    loader_->load(p.filename().string());
+    _loader->setRoot(p.parent_path());
+    _loader->load(p.filename().string());
   } else {
-    loader_->load(url);
+    _loader->load(url);
   }
 }
 
 void Game::completeHandler(rt::Event&) {
-  addChild(loader_);
+  addChild(_loader);
   dispatchEvent(GAME_LOADED);
 }
 

@@ -21,12 +21,12 @@ class Game : public rt::Sprite {
 
   /// File name of the game movie, relative to the app folder.
   std::string url;
-  platform::Loader& loader() { return *loader_; }
+  platform::Loader& loader() { return *_loader; }
 
  private:
   void completeHandler(rt::Event&);
   void errorHandler(rt::Event&);
-  std::shared_ptr<platform::Loader> loader_;
+  std::shared_ptr<platform::Loader> _loader;
 };
 
 }  // namespace shell

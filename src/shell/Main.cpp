@@ -21,9 +21,9 @@ Main::Main(const std::string& movieUrl) {
     stage.align = "TL";
     stage.scaleMode = "noScale";
   }
-  game_ = std::make_shared<Game>(movieUrl);
-  game_->addEventListener(Game::GAME_LOADED, rt::Listener(this, &Main::gameLoadedHandler));
-  addChild(game_);
+  _game = std::make_shared<Game>(movieUrl);
+  _game->addEventListener(Game::GAME_LOADED, rt::Listener(this, &Main::gameLoadedHandler));
+  addChild(_game);
   Privacy_Policy();
   if (runtime)
     runtime->application().addEventListener(rt::KeyboardEvent::KEY_DOWN, rt::Listener(this, &Main::keyDownHandler));
@@ -35,8 +35,8 @@ void Main::gameLoadedHandler(rt::Event&) {
   rt::Runtime* runtime = rt::Runtime::current();
   if (!runtime) return;
   double h = platform::AdExtension::instance().bannerHeight();
-  game_->setScaleY((runtime->stage().stageHeight() - h) / Game::GAME_HEIGHT);
-  game_->setScaleX(runtime->stage().stageWidth() / Game::GAME_WIDTH);
+  _game->setScaleY((runtime->stage().stageHeight() - h) / Game::GAME_HEIGHT);
+  _game->setScaleX(runtime->stage().stageWidth() / Game::GAME_WIDTH);
 }
 
 void Main::keyDownHandler(rt::Event& e) {

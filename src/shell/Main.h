@@ -15,7 +15,7 @@ class Main : public rt::Sprite {
   explicit Main(const std::string& movieUrl);
   ~Main() override;
 
-  Game& game() { return *game_; }
+  Game& game() { return *_game; }
 
   /// Placement operations: each adds a new button above what is already there.
   void Privacy_Policy();
@@ -26,7 +26,7 @@ class Main : public rt::Sprite {
  private:
   void gameLoadedHandler(rt::Event&);
   void keyDownHandler(rt::Event&);
-  std::shared_ptr<Game> game_;
+  std::shared_ptr<Game> _game;
 };
 
 }  // namespace shell

@@ -11,30 +11,33 @@ namespace shell {
 
 namespace {
 void openPage(const char* url) {
-  if (auto* links = platform::services().links) links->open(url);
-  else rt::trace(std::string("shell: no link service to open ") + url);
+  if (auto* links = platform::services().links)
+    links->open(url);
+  else
+    rt::trace(std::string("shell: no link service to open ") + url);
 }
 }  // namespace
 
 ShellButton::ShellButton(std::string art, double width, double height)
-    : loader_(std::make_shared<platform::Loader>()), width_(width), height_(height) {
-  loader_->addEventListener(rt::Event::COMPLETE, rt::Listener(this, &ShellButton::artLoaded));
-  loader_->addEventListener(rt::ErrorEvent::IO_ERROR, rt::Listener::bound(this, [](rt::Event& e) {
-    // The button stays empty and deaf; the developer hears why.
-    if (auto* err = dynamic_cast<rt::ErrorEvent*>(&e)) rt::trace("shell: button art: " + err->text());
-  }));
+    : _loader(std::make_shared<platform::Loader>()), _width(width), _height(height) {
+  _loader->addEventListener(rt::Event::COMPLETE, rt::Listener(this, &ShellButton::artLoaded));
+  _loader->addEventListener(rt::ErrorEvent::IO_ERROR, rt::Listener::bound(this, [](rt::Event& e) {
+                              // The button stays empty and deaf; the developer hears why.
+                              if (auto* err = dynamic_cast<rt::ErrorEvent*>(&e))
+                                rt::trace("shell: button art: " + err->text());
+                            }));
   // The art is a movie folder; a lone SVG file of the same name serves as well.
   std::string path = std::string(SHELL_ART) + "/" + art;
   std::error_code ec;
   if (!std::filesystem::is_directory(platform::services().appFolder / path, ec)) path += ".svg";
-  loader_->load(path);
+  _loader->load(path);
 }
 
 void ShellButton::artLoaded(rt::Event&) {
-  loader_->setWidth(width_);
-  loader_->setHeight(height_);
-  addChild(loader_);
-  ready_ = true;
+  _loader->setWidth(_width);
+  _loader->setHeight(_height);
+  addChild(_loader);
+  _ready = true;
   setButtonMode(true);
   addEventListener(rt::MouseEvent::CLICK, rt::Listener(this, &ShellButton::onClick));
 }

@@ -13,7 +13,7 @@ class ShellButton : public rt::Sprite {
 
   ShellButton(std::string art, double width, double height);
   /// True once the art has arrived and clicks are heard.
-  bool ready() const { return ready_; }
+  bool ready() const { return _ready; }
 
  protected:
   /// What a click does.
@@ -22,9 +22,9 @@ class ShellButton : public rt::Sprite {
  private:
   void artLoaded(rt::Event&);
   void onClick(rt::Event&);
-  std::shared_ptr<platform::Loader> loader_;
-  double width_, height_;
-  bool ready_ = false;
+  std::shared_ptr<platform::Loader> _loader;
+  double _width, _height;
+  bool _ready = false;
 };
 
 /// Opens the privacy-policy page.

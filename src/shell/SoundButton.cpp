@@ -6,10 +6,12 @@
 
 namespace shell {
 
-SoundButton::SoundButton() : mute_(std::make_shared<platform::Loader>()), unmute_(std::make_shared<platform::Loader>()) {
-  for (auto& l : {mute_, unmute_}) l->addEventListener(rt::Event::COMPLETE, rt::Listener(this, &SoundButton::imageLoaded));
-  mute_->load(std::string(SHELL_ART) + "/mute.png");
-  unmute_->load(std::string(SHELL_ART) + "/unmute.png");
+SoundButton::SoundButton()
+    : _mute(std::make_shared<platform::Loader>()), _unmute(std::make_shared<platform::Loader>()) {
+  for (auto& l : {_mute, _unmute})
+    l->addEventListener(rt::Event::COMPLETE, rt::Listener(this, &SoundButton::imageLoaded));
+  _mute->load(std::string(SHELL_ART) + "/mute.png");
+  _unmute->load(std::string(SHELL_ART) + "/unmute.png");
 }
 
 void SoundButton::imageLoaded(rt::Event& e) {
@@ -18,31 +20,31 @@ void SoundButton::imageLoaded(rt::Event& e) {
     l->setWidth(50);
     l->setHeight(50);
   }
-  if (ready_ || !mute_->complete() || !unmute_->complete()) return;
-  ready_ = true;
-  addChild(unmute_);
+  if (_ready || !_mute->complete() || !_unmute->complete()) return;
+  _ready = true;
+  addChild(_unmute);
   setButtonMode(true);
   addEventListener(rt::MouseEvent::CLICK, rt::Listener(this, &SoundButton::onClick));
 }
 
 void SoundButton::onClick(rt::Event&) {
-  muted_ = !muted_;
-  if (muted_) {
-    restore_ = volume_;
-    volume_ = 0;
+  _muted = !_muted;
+  if (_muted) {
+    _restore = _volume;
+    _volume = 0;
     apply();
-    removeChild(unmute_.get());
-    addChild(mute_);
+    removeChild(_unmute.get());
+    addChild(_mute);
   } else {
-    volume_ = restore_;
+    _volume = _restore;
     apply();
-    removeChild(mute_.get());
-    addChild(unmute_);
+    removeChild(_mute.get());
+    addChild(_unmute);
   }
 }
 
 void SoundButton::apply() {
-  if (auto* m = platform::services().mixer) m->setGlobalVolume(volume_);
+  if (auto* m = platform::services().mixer) m->setGlobalVolume(_volume);
 }
 
 }  // namespace shell

@@ -11,21 +11,21 @@ class SoundButton : public rt::Sprite {
   RT_CLASS(SoundButton, rt::Sprite)
 
   SoundButton();
-  bool muted() const { return muted_; }
-  bool ready() const { return ready_; }
+  bool muted() const { return _muted; }
+  bool ready() const { return _ready; }
   /// The volume of its own sound setting (1 at first).
-  double volume() const { return volume_; }
+  double volume() const { return _volume; }
 
  private:
   void imageLoaded(rt::Event&);
   void onClick(rt::Event&);
   void apply();
 
-  std::shared_ptr<platform::Loader> mute_, unmute_;
-  bool muted_ = false;
-  bool ready_ = false;
-  double volume_ = 1;
-  double restore_ = 1;
+  std::shared_ptr<platform::Loader> _mute, _unmute;
+  bool _muted = false;
+  bool _ready = false;
+  double _volume = 1;
+  double _restore = 1;
 };
 
 }  // namespace shell

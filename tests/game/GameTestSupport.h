@@ -19,7 +19,7 @@ namespace gametest {
 
 class GameTest : public ::testing::Test {
  protected:
-  GameTest() : saved_(platform::services()) {
+  GameTest() : _saved(platform::services()) {
     rt::setTraceSink([this](const std::string& l) { traces.push_back(l); });
     platform::services().mixer = &mixer;
     platform::services().sounds = &library;
@@ -29,7 +29,7 @@ class GameTest : public ::testing::Test {
   }
   ~GameTest() override {
     game_engine::sound::SoundList::reset();
-    platform::services() = saved_;
+    platform::services() = _saved;
     rt::setTraceSink({});
   }
   void ticks(int n) {
@@ -54,7 +54,7 @@ class GameTest : public ::testing::Test {
   std::vector<std::string> traces;
 
  private:
-  platform::Services saved_;
+  platform::Services _saved;
 };
 
 }  // namespace gametest

@@ -25,9 +25,9 @@ TEST_F(SunetTest, RegistersTheNineSoundsInOrderWithTheirVolumes) {
   stage().addChild(loader);
   ticks(1);
   auto& list = SoundList::singleton();
-  const std::vector<std::pair<std::string, double>> expected = {
-      {"Clocksound", 1}, {"Foarfece", 1}, {"Cling", 0.8}, {"clickitem", 1}, {"Music", 0.3},
-      {"Success", 0.8},  {"Click", 1},    {"shower", 1},  {"cream", 1}};
+  const std::vector<std::pair<std::string, double>> expected = {{"Clocksound", 1}, {"Foarfece", 1}, {"Cling", 0.8},
+                                                                {"clickitem", 1},  {"Music", 0.3},  {"Success", 0.8},
+                                                                {"Click", 1},      {"shower", 1},   {"cream", 1}};
   ASSERT_EQ(list.instanceVector().size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(expected[i].first);

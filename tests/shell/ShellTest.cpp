@@ -35,21 +35,22 @@ class Shell : public ::testing::Test {
     s.mixer = &mixer;
     s.links = &links;
     // The shell's art movies load for real; the game is a stand-in sprite.
-    platform::Loader::setMovieOpener([this](const std::string& folder, std::string* error) -> std::shared_ptr<rt::DisplayObject> {
-      if (fs::path(folder).filename() != "game") {
-        auto load = rt::Movie::load(folder);
-        if (!load.ok()) {
-          *error = load.errorText();
-          return nullptr;
-        }
-        movies.push_back(load.movie);
-        return load.movie->instantiateRoot();
-      }
-      ++moviesOpened;
-      auto movie = std::make_shared<rt::Sprite>();
-      movie->setName("movie");
-      return movie;
-    });
+    platform::Loader::setMovieOpener(
+        [this](const std::string& folder, std::string* error) -> std::shared_ptr<rt::DisplayObject> {
+          if (fs::path(folder).filename() != "game") {
+            auto load = rt::Movie::load(folder);
+            if (!load.ok()) {
+              *error = load.errorText();
+              return nullptr;
+            }
+            movies.push_back(load.movie);
+            return load.movie->instantiateRoot();
+          }
+          ++moviesOpened;
+          auto movie = std::make_shared<rt::Sprite>();
+          movie->setName("movie");
+          return movie;
+        });
   }
   void TearDown() override {
     platform::services() = {};
@@ -67,15 +68,16 @@ TEST_F(Shell, ScalesTheGameToTheSpaceAboveTheBanner) {
     int w, h, banner;
     double sx, sy;
   };
-  for (const Case& c : {Case{640, 360, 60, 0.8, 0.5}, Case{1024, 768, 0, 1.28, 1.28}, Case{800, 600, 100, 1, 500.0 / 600}}) {
+  for (const Case& c :
+       {Case{640, 360, 60, 0.8, 0.5}, Case{1024, 768, 0, 1.28, 1.28}, Case{800, 600, 100, 1, 500.0 / 600}}) {
     rt::Runtime runtime(c.w, c.h, 30);
     platform::AdExtension::instance().simulateBanner(c.banner);
     auto main = std::make_shared<shell::Main>();
     runtime.stage().addChild(main);
     bool sawMovieInside = false;
     main->game().addEventListener(shell::Game::GAME_LOADED, rt::Listener::fn([&](rt::Event&) {
-                                    sawMovieInside = main->game().numChildren() == 1 &&
-                                                     main->game().loader().content() != nullptr;
+                                    sawMovieInside =
+                                        main->game().numChildren() == 1 && main->game().loader().content() != nullptr;
                                   }));
     ticks(runtime, 3);
     EXPECT_TRUE(sawMovieInside);

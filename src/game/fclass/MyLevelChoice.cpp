@@ -44,9 +44,7 @@ int MyLevelChoice::countForLevel() {
   return 0;
 }
 
-void MyLevelChoice::setCountForLevel(int count) {
-  Globals::addObject(static_cast<double>(count), COUNT_NAME, true);
-}
+void MyLevelChoice::setCountForLevel(int count) { Globals::addObject(static_cast<double>(count), COUNT_NAME, true); }
 
 void MyLevelChoice::activate(ChooseHandler handler, game_engine::events::BodyPtr body) {
   // Once activated, or while its unlock plays, the choice takes no second activation.
@@ -57,7 +55,8 @@ void MyLevelChoice::activate(ChooseHandler handler, game_engine::events::BodyPtr
     return;
   }
   if (!_animated) {  // activated before its first creation: nothing to animate yet
-    rt::trace(qualifiedClassName() + " \"" + name() + "\": activated before it was created; unlocked without animation");
+    rt::trace(qualifiedClassName() + " \"" + name() +
+              "\": activated before it was created; unlocked without animation");
     LevelChoice::activate(std::move(handler), std::move(body));
     return;
   }

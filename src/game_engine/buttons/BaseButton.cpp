@@ -81,7 +81,9 @@ void BaseButton::create() {
   init();
 }
 
-void BaseButton::init() { listenWhileVisible(this, rt::MouseEvent::MOUSE_UP, rt::Listener(this, &BaseButton::onMouseUp)); }
+void BaseButton::init() {
+  listenWhileVisible(this, rt::MouseEvent::MOUSE_UP, rt::Listener(this, &BaseButton::onMouseUp));
+}
 
 void BaseButton::onMouseUp(rt::MouseEvent& e) { handleClick(e); }
 

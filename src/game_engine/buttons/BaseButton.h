@@ -40,8 +40,7 @@ class BaseButton : public entity::Entity {
     setButtonTypeClick(parent, T::staticClass(), std::move(func), one_time);
   }
   /// Takes the handler (and the one-time flag) off the buttons setButtonNameClick would reach.
-  static void removeButtonNameClick(rt::DisplayObjectContainer* parent, const std::string& name,
-                                    bool multiple = false);
+  static void removeButtonNameClick(rt::DisplayObjectContainer* parent, const std::string& name, bool multiple = false);
   /// Part `part_no` (from 0) of the event target's instance name split at "_"; none when the
   /// target is not a clip or has no such part.
   static std::optional<std::string> getNamePartFromEvent(const rt::Event& event, unsigned part_no);

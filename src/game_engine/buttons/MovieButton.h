@@ -9,9 +9,9 @@ namespace game_engine::buttons {
 class MovieButton : public BaseButton {
   RT_CLASS(MovieButton, BaseButton)
 
-  static constexpr int NORMAL_FRAME = 1;  ///< look while the pointer is outside
-  static constexpr int ROLL_FRAME = 2;    ///< look while the pointer is over it
-  static constexpr int CLICK_FRAME = 3;   ///< look while pressed
+  static constexpr int NORMAL_FRAME = 1;                    ///< look while the pointer is outside
+  static constexpr int ROLL_FRAME = 2;                      ///< look while the pointer is over it
+  static constexpr int CLICK_FRAME = 3;                     ///< look while pressed
   static constexpr const char* HOVER_SOUND_NAME = "Hover";  ///< played on roll-over
   static constexpr const char* CLICK_SOUND_NAME = "Click";  ///< played on press
 

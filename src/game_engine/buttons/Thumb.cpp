@@ -16,7 +16,7 @@ void Thumb::openPortal(rt::MouseEvent&) {
 
 }  // namespace game_engine::buttons
 
-RT_DEFINE_CLASS(game_engine::buttons::Thumb, "game_engine.buttons::Thumb",
+RT_DEFINE_CLASS(game_engine::buttons::Thumb, "game_engine.buttons::Thumb", {
   b.property("thumb_name", &game_engine::buttons::Thumb::thumb_name);
   b.setting<std::string>("location", [](game_engine::buttons::Thumb& t, const std::string& v) { t.location = v; });
-)
+})

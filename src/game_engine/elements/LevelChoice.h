@@ -11,9 +11,9 @@ namespace game_engine::elements {
 class LevelChoice : public entity::Entity {
   RT_CLASS(LevelChoice, entity::Entity)
 
-  static constexpr int FRAME_ACTIVE = 1;                     ///< the frame of an active choice
-  static constexpr int FRAME_LOCKED = 2;                     ///< the frame of a locked choice
-  static constexpr const char* CHILD_BODY_NAME = "n_body";   ///< the body placeholder's name
+  static constexpr int FRAME_ACTIVE = 1;                    ///< the frame of an active choice
+  static constexpr int FRAME_LOCKED = 2;                    ///< the frame of a locked choice
+  static constexpr const char* CHILD_BODY_NAME = "n_body";  ///< the body placeholder's name
 
   /// Called with the level index (id - 1) when the choice is clicked.
   using ChooseHandler = std::function<void(int)>;

@@ -45,7 +45,7 @@ void Transition::start_anim(unsigned n, std::function<void()> handler) {
     if (handler) handler();
   };
   if (n == 0) {
-    end_.reset();
+    _end.reset();
     callHandler();
     return;
   }
@@ -53,18 +53,18 @@ void Transition::start_anim(unsigned n, std::function<void()> handler) {
   auto start = clipNamed(*this, START_ANIMATION);
   auto end = clipNamed(*this, END_ANIMATION);
   if (!start || !end) {
-    end_.reset();
+    _end.reset();
     callHandler();
     return;
   }
-  start_ = start;
-  end_ = end;
-  deactivate(*end_);
+  _start = start;
+  _end = end;
+  deactivate(*_end);
   // Replaces whatever an earlier transition left on that frame. The cover keeps playing
   // until end_anim takes it away; should it loop round to its last frame again before that,
   // the first half is not over a second time.
   auto fired = std::make_shared<bool>(false);
-  playToLastFrame(*start_, [handler, fired] {
+  playToLastFrame(*_start, [handler, fired] {
     if (*fired) return;
     *fired = true;
     if (handler) handler();
@@ -72,13 +72,13 @@ void Transition::start_anim(unsigned n, std::function<void()> handler) {
 }
 
 void Transition::end_anim(std::function<void()> handler) {
-  if (!end_) {
+  if (!_end) {
     if (handler) handler();
     return;
   }
-  if (start_) deactivate(*start_);
-  std::weak_ptr<rt::MovieClip> weakEnd = end_;
-  playToLastFrame(*end_, [weakEnd, handler] {
+  if (_start) deactivate(*_start);
+  std::weak_ptr<rt::MovieClip> weakEnd = _end;
+  playToLastFrame(*_end, [weakEnd, handler] {
     if (auto e = weakEnd.lock()) deactivate(*e);
     if (handler) handler();
   });

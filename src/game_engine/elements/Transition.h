@@ -34,8 +34,8 @@ class Transition : public entity::Entity {
  private:
   static void deactivate(rt::MovieClip& mc);
 
-  std::shared_ptr<rt::MovieClip> start_;
-  std::shared_ptr<rt::MovieClip> end_;
+  std::shared_ptr<rt::MovieClip> _start;
+  std::shared_ptr<rt::MovieClip> _end;
 };
 
 }  // namespace game_engine::elements

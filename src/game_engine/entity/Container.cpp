@@ -7,7 +7,7 @@ namespace game_engine::entity {
 
 using util::Util;
 
-Container::Container(Entity& served) : served_(served) {}
+Container::Container(Entity& served) : _served(served) {}
 Container::~Container() = default;
 
 std::string Container::joinParts(const std::vector<std::string>& parts) {
@@ -36,21 +36,21 @@ std::vector<std::string> Container::getNameParts(const rt::DisplayObject& clip) 
 
 rt::MovieClip* Container::getChildByType(const rt::ClassInfo& type) const {
   if (!Util::isClipClass(type)) return nullptr;
-  for (auto& c : served_.children())
+  for (auto& c : _served.children())
     if (c->isInstanceOf(type)) return dynamic_cast<rt::MovieClip*>(c.get());
   return nullptr;
 }
 
 std::vector<rt::DisplayObject*> Container::getChildrenByType(const rt::ClassInfo& type) const {
   std::vector<rt::DisplayObject*> out;
-  for (auto& c : served_.children())
+  for (auto& c : _served.children())
     if (c->isInstanceOf(type)) out.push_back(c.get());
   return out;
 }
 
 unsigned Container::getNumChildrenType(const rt::ClassInfo& type) const {
   unsigned n = 0;
-  for (auto& c : served_.children())
+  for (auto& c : _served.children())
     if (c->isInstanceOf(type)) ++n;
   return n;
 }
@@ -60,22 +60,24 @@ void collectByType(const Entity& e, const rt::ClassInfo& type, std::vector<rt::M
   for (auto& c : e.children()) {
     auto* clip = dynamic_cast<rt::MovieClip*>(c.get());
     if (!clip) continue;
-    if (clip->isInstanceOf(type)) out.push_back(clip);
-    else if (auto* child = dynamic_cast<Entity*>(clip)) collectByType(*child, type, out);
+    if (clip->isInstanceOf(type))
+      out.push_back(clip);
+    else if (auto* child = dynamic_cast<Entity*>(clip))
+      collectByType(*child, type, out);
   }
 }
 }  // namespace
 
 std::vector<rt::MovieClip*> Container::getChildrenByTypeRecursively(const rt::ClassInfo& type) const {
   std::vector<rt::MovieClip*> out;
-  if (Util::isClipClass(type)) collectByType(served_, type, out);
+  if (Util::isClipClass(type)) collectByType(_served, type, out);
   return out;
 }
 
 std::vector<rt::MovieClip*> Container::getChildrenByName(const std::string& name, bool consec, unsigned si) const {
   std::vector<rt::MovieClip*> out;
   if (!consec) {
-    for (auto& c : served_.children())
+    for (auto& c : _served.children())
       if (auto* clip = dynamic_cast<rt::MovieClip*>(c.get()))
         if (clip->name().find(name) != std::string::npos) out.push_back(clip);
     return out;
@@ -88,7 +90,7 @@ std::vector<rt::MovieClip*> Container::getChildrenByName(const std::string& name
 }
 
 std::vector<rt::MovieClip*> Container::getChildrenByNameAndType(const std::string& name,
-                                                               const rt::ClassInfo& type) const {
+                                                                const rt::ClassInfo& type) const {
   std::vector<rt::MovieClip*> out;
   for (rt::MovieClip* clip : getChildrenByName(name))
     if (clip->isInstanceOf(type)) out.push_back(clip);
@@ -100,10 +102,10 @@ bool Container::hasChildNameType(const std::string& name, const rt::ClassInfo& t
   return c && c->isInstanceOf(type);
 }
 
-rt::DisplayObject* Container::childNamed(const std::string& name) const { return served_.getChildByName(name); }
+rt::DisplayObject* Container::childNamed(const std::string& name) const { return _served.getChildByName(name); }
 
 void Container::replaceChild(rt::DisplayObject* stageElement, const std::shared_ptr<rt::DisplayObject>& memoryElement) {
-  int index = served_.getChildIndex(stageElement);
+  int index = _served.getChildIndex(stageElement);
   if (index < 0 || !memoryElement)
     error::GameError::throwError(error::ErrorMethodIncompatibleParameters(this, "replaceChild"));
   if (memoryElement.get() == stageElement) return;
@@ -111,9 +113,9 @@ void Container::replaceChild(rt::DisplayObject* stageElement, const std::shared_
   memoryElement->setY(stageElement->y());
   memoryElement->setScaleX(stageElement->scaleX());
   memoryElement->setScaleY(stageElement->scaleY());
-  auto keep = served_.removeChildAt(index);
+  auto keep = _served.removeChildAt(index);
   if (auto* e = dynamic_cast<Entity*>(memoryElement.get())) e->toCreate(false);
-  served_.addChildAt(memoryElement, index);
+  _served.addChildAt(memoryElement, index);
 }
 
 bool Container::replaceChildByType(const rt::ClassInfo& type, const std::shared_ptr<rt::DisplayObject>& element) {
@@ -134,7 +136,7 @@ int Container::getMaxIndex(const std::vector<rt::DisplayObject*>& clips) const {
   if (clips.empty()) error::GameError::throwError(error::ErrorMethodIncompatibleParameters(this, "getMaxIndex"));
   int best = 0;
   for (rt::DisplayObject* c : clips) {
-    int i = served_.getChildIndex(c);
+    int i = _served.getChildIndex(c);
     if (i < 0) error::GameError::throwError(error::ErrorMethodIncompatibleParameters(this, "getMaxIndex"));
     best = std::max(best, i);
   }
@@ -143,9 +145,9 @@ int Container::getMaxIndex(const std::vector<rt::DisplayObject*>& clips) const {
 
 int Container::getMinIndex(const std::vector<rt::DisplayObject*>& clips) const {
   if (clips.empty()) error::GameError::throwError(error::ErrorMethodIncompatibleParameters(this, "getMinIndex"));
-  int best = served_.numChildren() - 1;
+  int best = _served.numChildren() - 1;
   for (rt::DisplayObject* c : clips) {
-    int i = served_.getChildIndex(c);
+    int i = _served.getChildIndex(c);
     if (i < 0) error::GameError::throwError(error::ErrorMethodIncompatibleParameters(this, "getMinIndex"));
     best = std::min(best, i);
   }

@@ -29,7 +29,7 @@ class Container : public rt::Object {
   ~Container() override;
 
   /// The served entity.
-  Entity& served() const { return served_; }
+  Entity& served() const { return _served; }
 
   /// Each part as text (Util::toText), joined with "_"; no parts give "".
   template <class... Parts>
@@ -45,7 +45,9 @@ class Container : public rt::Object {
   /// `type` is not a clip class.
   rt::MovieClip* getChildByType(const rt::ClassInfo& type) const;
   template <class T>
-  T* getChildByType() const { return dynamic_cast<T*>(getChildByType(T::staticClass())); }
+  T* getChildByType() const {
+    return dynamic_cast<T*>(getChildByType(T::staticClass()));
+  }
   /// All direct children of `type`, in child order.
   std::vector<rt::DisplayObject*> getChildrenByType(const rt::ClassInfo& type) const;
   /// The number of direct children of `type`.
@@ -55,17 +57,18 @@ class Container : public rt::Object {
   /// `type` is not a clip class.
   std::vector<rt::MovieClip*> getChildrenByTypeRecursively(const rt::ClassInfo& type) const;
   /// consec false: the direct child clips whose name contains `name`, in child order.
-  /// consec true: the children named name_si, name_(si+1), ... up to the first that is missing
+  /// consec true: the children named name_si, _name(si+1), ... up to the first that is missing
   /// or not a clip.
-  std::vector<rt::MovieClip*> getChildrenByName(const std::string& name, bool consec = false,
-                                                unsigned si = 1) const;
+  std::vector<rt::MovieClip*> getChildrenByName(const std::string& name, bool consec = false, unsigned si = 1) const;
   /// The direct child clips whose name contains `name` and that are of `type`, in child order.
   std::vector<rt::MovieClip*> getChildrenByNameAndType(const std::string& name, const rt::ClassInfo& type) const;
   /// True when the child named `name` (exactly) exists and is of `type`.
   bool hasChildNameType(const std::string& name, const rt::ClassInfo& type) const;
   /// The child named constructName(parts...), of any kind, or null.
   template <class... Parts>
-  rt::DisplayObject* grab(const Parts&... parts) const { return childNamed(constructName(parts...)); }
+  rt::DisplayObject* grab(const Parts&... parts) const {
+    return childNamed(constructName(parts...));
+  }
 
   /// Puts `memoryElement` in the place of `stageElement`, a direct child of the served entity:
   /// copies x, y, scaleX and scaleY (not the rotation), removes the stage element, sets
@@ -84,7 +87,7 @@ class Container : public rt::Object {
 
  private:
   rt::DisplayObject* childNamed(const std::string& name) const;
-  Entity& served_;
+  Entity& _served;
 };
 
 }  // namespace game_engine::entity

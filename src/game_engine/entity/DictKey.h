@@ -24,20 +24,20 @@ class DictKey {
 
   /// A boolean. (Only a real bool converts; pointers do not silently turn into booleans.)
   template <class B, std::enable_if_t<std::is_same_v<B, bool>, int> = 0>
-  DictKey(B b) : v_(b) {}
+  DictKey(B b) : _v(b) {}
   /// A number (any arithmetic type but bool).
   template <class N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N, bool>, int> = 0>
-  DictKey(N n) : v_(static_cast<double>(n)) {}
+  DictKey(N n) : _v(static_cast<double>(n)) {}
   /// A text.
-  DictKey(std::string s) : v_(std::move(s)) {}
-  DictKey(const char* s) : v_(std::string(s ? s : "")) {}
+  DictKey(std::string s) : _v(std::move(s)) {}
+  DictKey(const char* s) : _v(std::string(s ? s : "")) {}
   /// The identity of an object (null is a key of its own).
-  DictKey(std::nullptr_t) : v_(ObjectId{nullptr, {}}) {}
-  DictKey(const rt::Object* o) : v_(ObjectId{o, o ? o->lifeToken() : std::weak_ptr<const void>()}) {}
+  DictKey(std::nullptr_t) : _v(ObjectId{nullptr, {}}) {}
+  DictKey(const rt::Object* o) : _v(ObjectId{o, o ? o->lifeToken() : std::weak_ptr<const void>()}) {}
   /// The identity of a listener (see rt::Listener).
-  DictKey(const rt::Listener& l) : v_(l) {}
+  DictKey(const rt::Listener& l) : _v(l) {}
 
-  Kind kind() const { return static_cast<Kind>(v_.index()); }
+  Kind kind() const { return static_cast<Kind>(_v.index()); }
   bool isBoolean() const { return kind() == Kind::Boolean; }
   bool isNumber() const { return kind() == Kind::Number; }
   bool isText() const { return kind() == Kind::Text; }
@@ -56,7 +56,7 @@ class DictKey {
   /// the key is of another kind.
   template <class T = rt::Object>
   T* object() const {
-    auto* id = std::get_if<ObjectId>(&v_);
+    auto* id = std::get_if<ObjectId>(&_v);
     if (!id || !id->ptr || id->life.expired()) return nullptr;
     return dynamic_cast<T*>(const_cast<rt::Object*>(id->ptr));
   }
@@ -73,7 +73,7 @@ class DictKey {
     const rt::Object* ptr;
     std::weak_ptr<const void> life;
   };
-  std::variant<bool, double, std::string, ObjectId, rt::Listener> v_;
+  std::variant<bool, double, std::string, ObjectId, rt::Listener> _v;
 };
 
 /// Leaf values of a DictionaryTree are of the same kinds as its keys.

@@ -8,45 +8,48 @@ namespace game_engine::entity {
 class Entity::ListenerWrapper : public rt::Object {
  public:
   ListenerWrapper(Entity& owner, rt::EventDispatcher* dispatcher, std::string type, bool useCapture)
-      : owner_(&owner), ownerLife_(owner.lifeToken()), dispatcher_(dispatcher), type_(std::move(type)),
-        capture_(useCapture) {}
+      : _owner(&owner),
+        _ownerLife(owner.lifeToken()),
+        _dispatcher(dispatcher),
+        _type(std::move(type)),
+        _capture(useCapture) {}
 
   rt::Listener listener() { return rt::Listener(this, &ListenerWrapper::onEvent); }
 
   void onEvent(rt::Event& e) {
-    if (done_) return;
+    if (_done) return;
     auto keep = self<ListenerWrapper>();  // stopListening drops the owner's reference
     bool last = true;
-    if (counting_) {
-      unsigned call = calls_++;
-      last = calls_ >= limit_;
-      done_ = last;
-      counting_(e, call);
+    if (_counting) {
+      unsigned call = _calls++;
+      last = _calls >= _limit;
+      _done = last;
+      _counting(e, call);
     } else {
-      done_ = true;
-      once_(e);
+      _done = true;
+      _once(e);
     }
-    if (last && !ownerLife_.expired()) owner_->stopListening(dispatcher_, type_, listener(), capture_);
+    if (last && !_ownerLife.expired()) _owner->stopListening(_dispatcher, _type, listener(), _capture);
   }
 
-  rt::Listener once_;
-  CountingListener counting_;
-  unsigned limit_ = 1;
+  rt::Listener _once;
+  CountingListener _counting;
+  unsigned _limit = 1;
 
  private:
-  Entity* owner_;
-  std::weak_ptr<const void> ownerLife_;
-  rt::EventDispatcher* dispatcher_;
-  std::string type_;
-  bool capture_;
-  unsigned calls_ = 0;
-  bool done_ = false;
+  Entity* _owner;
+  std::weak_ptr<const void> _ownerLife;
+  rt::EventDispatcher* _dispatcher;
+  std::string _type;
+  bool _capture;
+  unsigned _calls = 0;
+  bool _done = false;
 };
 
 Entity::Entity() : container(*this) {
   armCreationCheck();
-  slotFn_ = [this] { runChildrenCreated(); };
-  slotCount_ = 1;
+  _slotFn = [this] { runChildrenCreated(); };
+  _slotCount = 1;
   addEventListener(rt::Event::ENTER_FRAME, rt::Listener(this, &Entity::onCountdown));
 }
 
@@ -60,8 +63,10 @@ void Entity::armCreationCheck() {
 
 void Entity::onCreationCheck(rt::Event&) {
   removeEventListener(rt::Event::ENTER_FRAME, rt::Listener(this, &Entity::onCreationCheck));
-  if (stage()) creationStep();
-  else addEventListener(rt::Event::ADDED_TO_STAGE, rt::Listener(this, &Entity::onAddedToStage));
+  if (stage())
+    creationStep();
+  else
+    addEventListener(rt::Event::ADDED_TO_STAGE, rt::Listener(this, &Entity::onAddedToStage));
 }
 
 void Entity::onAddedToStage(rt::Event&) {
@@ -70,8 +75,8 @@ void Entity::onAddedToStage(rt::Event&) {
 }
 
 void Entity::creationStep() {
-  if (created_ || !toCreate_) return;
-  created_ = true;
+  if (_created || !_toCreate) return;
+  _created = true;
   create();
   events::EntityEvent info;
   dispatchEvent(info);
@@ -79,8 +84,8 @@ void Entity::creationStep() {
 }
 
 void Entity::onRemovedFromStage(rt::Event&) {
-  if (!created_) return;
-  created_ = false;
+  if (!_created) return;
+  _created = false;
   removeEventListener(rt::Event::REMOVED_FROM_STAGE, rt::Listener(this, &Entity::onRemovedFromStage));
   removeAllListeners();
   destroy();
@@ -97,7 +102,7 @@ void Entity::runChildrenCreated() {
 }
 
 void Entity::toCreate(bool value) {
-  toCreate_ = value;
+  _toCreate = value;
   for (auto& c : children())
     if (auto* e = dynamic_cast<Entity*>(c.get())) e->toCreate(value);
 }
@@ -105,15 +110,15 @@ void Entity::toCreate(bool value) {
 // --- delayed calls ----------------------------------------------------------------------------------
 
 void Entity::execAfterCreate(std::function<void()> fn) {
-  afterCreate_.push_back(std::move(fn));
+  _afterCreate.push_back(std::move(fn));
   addEventListener(rt::Event::ENTER_FRAME, rt::Listener(this, &Entity::onQueueCheck));
 }
 
 void Entity::onQueueCheck(rt::Event&) {
-  if (!created_) return;
+  if (!_created) return;
   removeEventListener(rt::Event::ENTER_FRAME, rt::Listener(this, &Entity::onQueueCheck));
-  auto queue = std::move(afterCreate_);
-  afterCreate_.clear();
+  auto queue = std::move(_afterCreate);
+  _afterCreate.clear();
   for (auto& f : queue)
     if (f) f();
 }
@@ -123,17 +128,17 @@ void Entity::execAfterNoFrames(std::function<void()> fn, unsigned n) {
     if (fn) fn();
     return;
   }
-  slotFn_ = std::move(fn);
-  slotCount_ = n;
+  _slotFn = std::move(fn);
+  _slotCount = n;
   addEventListener(rt::Event::ENTER_FRAME, rt::Listener(this, &Entity::onCountdown));
 }
 
 void Entity::onCountdown(rt::Event&) {
-  if (slotCount_ > 0) --slotCount_;
-  if (slotCount_ > 0) return;
+  if (_slotCount > 0) --_slotCount;
+  if (_slotCount > 0) return;
   removeEventListener(rt::Event::ENTER_FRAME, rt::Listener(this, &Entity::onCountdown));
-  auto fn = std::move(slotFn_);
-  slotFn_ = nullptr;
+  auto fn = std::move(_slotFn);
+  _slotFn = nullptr;
   if (fn) fn();  // may schedule the next call, which then waits its own count
 }
 
@@ -143,13 +148,13 @@ void Entity::listenWhileVisible(rt::EventDispatcher* dispatcher, const std::stri
                                 bool useCapture, int priority, bool weakReference) {
   if (!dispatcher) return;
   dispatcher->addEventListener(type, listener, useCapture, priority, weakReference);
-  register_.store({DictKey(dispatcher), type, listener, useCapture}, 1);
+  _register.store({DictKey(dispatcher), type, listener, useCapture}, 1);
 }
 
-void Entity::attachWrapper(std::shared_ptr<ListenerWrapper> w, rt::EventDispatcher* dispatcher,
-                           const std::string& type, bool useCapture, int priority) {
+void Entity::attachWrapper(std::shared_ptr<ListenerWrapper> w, rt::EventDispatcher* dispatcher, const std::string& type,
+                           bool useCapture, int priority) {
   rt::Listener l = w->listener();
-  wrappers_[w.get()] = std::move(w);
+  _wrappers[w.get()] = std::move(w);
   listenWhileVisible(dispatcher, type, l, useCapture, priority);
 }
 
@@ -157,7 +162,7 @@ void Entity::listenOnceWhileVisible(rt::EventDispatcher* dispatcher, const std::
                                     const rt::Listener& listener, bool useCapture, int priority) {
   if (!dispatcher) return;
   auto w = std::make_shared<ListenerWrapper>(*this, dispatcher, type, useCapture);
-  w->once_ = listener;
+  w->_once = listener;
   attachWrapper(std::move(w), dispatcher, type, useCapture, priority);
 }
 
@@ -171,39 +176,39 @@ void Entity::listenNTimesWhileVisible(unsigned n, rt::EventDispatcher* dispatche
                                       CountingListener listener, bool useCapture, int priority) {
   if (n == 0 || !dispatcher || !listener) return;
   auto w = std::make_shared<ListenerWrapper>(*this, dispatcher, type, useCapture);
-  w->counting_ = std::move(listener);
-  w->limit_ = n;
+  w->_counting = std::move(listener);
+  w->_limit = n;
   attachWrapper(std::move(w), dispatcher, type, useCapture, priority);
 }
 
 void Entity::stopListening(rt::EventDispatcher* dispatcher, const std::string& type, const rt::Listener& listener,
                            bool useCapture) {
   if (dispatcher) dispatcher->removeEventListener(type, listener, useCapture);
-  register_.remove({DictKey(dispatcher), type, listener, useCapture});
-  wrappers_.erase(listener.owner());
+  _register.remove({DictKey(dispatcher), type, listener, useCapture});
+  _wrappers.erase(listener.owner());
 }
 
 void Entity::stopListeningPath(const DictionaryTree::Path& path) {
   if (path.size() != 4) {  // not a listener path: nothing is attached for it
-    register_.remove(path);
+    _register.remove(path);
     return;
   }
   const rt::Listener& l = path[2].listener();
   // A dispatcher that has died has no listener left to detach; its path still goes.
   if (auto* d = path[0].object<rt::EventDispatcher>()) d->removeEventListener(path[1].text(), l, path[3].boolean());
-  register_.remove(path);
-  wrappers_.erase(l.owner());
+  _register.remove(path);
+  _wrappers.erase(l.owner());
 }
 
 void Entity::removeAllListeners() {
-  for (auto& p : register_.paths()) stopListeningPath(p);
+  for (auto& p : _register.paths()) stopListeningPath(p);
 }
 
 void Entity::removeListenersFrom(rt::EventDispatcher* dispatcher, std::optional<std::string> type) {
   if (!dispatcher) return;
   DictionaryTree::Path prefix{DictKey(dispatcher)};
   if (type) prefix.emplace_back(*type);
-  const DictionaryTree* sub = register_.retrieveTree(prefix);
+  const DictionaryTree* sub = _register.retrieveTree(prefix);
   if (!sub) return;
   std::vector<DictionaryTree::Path> paths;
   for (auto& rest : sub->paths()) {

@@ -67,7 +67,7 @@ class Entity : public rt::MovieClip {
   /// stopListening for every registered path of the dispatcher (of that type, when given).
   void removeListenersFrom(rt::EventDispatcher* dispatcher, std::optional<std::string> type = std::nullopt);
   /// The register: (dispatcher, type, listener, capture flag) -> 1.
-  const DictionaryTree& listenerRegister() const { return register_; }
+  const DictionaryTree& listenerRegister() const { return _register; }
 
   // --- delayed calls ------------------------------------------------------------------------------
   /// Queues the function until the entity is created; the queue is run (in order) at the first
@@ -77,7 +77,7 @@ class Entity : public rt::MovieClip {
   /// was pending there, to be called at the n-th tick from now.
   void execAfterNoFrames(std::function<void()> fn, unsigned n);
   /// True while the delayed-call slot holds a call.
-  bool hasDelayedCall() const { return static_cast<bool>(slotFn_); }
+  bool hasDelayedCall() const { return static_cast<bool>(_slotFn); }
 
   // --- small helpers --------------------------------------------------------------------------------
   /// Takes the entity out of its parent, if it has one. The event form lets it serve directly
@@ -88,7 +88,9 @@ class Entity : public rt::MovieClip {
   rt::Listener removeHandler() { return rt::Listener(this, &Entity::remove); }
   /// Copies x and y from any object (or point) that has them.
   template <class P>
-  void setPos(const P& p) { util::Util::setPos(*this, p); }
+  void setPos(const P& p) {
+    util::Util::setPos(*this, p);
+  }
   template <class P>
   void setPos(P* p) {
     if (p) util::Util::setPos(*this, *p);
@@ -97,7 +99,7 @@ class Entity : public rt::MovieClip {
   void setRot(double r) { setRotation(util::Util::reduceAngle(r)); }
 
   /// True from the start of create() until the entity leaves the stage.
-  bool created() const { return created_; }
+  bool created() const { return _created; }
   /// Sets the to-create flag of this entity and, recursively, of its child entities (a child
   /// that is not an entity ends the descent). While false, the creation step does nothing, so
   /// create() does not run; the check is armed again only when a created entity leaves the
@@ -132,13 +134,13 @@ class Entity : public rt::MovieClip {
   void attachWrapper(std::shared_ptr<ListenerWrapper> w, rt::EventDispatcher* dispatcher, const std::string& type,
                      bool useCapture, int priority);
 
-  bool created_ = false;
-  bool toCreate_ = true;
-  std::vector<std::function<void()>> afterCreate_;
-  std::function<void()> slotFn_;
-  unsigned slotCount_ = 0;
-  DictionaryTree register_;
-  std::unordered_map<const void*, std::shared_ptr<ListenerWrapper>> wrappers_;
+  bool _created = false;
+  bool _toCreate = true;
+  std::vector<std::function<void()>> _afterCreate;
+  std::function<void()> _slotFn;
+  unsigned _slotCount = 0;
+  DictionaryTree _register;
+  std::unordered_map<const void*, std::shared_ptr<ListenerWrapper>> _wrappers;
 };
 
 }  // namespace game_engine::entity

@@ -23,8 +23,8 @@ class ErrorHandler {
                                            bool onFrame = false);
   /// getChildByName with the class T, returned as T.
   template <class T>
-  static T* getChildByName(const rt::DisplayObjectContainer* parent, const std::string& name,
-                           bool parentName = false, bool onFrame = false) {
+  static T* getChildByName(const rt::DisplayObjectContainer* parent, const std::string& name, bool parentName = false,
+                           bool onFrame = false) {
     return dynamic_cast<T*>(getChildByName(parent, name, &T::staticClass(), parentName, onFrame));
   }
 

@@ -28,11 +28,11 @@ namespace {
 /// object's own (the abstract check runs before the object's exact class is in place).
 class ClassSubject : public EPSObjectClass {
  public:
-  ClassSubject(const rt::Object* o, const rt::ClassInfo* cls) : EPSObjectClass(o, false), cls_(cls) {}
-  std::string name() const override { return cls_ ? cls_->qualifiedName() : EPSObjectClass::name(); }
+  ClassSubject(const rt::Object* o, const rt::ClassInfo* cls) : EPSObjectClass(o, false), _cls(cls) {}
+  std::string name() const override { return _cls ? _cls->qualifiedName() : EPSObjectClass::name(); }
 
  private:
-  const rt::ClassInfo* cls_;
+  const rt::ClassInfo* _cls;
 };
 
 const rt::MovieClip* frameOf(const rt::Object* parent, bool onFrame) {
@@ -146,6 +146,5 @@ RT_DEFINE_CLASS(game_engine::error::ErrorTransmittedInvalidParameter,
 RT_DEFINE_CLASS(game_engine::error::ErrorNoChildNamed, "game_engine.error::ErrorNoChildNamed")
 RT_DEFINE_CLASS(game_engine::error::ErrorNoChildType, "game_engine.error::ErrorNoChildType")
 RT_DEFINE_CLASS(game_engine::error::ErrorNoChildNamedType, "game_engine.error::ErrorNoChildNamedType")
-RT_DEFINE_CLASS(game_engine::error::ErrorInvalidComponentParameter,
-                "game_engine.error::ErrorInvalidComponentParameter")
+RT_DEFINE_CLASS(game_engine::error::ErrorInvalidComponentParameter, "game_engine.error::ErrorInvalidComponentParameter")
 RT_DEFINE_CLASS(game_engine::error::ErrorUnitInvalidParameter, "game_engine.error::ErrorUnitInvalidParameter")

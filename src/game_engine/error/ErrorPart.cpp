@@ -32,8 +32,10 @@ std::string ErrorPartAction::msg() const {
 
 std::string ErrorPartProperties::msg() const {
   std::string s;
-  if (!name.empty()) s = " named " + formatName(name);
-  else if (!contained_name.empty()) s = " containing string " + formatName(contained_name) + " in its name";
+  if (!name.empty())
+    s = " named " + formatName(name);
+  else if (!contained_name.empty())
+    s = " containing string " + formatName(contained_name) + " in its name";
   if (type) {
     if (!s.empty()) s += " and";
     s += " with type " + formatName(type->qualifiedName());

@@ -12,8 +12,7 @@ void GameError::throwError(const ErrorMessage& error) {
   rt::trace(EXIT_MESSAGE);
   std::fflush(nullptr);
   auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(EXIT_DELAY)) {
-  }
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(EXIT_DELAY)) {}
   // No clean-up: the program's state is not to be trusted after a fault.
   std::fflush(nullptr);
   std::_Exit(EXIT_STATUS);

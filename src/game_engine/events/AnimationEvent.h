@@ -24,8 +24,7 @@ class AnimationEvent : public rt::Event {
   static constexpr const char* ANIMATION_INFO = "EVENT_ANIMATION_INFO";
 
   /// An event of the type with its parameters (null for done); bubbles unless told otherwise.
-  explicit AnimationEvent(std::string type, std::shared_ptr<AnimationEventParam> params = nullptr,
-                          bool bubbles = true);
+  explicit AnimationEvent(std::string type, std::shared_ptr<AnimationEventParam> params = nullptr, bool bubbles = true);
 
   /// The parameters; null for done announcements.
   std::shared_ptr<AnimationEventParam> params;

@@ -5,9 +5,7 @@ namespace game_engine::events {
 ChildEvent::ChildEvent(std::string type, std::shared_ptr<ChildEventParam> params, bool bubbles)
     : rt::Event(std::move(type), bubbles, false), params(std::move(params)) {}
 
-std::shared_ptr<rt::Event> ChildEvent::clone() const {
-  return std::make_shared<ChildEvent>(type(), params, bubbles());
-}
+std::shared_ptr<rt::Event> ChildEvent::clone() const { return std::make_shared<ChildEvent>(type(), params, bubbles()); }
 
 }  // namespace game_engine::events
 

@@ -37,8 +37,7 @@ class ChildEvent : public rt::Event {
   static constexpr const char* CHILD = "EVENT_CHILD";
 
   /// An event of the type carrying `params`; bubbles unless told otherwise, never cancellable.
-  explicit ChildEvent(std::string type = CHILD, std::shared_ptr<ChildEventParam> params = nullptr,
-                      bool bubbles = true);
+  explicit ChildEvent(std::string type = CHILD, std::shared_ptr<ChildEventParam> params = nullptr, bool bubbles = true);
 
   /// The query or answer carried.
   std::shared_ptr<ChildEventParam> params;

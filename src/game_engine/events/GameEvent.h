@@ -32,8 +32,8 @@ class GameEvent : public rt::Event {
 
   /// An event of the type carrying `params` (may be null); never cancellable in practice,
   /// but the flag is kept as given.
-  explicit GameEvent(std::string type, std::shared_ptr<GameEventParameter> params = nullptr,
-                     bool bubbles = false, bool cancelable = false);
+  explicit GameEvent(std::string type, std::shared_ptr<GameEventParameter> params = nullptr, bool bubbles = false,
+                     bool cancelable = false);
 
   /// The parameter record; shared with copies of the event.
   std::shared_ptr<GameEventParameter> params;

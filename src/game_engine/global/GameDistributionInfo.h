@@ -14,15 +14,15 @@ class GameDistributionInfo : public rt::Object {
   static constexpr const char* TAG = "gd_info";
 
   /// The game id; empty while none was set.
-  std::string gid() const { return gid_.value_or(""); }
-  bool hasGid() const { return gid_.has_value(); }
+  std::string gid() const { return _gid.value_or(""); }
+  bool hasGid() const { return _gid.has_value(); }
   /// Sets the game id once: later assignments are ignored.
   void setGid(const std::string& g) {
-    if (!gid_) gid_ = g;
+    if (!_gid) _gid = g;
   }
 
  private:
-  std::optional<std::string> gid_;
+  std::optional<std::string> _gid;
 };
 
 }  // namespace game_engine::global

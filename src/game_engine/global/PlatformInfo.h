@@ -14,18 +14,18 @@ class PlatformInfo : public rt::Object {
   static constexpr const char* PLATFORM_MOBILE = "mobile";
 
   /// The platform; empty while none was set.
-  std::string platform() const { return platform_.value_or(""); }
+  std::string platform() const { return _platform.value_or(""); }
   /// True once a platform was set.
-  bool hasPlatform() const { return platform_.has_value(); }
+  bool hasPlatform() const { return _platform.has_value(); }
   /// Sets the platform once: later assignments are ignored.
   void setPlatform(const std::string& p) {
-    if (!platform_) platform_ = p;
+    if (!_platform) _platform = p;
   }
-  bool isWeb() const { return platform_ && *platform_ == PLATFORM_WEB; }
-  bool isMobile() const { return platform_ && *platform_ == PLATFORM_MOBILE; }
+  bool isWeb() const { return _platform && *_platform == PLATFORM_WEB; }
+  bool isMobile() const { return _platform && *_platform == PLATFORM_MOBILE; }
 
  private:
-  std::optional<std::string> platform_;
+  std::optional<std::string> _platform;
 };
 
 }  // namespace game_engine::global

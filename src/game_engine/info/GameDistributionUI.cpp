@@ -2,16 +2,15 @@
 
 namespace game_engine::info {
 
-GameDistributionUI::GameDistributionUI() : record_(std::make_shared<global::GameDistributionInfo>()) {}
+GameDistributionUI::GameDistributionUI() : _record(std::make_shared<global::GameDistributionInfo>()) {}
 
 void GameDistributionUI::init() {
-  if (gid) record_->setGid(*gid);
-  loadInfo(record_, global::GameDistributionInfo::TAG);
+  if (gid) _record->setGid(*gid);
+  loadInfo(_record, global::GameDistributionInfo::TAG);
 }
 
 }  // namespace game_engine::info
 
-RT_DEFINE_CLASS(game_engine::info::GameDistributionUI, "game_engine.info::GameDistributionUI",
-                b.setting<std::string>("gid", [](game_engine::info::GameDistributionUI& c, const std::string& v) {
-                  c.gid = v;
-                });)
+RT_DEFINE_CLASS(game_engine::info::GameDistributionUI, "game_engine.info::GameDistributionUI", {
+  b.setting<std::string>("gid", [](game_engine::info::GameDistributionUI& c, const std::string& v) { c.gid = v; });
+})

@@ -17,13 +17,13 @@ class GameDistributionUI : public InfoUI {
   /// Instance property: the distributor's game id; none unless the scene editor sets one.
   std::optional<std::string> gid;
   /// The record this carrier publishes.
-  const std::shared_ptr<global::GameDistributionInfo>& record() const { return record_; }
+  const std::shared_ptr<global::GameDistributionInfo>& record() const { return _record; }
 
  protected:
   void init() override;
 
  private:
-  std::shared_ptr<global::GameDistributionInfo> record_;
+  std::shared_ptr<global::GameDistributionInfo> _record;
 };
 
 }  // namespace game_engine::info

@@ -20,10 +20,10 @@ class GameInfoUI : public InfoUI {
   bool stop_tracking = false;
 
   /// The record made at construction.
-  const std::shared_ptr<global::GameInfo>& record() const { return record_; }
+  const std::shared_ptr<global::GameInfo>& record() const { return _record; }
 
  private:
-  std::shared_ptr<global::GameInfo> record_;
+  std::shared_ptr<global::GameInfo> _record;
 };
 
 }  // namespace game_engine::info

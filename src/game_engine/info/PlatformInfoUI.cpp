@@ -2,14 +2,14 @@
 
 namespace game_engine::info {
 
-PlatformInfoUI::PlatformInfoUI() : record_(std::make_shared<global::PlatformInfo>()) {}
+PlatformInfoUI::PlatformInfoUI() : _record(std::make_shared<global::PlatformInfo>()) {}
 
 void PlatformInfoUI::init() {
-  record_->setPlatform(platform);
-  loadInfo(record_, global::Globals::PLATFORM_INFO);
+  _record->setPlatform(platform);
+  loadInfo(_record, global::Globals::PLATFORM_INFO);
 }
 
 }  // namespace game_engine::info
 
 RT_DEFINE_CLASS(game_engine::info::PlatformInfoUI, "game_engine.info::PlatformInfoUI",
-                b.property("platform", &game_engine::info::PlatformInfoUI::platform);)
+                { b.property("platform", &game_engine::info::PlatformInfoUI::platform); })

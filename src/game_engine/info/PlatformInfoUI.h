@@ -16,13 +16,13 @@ class PlatformInfoUI : public InfoUI {
   /// Instance property: "web" or "mobile".
   std::string platform = global::PlatformInfo::PLATFORM_WEB;
   /// The record this carrier publishes (filled when it is created).
-  const std::shared_ptr<global::PlatformInfo>& record() const { return record_; }
+  const std::shared_ptr<global::PlatformInfo>& record() const { return _record; }
 
  protected:
   void init() override;
 
  private:
-  std::shared_ptr<global::PlatformInfo> record_;
+  std::shared_ptr<global::PlatformInfo> _record;
 };
 
 }  // namespace game_engine::info

@@ -54,8 +54,8 @@ bool Main::hasPreloader() const {
 
 void Main::startTracking() {
   tracking::GoogleAnalytics::initialize(root());
-  distribution_ = std::make_shared<tracking::GameDistribution>(this);
-  distribution_->initialize();
+  _distribution = std::make_shared<tracking::GameDistribution>(this);
+  _distribution->initialize();
   util::Message::show("Tracking initialized");
 }
 

@@ -25,7 +25,7 @@ class Main : public entity::Entity {
   /// True once tracking has been started (at most once per run of this object).
   bool trackingDone() const { return tracking_done_; }
   /// The distribution service started with tracking; null until then.
-  const std::shared_ptr<tracking::GameDistribution>& distribution() const { return distribution_; }
+  const std::shared_ptr<tracking::GameDistribution>& distribution() const { return _distribution; }
 
  protected:
   /// Reads the carriers' records: on the web platform requires a GameInfoUI child and starts
@@ -37,7 +37,7 @@ class Main : public entity::Entity {
   void startTracking();
 
   bool tracking_done_ = false;
-  std::shared_ptr<tracking::GameDistribution> distribution_;
+  std::shared_ptr<tracking::GameDistribution> _distribution;
 };
 
 }  // namespace game_engine::main

@@ -38,7 +38,8 @@ void Preloader::create() {
 
 std::optional<std::pair<double, double>> Preloader::loadingInfo() const {
   for (auto* p = parent(); p; p = p->parent()) {
-    if (auto* loader = dynamic_cast<platform::Loader*>(p)) return std::make_pair(loader->bytesLoaded(), loader->bytesTotal());
+    if (auto* loader = dynamic_cast<platform::Loader*>(p))
+      return std::make_pair(loader->bytesLoaded(), loader->bytesTotal());
   }
   return std::nullopt;
 }
@@ -81,10 +82,11 @@ void Preloader::playGame() {
   if (auto* p = dynamic_cast<rt::MovieClip*>(parent())) p->nextFrame();
 }
 
-void Preloader::addNameSuffix(const std::string& childName, const std::string& suffix) { _suffixes[childName] = suffix; }
+void Preloader::addNameSuffix(const std::string& childName, const std::string& suffix) {
+  _suffixes[childName] = suffix;
+}
 
 }  // namespace game_engine::preloader
 
 RT_DEFINE_CLASS(game_engine::preloader::Preloader, "game_engine.preloader::Preloader",
-  b.property("delay", &game_engine::preloader::Preloader::delay);
-)
+                { b.property("delay", &game_engine::preloader::Preloader::delay); })

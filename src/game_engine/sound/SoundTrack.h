@@ -130,8 +130,8 @@ class SoundTrack {
   CompleteHandler _complete;
   bool _type = true;
   std::int32_t _loopPos = 0;
-  bool _multiPass = false;           ///< the newest channel repeats a music loop by itself
-  std::shared_ptr<int> _life;        ///< lets channel notices and block requests outlive the track safely
+  bool _multiPass = false;     ///< the newest channel repeats a music loop by itself
+  std::shared_ptr<int> _life;  ///< lets channel notices and block requests outlive the track safely
 
   bool _pitchBuilt = false;
   bool _pitchActive = false;

@@ -10,10 +10,12 @@ namespace game_engine::timing {
 
 FrameTimer::FrameTimer(entity::Entity& entity) {
   double fps = 0;
-  if (entity.stage()) fps = entity.stage()->frameRate();
-  else if (auto* r = rt::Runtime::current()) fps = r->stage().frameRate();
-  frameRate_ = fps > 0 ? static_cast<unsigned>(fps) : 0;
-  frameUnit_ = static_cast<unsigned>(std::floor(frameRate_ * TIME_UNIT));
+  if (entity.stage())
+    fps = entity.stage()->frameRate();
+  else if (auto* r = rt::Runtime::current())
+    fps = r->stage().frameRate();
+  _frameRate = fps > 0 ? static_cast<unsigned>(fps) : 0;
+  _frameUnit = static_cast<unsigned>(std::floor(_frameRate * TIME_UNIT));
 
   auto* root = dynamic_cast<entity::Entity*>(util::Util::getMovieRoot(&entity));
   entity::Entity& owner = root ? *root : entity;
@@ -28,9 +30,9 @@ unsigned FrameTimer::toUnits(double seconds) {
 }
 
 void FrameTimer::add(std::shared_ptr<Entry> e) {
-  e->added = unitCount_ + 1;
-  active_ = true;
-  entries_.push_back(std::move(e));
+  e->added = _unitCount + 1;
+  _active = true;
+  _entries.push_back(std::move(e));
 }
 
 void FrameTimer::delayedCall(std::function<void()> fn, double seconds) {
@@ -52,31 +54,31 @@ void FrameTimer::periodicCall(std::function<void()> fn, double period, bool next
 }
 
 void FrameTimer::clear() {
-  for (auto& e : entries_) e->removed = true;
-  entries_.clear();
-  active_ = false;
+  for (auto& e : _entries) e->removed = true;
+  _entries.clear();
+  _active = false;
 }
 
-void FrameTimer::freeze() { active_ = false; }
-void FrameTimer::unFreeze() { active_ = true; }
+void FrameTimer::freeze() { _active = false; }
+void FrameTimer::unFreeze() { _active = true; }
 
-size_t FrameTimer::pending() const { return entries_.size(); }
+size_t FrameTimer::pending() const { return _entries.size(); }
 
 void FrameTimer::step(rt::Event&) {
-  if (!active_) return;
-  ++frameCount_;
-  if (frameUnit_ > 0 && frameCount_ % frameUnit_ == 0) {
-    ++unitCount_;
+  if (!_active) return;
+  ++_frameCount;
+  if (_frameUnit > 0 && _frameCount % _frameUnit == 0) {
+    ++_unitCount;
     std::weak_ptr<const void> life = lifeToken();  // a call may end the timer's owner
     // Entries added during the pass wait for the next boundary; removed ones are skipped.
-    std::vector<std::shared_ptr<Entry>> pass = entries_;
+    std::vector<std::shared_ptr<Entry>> pass = _entries;
     auto drop = [this](const std::shared_ptr<Entry>& e) {
       e->removed = true;
-      entries_.erase(std::remove(entries_.begin(), entries_.end(), e), entries_.end());
+      _entries.erase(std::remove(_entries.begin(), _entries.end(), e), _entries.end());
     };
     for (auto& e : pass) {
       if (e->removed) continue;
-      long long elapsed = static_cast<long long>(unitCount_) - static_cast<long long>(e->added);
+      long long elapsed = static_cast<long long>(_unitCount) - static_cast<long long>(e->added);
       if (e->type == TYPE_DELAY) {
         if (elapsed == static_cast<long long>(e->delay)) {
           if (e->fn) e->fn();
@@ -84,7 +86,7 @@ void FrameTimer::step(rt::Event&) {
           drop(e);
         }
       } else {
-        bool due = e->period > 0 && elapsed >= 0 && elapsed % e->period == 0 && (!e->nextTime || unitCount_ > e->added);
+        bool due = e->period > 0 && elapsed >= 0 && elapsed % e->period == 0 && (!e->nextTime || _unitCount > e->added);
         if (due && e->fn) {
           e->fn();
           if (life.expired()) return;
@@ -93,7 +95,7 @@ void FrameTimer::step(rt::Event&) {
       }
     }
   }
-  if (frameCount_ == frameRate_) frameCount_ = frameUnit_ > 0 ? frameRate_ % frameUnit_ : 0;
+  if (_frameCount == _frameRate) _frameCount = _frameUnit > 0 ? _frameRate % _frameUnit : 0;
 }
 
 }  // namespace game_engine::timing

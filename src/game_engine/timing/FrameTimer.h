@@ -53,14 +53,14 @@ class FrameTimer : public rt::Object {
   /// Seconds as whole units: floor(seconds / TIME_UNIT).
   static unsigned toUnits(double seconds);
 
-  unsigned frameRate() const { return frameRate_; }
+  unsigned frameRate() const { return _frameRate; }
   /// Frames per unit.
-  unsigned frameUnit() const { return frameUnit_; }
+  unsigned frameUnit() const { return _frameUnit; }
   /// Frames counted within the current second.
-  unsigned frameCount() const { return frameCount_; }
+  unsigned frameCount() const { return _frameCount; }
   /// Units elapsed while counting.
-  unsigned unitCount() const { return unitCount_; }
-  bool active() const { return active_; }
+  unsigned unitCount() const { return _unitCount; }
+  bool active() const { return _active; }
   /// The number of pending entries.
   size_t pending() const;
 
@@ -79,12 +79,12 @@ class FrameTimer : public rt::Object {
   void step(rt::Event&);
   void add(std::shared_ptr<Entry> e);
 
-  unsigned frameRate_ = 0;
-  unsigned frameUnit_ = 0;
-  unsigned frameCount_ = 0;
-  unsigned unitCount_ = 0;
-  bool active_ = false;
-  std::vector<std::shared_ptr<Entry>> entries_;
+  unsigned _frameRate = 0;
+  unsigned _frameUnit = 0;
+  unsigned _frameCount = 0;
+  unsigned _unitCount = 0;
+  bool _active = false;
+  std::vector<std::shared_ptr<Entry>> _entries;
 };
 
 }  // namespace game_engine::timing

@@ -5,16 +5,18 @@
 namespace game_engine::tracking {
 
 AnalyticsTracker::AnalyticsTracker(rt::DisplayObject* root, std::string account, bool debug)
-    : root_(root), rootLife_(root ? root->lifeToken() : std::weak_ptr<const void>()), account_(std::move(account)),
-      debug_(debug) {}
+    : _root(root),
+      _rootLife(root ? root->lifeToken() : std::weak_ptr<const void>()),
+      _account(std::move(account)),
+      _debug(debug) {}
 
-rt::DisplayObject* AnalyticsTracker::root() const { return rootLife_.expired() ? nullptr : root_; }
+rt::DisplayObject* AnalyticsTracker::root() const { return _rootLife.expired() ? nullptr : _root; }
 
-void AnalyticsTracker::trackPageview(const std::string& page) { sent_.push_back("pageview " + page); }
+void AnalyticsTracker::trackPageview(const std::string& page) { _sent.push_back("pageview " + page); }
 
 void AnalyticsTracker::trackEvent(const std::string& category, const std::string& action, const std::string& label,
                                   double value) {
-  sent_.push_back("event " + category + " " + action + " " + label + " " + util::Util::toText(value));
+  _sent.push_back("event " + category + " " + action + " " + label + " " + util::Util::toText(value));
 }
 
 }  // namespace game_engine::tracking

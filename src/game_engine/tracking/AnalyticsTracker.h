@@ -19,8 +19,8 @@ class AnalyticsTracker : public rt::Object {
 
   /// The movie root it tracks (null once that object has gone).
   rt::DisplayObject* root() const;
-  const std::string& account() const { return account_; }
-  bool debug() const { return debug_; }
+  const std::string& account() const { return _account; }
+  bool debug() const { return _debug; }
 
   /// Records a page view.
   void trackPageview(const std::string& page);
@@ -28,14 +28,14 @@ class AnalyticsTracker : public rt::Object {
   void trackEvent(const std::string& category, const std::string& action, const std::string& label = "",
                   double value = 0);
   /// What was recorded, one line per call ("pageview <page>", "event <category> <action> ...").
-  const std::vector<std::string>& sent() const { return sent_; }
+  const std::vector<std::string>& sent() const { return _sent; }
 
  private:
-  rt::DisplayObject* root_;
-  std::weak_ptr<const void> rootLife_;
-  std::string account_;
-  bool debug_;
-  std::vector<std::string> sent_;
+  rt::DisplayObject* _root;
+  std::weak_ptr<const void> _rootLife;
+  std::string _account;
+  bool _debug;
+  std::vector<std::string> _sent;
 };
 
 }  // namespace game_engine::tracking

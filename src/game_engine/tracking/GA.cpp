@@ -4,12 +4,12 @@
 namespace game_engine::tracking {
 
 void GA::init(rt::DisplayObject* root, const std::string& account, bool debug) {
-  tracker_ = std::make_shared<AnalyticsTracker>(root, account, debug);
+  _tracker = std::make_shared<AnalyticsTracker>(root, account, debug);
 }
 
 AnalyticsTracker& GA::tracker() {
-  if (!tracker_) throw std::logic_error(NOT_INITIALISED);
-  return *tracker_;
+  if (!_tracker) throw std::logic_error(NOT_INITIALISED);
+  return *_tracker;
 }
 
 }  // namespace game_engine::tracking

@@ -18,12 +18,12 @@ class GA {
   /// NOT_INITIALISED.
   static AnalyticsTracker& tracker();
   /// True once init() has run.
-  static bool initialised() { return static_cast<bool>(tracker_); }
+  static bool initialised() { return static_cast<bool>(_tracker); }
   /// Drops the tracker: a new run in the same process, such as a test.
-  static void reset() { tracker_.reset(); }
+  static void reset() { _tracker.reset(); }
 
  private:
-  static inline std::shared_ptr<AnalyticsTracker> tracker_;
+  static inline std::shared_ptr<AnalyticsTracker> _tracker;
 };
 
 }  // namespace game_engine::tracking

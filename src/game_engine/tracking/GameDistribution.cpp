@@ -6,15 +6,15 @@
 namespace game_engine::tracking {
 
 GameDistribution::GameDistribution(rt::DisplayObject* documentClass)
-    : doc_(documentClass), docLife_(documentClass ? documentClass->lifeToken() : std::weak_ptr<const void>()) {}
+    : _doc(documentClass), _docLife(documentClass ? documentClass->lifeToken() : std::weak_ptr<const void>()) {}
 
 void GameDistribution::initialize() {
   auto info = global::Globals::getObjectAs<global::GameDistributionInfo>(global::GameDistributionInfo::TAG);
-  gameId_ = info ? info->gid() : "";
-  initialized_ = true;
+  _gameId = info ? info->gid() : "";
+  _initialized = true;
 }
 
-rt::DisplayObject* GameDistribution::documentClass() const { return docLife_.expired() ? nullptr : doc_; }
+rt::DisplayObject* GameDistribution::documentClass() const { return _docLife.expired() ? nullptr : _doc; }
 
 }  // namespace game_engine::tracking
 

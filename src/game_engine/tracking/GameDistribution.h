@@ -20,17 +20,17 @@ class GameDistribution : public rt::Object {
   /// Starts the service: reads the game id of the "gd_info" record (empty when none is published).
   void initialize();
   /// True once initialize() has run.
-  bool initialized() const { return initialized_; }
+  bool initialized() const { return _initialized; }
   /// The game id read at initialize().
-  const std::string& gameId() const { return gameId_; }
+  const std::string& gameId() const { return _gameId; }
   /// The document class it serves (null once it has gone).
   rt::DisplayObject* documentClass() const;
 
  private:
-  rt::DisplayObject* doc_;
-  std::weak_ptr<const void> docLife_;
-  bool initialized_ = false;
-  std::string gameId_;
+  rt::DisplayObject* _doc;
+  std::weak_ptr<const void> _docLife;
+  bool _initialized = false;
+  std::string _gameId;
 };
 
 }  // namespace game_engine::tracking

@@ -28,7 +28,7 @@ Game::Game() {
   addEventListener(GameEvent::UNIT_MEMORY, rt::Listener(this, &Game::onUnitMemory));
   addEventListener(GameEvent::UNIT_OUTPUT, rt::Listener(this, &Game::onUnitOutput));
   addEventListener(GameEvent::UNIT_REPLAY, rt::Listener(this, &Game::onUnitReplay));
-  transition_ = error::ErrorHandler::getChildByType<elements::Transition>(this);
+  _transition = error::ErrorHandler::getChildByType<elements::Transition>(this);
   // init() is a hook of subclasses, which are not yet made while this constructor runs: it is
   // called as soon as the whole object exists (when it is put into its parent, or at its first
   // tick when it never is).
@@ -47,8 +47,8 @@ void Game::create() { stopParent(); }
 void Game::childrenCreated() { runInit(); }
 
 void Game::runInit() {
-  if (inited_) return;
-  inited_ = true;
+  if (_inited) return;
+  _inited = true;
   init();
 }
 
@@ -64,9 +64,9 @@ void Game::notify(const char* type, std::shared_ptr<GameEventParameter> params) 
 void Game::startUnit(unsigned frame, bool noTransition) {
   // A unit may have hidden the pointer for a cursor of its own.
   if (auto* rt = rt::Runtime::current()) rt->showMouse();
-  inTransition_ = true;
+  _inTransition = true;
   std::weak_ptr<const void> life = lifeToken();
-  transition_->start_anim(noTransition ? 0 : transition_no_, [this, life, frame] {
+  _transition->start_anim(noTransition ? 0 : transition_no_, [this, life, frame] {
     if (!life.expired()) firstHalfDone(frame);
   });
 }
@@ -80,9 +80,9 @@ void Game::firstHalfDone(unsigned frame) {
 
 void Game::secondHalf() {
   std::weak_ptr<const void> life = lifeToken();
-  transition_->end_anim([this, life] {
+  _transition->end_anim([this, life] {
     if (life.expired()) return;
-    inTransition_ = false;
+    _inTransition = false;
     notify(GameEvent::TRANSITION, std::make_shared<events::GameEventTransitionParameter>());
   });
 }
@@ -94,20 +94,19 @@ void Game::onUnitDone(GameEvent& e) {
   if (p->type == GameEventUnitDoneParameter::TYPE_CREDITS) {
     // Credits already on the current path would be a loop; the credits are shown anyway.
     try {
-      state_.stepForward(false, CREDITS_FRAME, nullptr);
-    } catch (const GameStateError&) {
-    }
+      _state.stepForward(false, CREDITS_FRAME, nullptr);
+    } catch (const GameStateError&) {}
     startUnit(CREDITS_FRAME);
   } else if (p->type == GameEventUnitDoneParameter::TYPE_BACK) {
     unsigned last = 0;
     for (unsigned i = 0; i < p->count; ++i) {
-      last = state_.stepBack();
+      last = _state.stepBack();
       if (last == 0) break;
     }
     startUnit(last > 0 ? last : LEVEL_SELECT_FRAME);
   } else if (p->type == GameEventUnitDoneParameter::TYPE_NEXT) {
     try {
-      state_.stepForward(p->through_LS, p->next_frame, p->body);
+      _state.stepForward(p->through_LS, p->next_frame, p->body);
     } catch (const GameStateError&) {
       notify(GameEvent::UNIT_ERROR, std::make_shared<events::GameEventUnitErrorParameter>());
     }
@@ -126,17 +125,17 @@ void Game::onUnitSelect(GameEvent& e) {
   if (!p) return;
   if (p->type == GameEventUnitSelectParameter::TYPE_QUERY) {
     auto answer = std::make_shared<GameEventUnitSelectParameter>(GameEventUnitSelectParameter::TYPE_ANSWER);
-    unsigned opened = state_.getLSLength();
-    answer->pointer = state_.all_done() ? -1 : static_cast<int>(opened) - 1;
+    unsigned opened = _state.getLSLength();
+    answer->pointer = _state.all_done() ? -1 : static_cast<int>(opened) - 1;
     for (unsigned i = 0; i < opened; ++i) {
       int frame = i < p->body_frames.size() ? p->body_frames[i] : 0;
-      answer->mem_bodies.push_back(frame != 0 ? state_.getBodyFrame(frame) : state_.getBodyIndex(static_cast<int>(i)));
+      answer->mem_bodies.push_back(frame != 0 ? _state.getBodyFrame(frame) : _state.getBodyIndex(static_cast<int>(i)));
     }
     notify(GameEvent::UNIT_SELECT, answer);
   } else if (p->type == GameEventUnitSelectParameter::TYPE_SELECTED) {
     unsigned frame = 0;
     try {
-      frame = state_.stepSelect(p->pointer);
+      frame = _state.stepSelect(p->pointer);
     } catch (const GameStateError&) {
       notify(GameEvent::GAME_FRAME_ERROR, std::make_shared<events::GameEventGameFrameErrorParamater>());
       return;
@@ -149,7 +148,7 @@ void Game::onUnitMemory(GameEvent& e) {
   auto p = e.paramsAs<GameEventUnitMemoryParameter>();
   if (!p || p->type != GameEventUnitMemoryParameter::TYPE_QUERY) return;
   auto answer = std::make_shared<GameEventUnitMemoryParameter>(GameEventUnitMemoryParameter::TYPE_ANSWER);
-  answer->bodies = state_.getBodiesFrames(p->requests);
+  answer->bodies = _state.getBodiesFrames(p->requests);
   notify(GameEvent::UNIT_MEMORY, answer);
 }
 

@@ -6,7 +6,7 @@
 namespace game_engine::events {
 class GameEvent;
 class GameEventParameter;
-}
+}  // namespace game_engine::events
 namespace game_engine::elements {
 class Transition;
 }
@@ -43,11 +43,11 @@ class Game : public entity::Entity {
   void startUnit(unsigned frame, bool noTransition = false);
 
   /// The navigation history.
-  const GameState& state() const { return state_; }
+  const GameState& state() const { return _state; }
   /// The transition number of the last unit-done event (0 at first).
   unsigned transitionNumber() const { return transition_no_; }
   /// True from the start of a screen change until its "TRANSITION" notice.
-  bool inTransition() const { return inTransition_; }
+  bool inTransition() const { return _inTransition; }
 
  protected:
   /// Hook, empty: called once, as soon as the navigator is fully made (when it is put into its
@@ -69,11 +69,11 @@ class Game : public entity::Entity {
   void secondHalf();
   void notify(const char* type, std::shared_ptr<events::GameEventParameter> params);
 
-  GameState state_{TITLE_SCREEN_FRAME};
-  elements::Transition* transition_ = nullptr;
+  GameState _state{TITLE_SCREEN_FRAME};
+  elements::Transition* _transition = nullptr;
   unsigned transition_no_ = 0;
-  bool inTransition_ = false;
-  bool inited_ = false;
+  bool _inTransition = false;
+  bool _inited = false;
 };
 
 }  // namespace game_engine::units

@@ -116,8 +116,7 @@ void GameFrame::print(std::shared_ptr<rt::DisplayObject> clip) {
 
 namespace {
 // The social and studio pages come from the game info record; without one there is no address.
-void gotoInfoAddress(const GameFrame& screen, const std::string& button,
-                     const std::string global::GameInfo::*field) {
+void gotoInfoAddress(const GameFrame& screen, const std::string& button, const std::string global::GameInfo::*field) {
   auto info = global::Globals::getInfo();
   if (!info) {
     rt::trace(screen.qualifiedClassName() + ": \"" + button +

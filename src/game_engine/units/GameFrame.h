@@ -92,7 +92,8 @@ class GameFrame : public entity::ZonedEntity {
   template <class C>
   void wireButton(const std::string& name, void (C::*method)(rt::MouseEvent&), bool oneTime) {
     C* self = static_cast<C*>(this);
-    wireButtonFn(name, [self, method](rt::MouseEvent& e) { (self->*method)(e); }, oneTime);
+    wireButtonFn(
+        name, [self, method](rt::MouseEvent& e) { (self->*method)(e); }, oneTime);
   }
 
  private:

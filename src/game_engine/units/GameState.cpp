@@ -3,17 +3,17 @@
 
 namespace game_engine::units {
 
-GameState::GameState(unsigned firstFrame) : levels_{firstFrame}, bodies_{nullptr}, stacks_{{0}} {}
+GameState::GameState(unsigned firstFrame) : _levels{firstFrame}, _bodies{nullptr}, _stacks{{0}} {}
 
 std::optional<unsigned> GameState::findFrame(long frame) const {
-  for (size_t p = 0; p < levels_.size(); ++p)
-    if (static_cast<long>(levels_[p]) == frame) return static_cast<unsigned>(p);
+  for (size_t p = 0; p < _levels.size(); ++p)
+    if (static_cast<long>(_levels[p]) == frame) return static_cast<unsigned>(p);
   return std::nullopt;
 }
 
 bool GameState::isLive(unsigned position) const {
-  for (unsigned k = 0; k <= current_level_ && k < stacks_.size(); ++k) {
-    const auto& s = stacks_[k];
+  for (unsigned k = 0; k <= current_level_ && k < _stacks.size(); ++k) {
+    const auto& s = _stacks[k];
     if (std::find(s.begin(), s.end(), position) != s.end()) return true;
   }
   return false;
@@ -24,22 +24,22 @@ unsigned GameState::storeFrame(unsigned frame) {
     if (isLive(*p)) throw GameStateError(ERROR_LOOP);
     return *p;
   }
-  levels_.push_back(frame);
-  bodies_.push_back(nullptr);
-  return static_cast<unsigned>(levels_.size() - 1);
+  _levels.push_back(frame);
+  _bodies.push_back(nullptr);
+  return static_cast<unsigned>(_levels.size() - 1);
 }
 
 void GameState::pushPosition(unsigned position) {
-  stacks_[current_level_].push_back(position);
-  index_ = position;
+  _stacks[current_level_].push_back(position);
+  _index = position;
 }
 
 void GameState::stepForward(bool throughLS, unsigned nextFrame, BodyPtr body) {
   // Steps taken from the level select (credits and the like) are not part of any path.
   if (ls_state_) return;
-  bodies_[index_] = std::move(body);
+  _bodies[_index] = std::move(body);
   if (nextFrame == 0 || throughLS) {
-    if (current_level_ > 0) ls_end_[current_level_ - 1] = index_;
+    if (current_level_ > 0) ls_end_[current_level_ - 1] = _index;
     // Only the last opened level (or the main line before any) opens the next one.
     if (getLSLength() == current_level_ && !all_done_) {
       if (nextFrame == 0) {
@@ -48,7 +48,7 @@ void GameState::stepForward(bool throughLS, unsigned nextFrame, BodyPtr body) {
         unsigned p = storeFrame(nextFrame);
         ls_start_.push_back(p);
         ls_end_.push_back(std::nullopt);
-        stacks_.emplace_back();
+        _stacks.emplace_back();
       }
     }
     ls_state_ = true;
@@ -58,28 +58,28 @@ void GameState::stepForward(bool throughLS, unsigned nextFrame, BodyPtr body) {
 }
 
 unsigned GameState::stepBack() {
-  auto& stack = stacks_[current_level_];
+  auto& stack = _stacks[current_level_];
   if (stack.size() > 1) {
     stack.pop_back();
-    index_ = stack.back();
-    return levels_[index_];
+    _index = stack.back();
+    return _levels[_index];
   }
   if (current_level_ > 0) return 0;
-  return levels_[index_];
+  return _levels[_index];
 }
 
 unsigned GameState::stepSelect(int level) {
   if (level < 0 || static_cast<unsigned>(level) >= getLSLength()) throw GameStateError(ERROR_SELECTED);
   current_level_ = static_cast<unsigned>(level) + 1;
-  stacks_[current_level_].clear();
+  _stacks[current_level_].clear();
   pushPosition(ls_start_[static_cast<size_t>(level)]);
   ls_state_ = false;
-  return levels_[index_];
+  return _levels[_index];
 }
 
 GameState::BodyPtr GameState::getBodyFrame(long frame) const {
   auto p = findFrame(frame);
-  return p ? bodies_[*p] : nullptr;
+  return p ? _bodies[*p] : nullptr;
 }
 
 std::vector<GameState::BodyPtr> GameState::getBodiesFrames(const std::vector<unsigned>& frames) const {
@@ -92,7 +92,7 @@ std::vector<GameState::BodyPtr> GameState::getBodiesFrames(const std::vector<uns
 GameState::BodyPtr GameState::getBodyIndex(int level) const {
   if (level < 0 || static_cast<size_t>(level) >= ls_end_.size()) return nullptr;
   const auto& end = ls_end_[static_cast<size_t>(level)];
-  return end ? bodies_[*end] : nullptr;
+  return end ? _bodies[*end] : nullptr;
 }
 
 }  // namespace game_engine::units

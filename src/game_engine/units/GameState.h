@@ -68,19 +68,19 @@ class GameState {
   const std::vector<std::optional<unsigned>>& ls_end() const { return ls_end_; }
 
   /// The frame at each position.
-  const std::vector<unsigned>& levels() const { return levels_; }
+  const std::vector<unsigned>& levels() const { return _levels; }
   /// The body remembered at each position (null: none).
-  const std::vector<BodyPtr>& bodies() const { return bodies_; }
+  const std::vector<BodyPtr>& bodies() const { return _bodies; }
   /// Stack 0 is the main line, stack k the path inside level k.
-  const std::vector<std::vector<unsigned>>& stacks() const { return stacks_; }
+  const std::vector<std::vector<unsigned>>& stacks() const { return _stacks; }
   /// The current position.
-  unsigned index() const { return index_; }
+  unsigned index() const { return _index; }
   /// 0 on the main line, k inside level k.
   unsigned current_level() const { return current_level_; }
   /// True while the history stands at the level select.
   bool ls_state() const { return ls_state_; }
   /// The frame at the current position.
-  unsigned currentFrame() const { return levels_[index_]; }
+  unsigned currentFrame() const { return _levels[_index]; }
 
  private:
   std::optional<unsigned> findFrame(long frame) const;
@@ -88,10 +88,10 @@ class GameState {
   unsigned storeFrame(unsigned frame);
   void pushPosition(unsigned position);
 
-  std::vector<unsigned> levels_;
-  std::vector<BodyPtr> bodies_;
-  std::vector<std::vector<unsigned>> stacks_;
-  unsigned index_ = 0;
+  std::vector<unsigned> _levels;
+  std::vector<BodyPtr> _bodies;
+  std::vector<std::vector<unsigned>> _stacks;
+  unsigned _index = 0;
   unsigned current_level_ = 0;
   bool ls_state_ = false;
   std::vector<unsigned> ls_start_;

@@ -27,8 +27,10 @@ void LevelSelect::collectLevels() {
   // place instead, with its id corrected, so that every level can still be chosen.
   std::vector<std::shared_ptr<elements::LevelChoice>> misplaced;
   for (auto& c : choices) {
-    if (c->id >= 1 && static_cast<size_t>(c->id) <= n && !_levels[c->id - 1]) _levels[c->id - 1] = c;
-    else misplaced.push_back(c);
+    if (c->id >= 1 && static_cast<size_t>(c->id) <= n && !_levels[c->id - 1])
+      _levels[c->id - 1] = c;
+    else
+      misplaced.push_back(c);
   }
   size_t free = 0;
   for (auto& c : misplaced) {

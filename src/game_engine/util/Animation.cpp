@@ -12,7 +12,7 @@ using events::AnimationEventParam;
 
 Animation::Animation() {
   stopAnimation();
-  timer_ = std::make_unique<timing::FrameTimer>(*this);
+  _timer = std::make_unique<timing::FrameTimer>(*this);
   // Announcements bubble up from the clips inside. Attached only here: once the animation
   // has left the stage they are gone for good.
   listenWhileVisible(this, AnimationEvent::ANIMATION_DONE, rt::Listener(this, &Animation::onAnimationDone));
@@ -38,45 +38,45 @@ void Animation::resetNested(rt::DisplayObjectContainer& c) {
   for (int i = 0; i < c.numChildren(); ++i) {
     if (auto* mc = dynamic_cast<rt::MovieClip*>(c.getChildAt(i))) {
       mc->gotoAndStop(1);
-      if (auto* anim = dynamic_cast<Animation*>(mc)) anim->playing_ = false;
+      if (auto* anim = dynamic_cast<Animation*>(mc)) anim->_playing = false;
       resetNested(*mc);
     }
   }
 }
 
 void Animation::stopAnimation() {
-  playing_ = false;
+  _playing = false;
   stop();
   playNested(*this, false);
-  if (hiddenBeforePlay_) setVisible(false);
+  if (_hiddenBeforePlay) setVisible(false);
 }
 
 void Animation::playAnimation() {
-  if (playing_) return;
-  playing_ = true;
-  hiddenBeforePlay_ = !visible();
+  if (_playing) return;
+  _playing = true;
+  _hiddenBeforePlay = !visible();
   setVisible(true);
   play();
   playNested(*this, true);
 }
 
 void Animation::playTime(double seconds, std::function<void()> callback) {
-  if (playing_) timer_->clear();
-  callback_ = std::move(callback);
-  timer_->delayedCall([this] { timedStop(); }, seconds);
+  if (_playing) _timer->clear();
+  _callback = std::move(callback);
+  _timer->delayedCall([this] { timedStop(); }, seconds);
   playAnimation();
 }
 
 void Animation::timedStop() {
   stopAnimation();
-  if (callback_) {
-    auto cb = callback_;  // the callback may start another timed play
+  if (_callback) {
+    auto cb = _callback;  // the callback may start another timed play
     cb();
   }
 }
 
 void Animation::resetAnimation() {
-  playing_ = false;
+  _playing = false;
   gotoAndStop(1);
   resetNested(*this);
 }
@@ -113,11 +113,11 @@ namespace {
 
 // Frame actions of the art: { "verb": "announceDone" } and { "verb": "announceInfo", "args": ["text"] }.
 const bool g_verbsDefined = [] {
-  rt::ActionVerbs::instance().define("announceDone", rt::ActionSignature{{}, 0},
-                                     [](rt::MovieClip& clip, const rt::FrameAction&) { Animation::announceDone(&clip); });
   rt::ActionVerbs::instance().define(
-      "announceInfo", rt::ActionSignature{{rt::ActionArg::Text}, 1},
-      [](rt::MovieClip& clip, const rt::FrameAction& a) {
+      "announceDone", rt::ActionSignature{{}, 0},
+      [](rt::MovieClip& clip, const rt::FrameAction&) { Animation::announceDone(&clip); });
+  rt::ActionVerbs::instance().define(
+      "announceInfo", rt::ActionSignature{{rt::ActionArg::Text}, 1}, [](rt::MovieClip& clip, const rt::FrameAction& a) {
         const std::string* text = a.args.empty() ? nullptr : std::get_if<std::string>(&a.args[0]);
         Animation::announceInfo(&clip, text ? *text : std::string());
       });

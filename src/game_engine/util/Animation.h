@@ -44,7 +44,7 @@ class Animation : public entity::Entity {
   /// Visibility and a pending timed stop are left alone.
   void resetAnimation();
   /// True between playAnimation and stopAnimation (or resetAnimation).
-  bool playing() const { return playing_; }
+  bool playing() const { return _playing; }
 
   /// Stops the clip and hides it.
   static void hideAnim(rt::MovieClip* clip);
@@ -68,10 +68,10 @@ class Animation : public entity::Entity {
   static void playNested(rt::DisplayObjectContainer& c, bool play);
   static void resetNested(rt::DisplayObjectContainer& c);
 
-  bool playing_ = false;
-  bool hiddenBeforePlay_ = false;
-  std::unique_ptr<timing::FrameTimer> timer_;
-  std::function<void()> callback_;
+  bool _playing = false;
+  bool _hiddenBeforePlay = false;
+  std::unique_ptr<timing::FrameTimer> _timer;
+  std::function<void()> _callback;
 };
 
 }  // namespace game_engine::util

@@ -8,8 +8,8 @@ namespace game_engine::util {
 /// A singleton's accessor clears the lock, makes its one instance and sets the lock again:
 ///
 ///     static Settings& instance() {
-///       static std::shared_ptr<Settings> one = [] { unLock(); auto s = std::make_shared<Settings>(); lock(); return s; }();
-///       return *one;
+///       static std::shared_ptr<Settings> one = [] { unLock(); auto s = std::make_shared<Settings>(); lock(); return s;
+///       }(); return *one;
 ///     }
 ///
 /// A constructor may consult isLocked() and raise error::ErrorSingleton for direct construction.
@@ -18,14 +18,14 @@ class BaseSingleton : public rt::Object {
 
  protected:
   /// Sets the construction lock.
-  static void lock() { locked_ = true; }
+  static void lock() { _locked = true; }
   /// Clears the construction lock.
-  static void unLock() { locked_ = false; }
+  static void unLock() { _locked = false; }
   /// True while the lock is set.
-  static bool isLocked() { return locked_; }
+  static bool isLocked() { return _locked; }
 
  private:
-  static inline bool locked_ = true;
+  static inline bool _locked = true;
 };
 
 }  // namespace game_engine::util

@@ -4,8 +4,8 @@
 namespace game_engine::util {
 
 void Message::showTexts(const std::vector<std::string>& texts) {
-  if (!written_) {
-    written_ = true;
+  if (!_written) {
+    _written = true;
     rt::trace(FIRST_LINE);
   }
   std::string line = HEADER;

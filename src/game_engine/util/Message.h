@@ -22,13 +22,13 @@ class Message {
   /// The same for values already turned into text.
   static void showTexts(const std::vector<std::string>& texts);
   /// True once the run has written a message.
-  static bool written() { return written_; }
+  static bool written() { return _written; }
   /// Forgets that a message was written (the next one is preceded by the hyphen line again);
   /// for a new run inside the same process, such as a test.
-  static void resetRun() { written_ = false; }
+  static void resetRun() { _written = false; }
 
  private:
-  static inline bool written_ = false;
+  static inline bool _written = false;
 };
 
 }  // namespace game_engine::util

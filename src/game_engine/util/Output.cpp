@@ -23,9 +23,9 @@ namespace {
 class ClipPainter {
  public:
   ClipPainter(cairo_t* cr, const rt::DisplayObject& root, const rt::Matrix& rootToTarget)
-      : cr_(cr), root_(root), rootToTarget_(rootToTarget) {}
+      : _cr(cr), _root(root), _rootToTarget(rootToTarget) {}
 
-  void paint() { paint(root_, rootToTarget_, false); }
+  void paint() { paint(_root, _rootToTarget, false); }
 
  private:
   static void setMatrix(cairo_t* cr, const rt::Matrix& m) {
@@ -36,23 +36,23 @@ class ClipPainter {
 
   void drawOwn(const rt::DisplayObject& o, const rt::Matrix& m) {
     if (!m.isInvertible()) return;
-    cairo_save(cr_);
-    setMatrix(cr_, m);
+    cairo_save(_cr);
+    setMatrix(_cr, m);
     if (auto* clip = dynamic_cast<const rt::MovieClip*>(&o)) {
-      if (clip->definition() && clip->definition()->art) clip->definition()->art->render(cr_);
+      if (clip->definition() && clip->definition()->art) clip->definition()->art->render(_cr);
     }
     if (auto* sprite = dynamic_cast<const rt::Sprite*>(&o)) {
-      if (!sprite->graphics().isEmpty()) sprite->graphics().render(cr_);
+      if (!sprite->graphics().isEmpty()) sprite->graphics().render(_cr);
     } else if (auto* shape = dynamic_cast<const rt::Shape*>(&o)) {
-      shape->art().render(cr_);
+      shape->art().render(_cr);
     } else if (auto* bitmap = dynamic_cast<const rt::Bitmap*>(&o)) {
       if (bitmap->bitmapData() && bitmap->bitmapData()->surface()) {
-        cairo_set_source_surface(cr_, bitmap->bitmapData()->surface(), 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr_), bitmap->smoothing() ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-        cairo_paint(cr_);
+        cairo_set_source_surface(_cr, bitmap->bitmapData()->surface(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(_cr), bitmap->smoothing() ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+        cairo_paint(_cr);
       }
     }
-    cairo_restore(cr_);
+    cairo_restore(_cr);
   }
 
   void paint(const rt::DisplayObject& o, const rt::Matrix& m, bool asMask) {
@@ -60,8 +60,8 @@ class ClipPainter {
     double alpha = asMask ? 1 : o.alpha();
     if (alpha <= 0) return;
     auto mask = asMask ? nullptr : o.mask();
-    if (alpha < 1) cairo_push_group(cr_);
-    if (mask) cairo_push_group(cr_);
+    if (alpha < 1) cairo_push_group(_cr);
+    if (mask) cairo_push_group(_cr);
 
     drawOwn(o, m);
     if (auto* c = dynamic_cast<const rt::DisplayObjectContainer*>(&o)) {
@@ -69,28 +69,28 @@ class ClipPainter {
     }
 
     if (mask) {
-      cairo_pattern_t* content = cairo_pop_group(cr_);
-      cairo_push_group(cr_);
+      cairo_pattern_t* content = cairo_pop_group(_cr);
+      cairo_push_group(_cr);
       rt::Matrix maskToTarget =
-          mask->concatenatedMatrix().concat(root_.concatenatedMatrix().inverted()).concat(rootToTarget_);
+          mask->concatenatedMatrix().concat(_root.concatenatedMatrix().inverted()).concat(_rootToTarget);
       paint(*mask, maskToTarget, true);
-      cairo_pattern_t* shape = cairo_pop_group(cr_);
-      cairo_identity_matrix(cr_);
-      cairo_set_source(cr_, content);
-      cairo_mask(cr_, shape);
+      cairo_pattern_t* shape = cairo_pop_group(_cr);
+      cairo_identity_matrix(_cr);
+      cairo_set_source(_cr, content);
+      cairo_mask(_cr, shape);
       cairo_pattern_destroy(shape);
       cairo_pattern_destroy(content);
     }
     if (alpha < 1) {
-      cairo_pop_group_to_source(cr_);
-      cairo_identity_matrix(cr_);
-      cairo_paint_with_alpha(cr_, alpha);
+      cairo_pop_group_to_source(_cr);
+      cairo_identity_matrix(_cr);
+      cairo_paint_with_alpha(_cr, alpha);
     }
   }
 
-  cairo_t* cr_;
-  const rt::DisplayObject& root_;
-  rt::Matrix rootToTarget_;
+  cairo_t* _cr;
+  const rt::DisplayObject& _root;
+  rt::Matrix _rootToTarget;
 };
 
 // Draws the clip alone into the picture with the renderer, smoothing scaled bitmaps.

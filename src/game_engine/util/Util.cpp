@@ -63,8 +63,10 @@ void Util::relocate(rt::DisplayObject* object, rt::DisplayObjectContainer* targe
   object->setMatrix(localizeMatrix(target, object));
   remove(object);
   if (callback) callback();
-  if (depth < 0) target->addChild(keep);
-  else target->addChildAt(keep, depth);
+  if (depth < 0)
+    target->addChild(keep);
+  else
+    target->addChildAt(keep, depth);
 }
 
 rt::Point Util::getPos(const rt::DisplayObject* object) {
@@ -81,8 +83,10 @@ void Util::addChildAtPos(rt::DisplayObjectContainer* container, rt::DisplayObjec
   auto keep = owned(child);
   child->setX(position.x);
   child->setY(position.y);
-  if (depth < 0) container->addChild(keep);
-  else container->addChildAt(keep, depth);
+  if (depth < 0)
+    container->addChild(keep);
+  else
+    container->addChildAt(keep, depth);
 }
 
 void Util::addChildAtPosOf(rt::DisplayObjectContainer* container, rt::DisplayObject* child,
@@ -353,12 +357,14 @@ rt::Point Util::getMouseStage(const rt::DisplayObject* clip) {
 
 std::vector<rt::DisplayObject*> Util::getObjectsUnderPointByClass(const rt::DisplayObjectContainer* container,
                                                                   rt::Point stagePoint, const rt::ClassInfo& cls,
-                                                                  unsigned max, std::vector<rt::DisplayObject*>* exclude,
+                                                                  unsigned max,
+                                                                  std::vector<rt::DisplayObject*>* exclude,
                                                                   bool noAncestors) {
   std::vector<rt::DisplayObject*> result;
   if (!container) return result;
   const rt::DisplayObjectContainer* top = container->stage();
-  if (!top) top = dynamic_cast<const rt::DisplayObjectContainer*>(const_cast<rt::DisplayObjectContainer*>(container)->root());
+  if (!top)
+    top = dynamic_cast<const rt::DisplayObjectContainer*>(const_cast<rt::DisplayObjectContainer*>(container)->root());
   if (!top) return result;
   std::vector<rt::DisplayObject*> under = top->getObjectsUnderPoint(stagePoint);
 
@@ -420,8 +426,10 @@ std::vector<int> Util::getRangeInt(int from, int to) {
 double Util::findBetterAngleTarget(double angle, double target) {
   double r = rem(target, 360);
   r = angle + r - rem(angle, 360);
-  if (r - angle > 180) r -= 360;
-  else if (angle - r > 180) r += 360;
+  if (r - angle > 180)
+    r -= 360;
+  else if (angle - r > 180)
+    r += 360;
   return r;
 }
 
@@ -467,8 +475,7 @@ std::string Util::stripSpaces(const std::string& text) {
 
 void Util::sleep(int ms) {
   auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(ms)) {
-  }
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(ms)) {}
 }
 
 double Util::timeStamp() {
@@ -482,8 +489,7 @@ void Util::traceTimeStamp() { rt::trace(toText(timeStamp())); }
 
 void Util::killEvent(rt::Event& event) { event.stopImmediatePropagation(); }
 
-void Util::addWeakEventListener(rt::EventDispatcher* dispatcher, const std::string& type,
-                                const rt::Listener& handler) {
+void Util::addWeakEventListener(rt::EventDispatcher* dispatcher, const std::string& type, const rt::Listener& handler) {
   if (dispatcher) dispatcher->addEventListener(type, handler, false, 0, true);
 }
 

@@ -46,9 +46,13 @@ class Util {
   static std::string toText(const char* s) { return s ? s : "null"; }
   static std::string toText(const rt::Object* o);
   template <class N, std::enable_if_t<std::is_integral_v<N> && !std::is_same_v<N, bool>, int> = 0>
-  static std::string toText(N n) { return std::to_string(n); }
+  static std::string toText(N n) {
+    return std::to_string(n);
+  }
   template <class T>
-  static std::string toText(const std::shared_ptr<T>& o) { return toText(static_cast<const rt::Object*>(o.get())); }
+  static std::string toText(const std::shared_ptr<T>& o) {
+    return toText(static_cast<const rt::Object*>(o.get()));
+  }
 
   // --- display tree ---------------------------------------------------------------------------
   /// Takes the object out of its parent; nothing when it is null or has no parent.
@@ -60,9 +64,13 @@ class Util {
                        const std::function<void()>& callback = {});
   /// Copies x and y of `source` to `destination` (display objects or points).
   template <class D, class S>
-  static void setPos(D& destination, const S& source) { writeXY(destination, readX(source), readY(source)); }
+  static void setPos(D& destination, const S& source) {
+    writeXY(destination, readX(source), readY(source));
+  }
   template <class D, class S>
-  static void setPos(D* destination, const S* source) { if (destination && source) setPos(*destination, *source); }
+  static void setPos(D* destination, const S* source) {
+    if (destination && source) setPos(*destination, *source);
+  }
   /// The object's x, y as a new point.
   static rt::Point getPos(const rt::DisplayObject* object);
   /// Sets the rotation to `angle` reduced into [0, 360): angle - 360 * floor(angle / 360).
@@ -141,8 +149,7 @@ class Util {
   static rt::Point localizePoint(const rt::DisplayObject* target, const rt::DisplayObject* source,
                                  std::optional<rt::Point> point = std::nullopt);
   /// angle + globalRotation(source) - globalRotation(target).
-  static double localizeRotation(const rt::DisplayObject* target, const rt::DisplayObject* source,
-                                 double angle = 0);
+  static double localizeRotation(const rt::DisplayObject* target, const rt::DisplayObject* source, double angle = 0);
   /// The object's rotation plus those of all its ancestors, in degrees.
   static double globalRotation(const rt::DisplayObject* object);
   /// The object's rect (without strokes) or bounds (with strokes) in its own coordinates.
@@ -232,7 +239,9 @@ class Util {
   // --- collections and classes ---------------------------------------------------------------------
   /// True when the map holds no key.
   template <class Map>
-  static bool dictionaryIsEmpty(const Map& m) { return m.empty(); }
+  static bool dictionaryIsEmpty(const Map& m) {
+    return m.empty();
+  }
   /// Copies every key of `source`, with its value, into `target`, overwriting.
   template <class Map>
   static void mergeObjects(Map& target, const Map& source) {
@@ -249,7 +258,9 @@ class Util {
   }
   /// Empties the list in place; nothing for null.
   template <class T>
-  static void clearArray(std::vector<T>* list) { if (list) list->clear(); }
+  static void clearArray(std::vector<T>* list) {
+    if (list) list->clear();
+  }
   /// The last element; nothing for an empty list or null.
   template <class T>
   static std::optional<T> lastElemArray(const std::vector<T>* list) {
@@ -283,21 +294,31 @@ class Util {
 
  private:
   template <class T>
-  static T* elementPtr(T* p) { return p; }
+  static T* elementPtr(T* p) {
+    return p;
+  }
   template <class T>
-  static T* elementPtr(const std::shared_ptr<T>& p) { return p.get(); }
+  static T* elementPtr(const std::shared_ptr<T>& p) {
+    return p.get();
+  }
   template <class T>
-  static const std::vector<T>& elementPtr(const std::vector<T>& v) { return v; }
+  static const std::vector<T>& elementPtr(const std::vector<T>& v) {
+    return v;
+  }
 
   template <class S>
   static double readX(const S& s) {
-    if constexpr (requires { s.x(); }) return s.x();
-    else return s.x;
+    if constexpr (requires { s.x(); })
+      return s.x();
+    else
+      return s.x;
   }
   template <class S>
   static double readY(const S& s) {
-    if constexpr (requires { s.y(); }) return s.y();
-    else return s.y;
+    if constexpr (requires { s.y(); })
+      return s.y();
+    else
+      return s.y;
   }
   template <class D>
   static void writeXY(D& d, double x, double y) {

@@ -9,39 +9,40 @@ AdExtension& AdExtension::instance() {
   return ext;
 }
 
-void AdExtension::preloadReview() { preloaded_ = true; }
+void AdExtension::preloadReview() { _preloaded = true; }
 
 void AdExtension::showAdaptiveBanner(const std::string& adUnitId, const std::string& edge) {
-  shown_ = simulated_ > 0;
-  if (!shown_) return;
-  rt::trace("adverts: simulated banner of " + std::to_string(simulated_) + " px at " + edge + " for unit " + adUnitId);
-  strip_ = std::make_shared<rt::Shape>();
-  strip_->setName("advert_banner");
+  _shown = _simulated > 0;
+  if (!_shown) return;
+  rt::trace("adverts: simulated banner of " + std::to_string(_simulated) + " px at " + edge + " for unit " + adUnitId);
+  _strip = std::make_shared<rt::Shape>();
+  _strip->setName("advert_banner");
 }
 
-int AdExtension::bannerHeight() const { return shown_ ? simulated_ : 0; }
+int AdExtension::bannerHeight() const { return _shown ? _simulated : 0; }
 
 void AdExtension::showReview() {
-  ++reviews_;
+  ++_reviews;
   rt::trace("adverts: in-app review requested (no store on this platform)");
 }
 
 void AdExtension::keepOnTop(rt::Stage& stage) {
-  if (!strip_) return;
+  if (!_strip) return;
   int w = stage.stageWidth(), h = stage.stageHeight();
-  if (drawnWidth_ != w || strip_->y() != h - simulated_) {
-    auto& g = strip_->graphics();
-    drawnWidth_ = w;
+  if (_drawnWidth != w || _strip->y() != h - _simulated) {
+    auto& g = _strip->graphics();
+    _drawnWidth = w;
     g.clear();
     g.beginFill(0x2b2b33);
-    g.drawRect(0, 0, w, simulated_);
+    g.drawRect(0, 0, w, _simulated);
     g.endFill();
     g.beginFill(0x55555f);
     g.drawRect(0, 0, w, 1);
     g.endFill();
-    strip_->setY(h - simulated_);
+    _strip->setY(h - _simulated);
   }
-  if (strip_->parent() != &stage || stage.getChildIndex(strip_.get()) != stage.numChildren() - 1) stage.addChild(strip_);
+  if (_strip->parent() != &stage || stage.getChildIndex(_strip.get()) != stage.numChildren() - 1)
+    stage.addChild(_strip);
 }
 
 }  // namespace platform

@@ -24,20 +24,20 @@ class AdExtension {
   void showReview();
 
   /// Simulates a phone banner of that height (0: none). Set before showAdaptiveBanner.
-  void simulateBanner(int height) { simulated_ = height > 0 ? height : 0; }
+  void simulateBanner(int height) { _simulated = height > 0 ? height : 0; }
   /// Keeps the strip the topmost child of the stage (the platform calls it every frame).
   void keepOnTop(rt::Stage& stage);
   /// Counts of calls, for tests.
-  int reviewRequests() const { return reviews_; }
-  bool reviewPreloaded() const { return preloaded_; }
+  int reviewRequests() const { return _reviews; }
+  bool reviewPreloaded() const { return _preloaded; }
 
  private:
-  int simulated_ = 0;
-  bool shown_ = false;
-  bool preloaded_ = false;
-  int reviews_ = 0;
-  int drawnWidth_ = -1;
-  std::shared_ptr<rt::Shape> strip_;
+  int _simulated = 0;
+  bool _shown = false;
+  bool _preloaded = false;
+  int _reviews = 0;
+  int _drawnWidth = -1;
+  std::shared_ptr<rt::Shape> _strip;
 };
 
 }  // namespace platform

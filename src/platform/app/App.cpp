@@ -25,41 +25,46 @@ namespace {
 constexpr double kFrameRate = 30;  // the stage's rate until the movie sets its own
 }
 
-App::App(const Options& options) : options_(options) {
-  if (options_.logFile && !debugLog().toFile(*options_.logFile))
-    debugLog().write("cannot write the log file " + *options_.logFile + "; logging to standard error");
+App::App(const Options& options) : _options(options) {
+  if (_options.logFile && !debugLog().toFile(*_options.logFile))
+    debugLog().write("cannot write the log file " + *_options.logFile + "; logging to standard error");
   rt::setTraceSink([](const std::string& line) { debugLog().write(line); });
 
-  runtime_ = std::make_unique<rt::Runtime>(options_.width, options_.height, kFrameRate);
+  _runtime = std::make_unique<rt::Runtime>(_options.width, _options.height, kFrameRate);
   std::string why;
-  if (!options_.headless) {
-    window_ = openSdlWindow(options_.width, options_.height, "Zenthra Makeover", &why);
-    if (!window_) rt::trace("window: " + why + "; running without one");
+  if (!_options.headless) {
+    _window = openSdlWindow(_options.width, _options.height, "Zenthra Makeover", &why);
+    if (!_window) rt::trace("window: " + why + "; running without one");
   }
-  if (!window_) window_ = std::make_unique<HeadlessWindow>();
+  if (!_window) _window = std::make_unique<HeadlessWindow>();
 
-  mixer_ = std::make_unique<Mixer>();
-  audio_ = openAudioOutput(*mixer_, options_.headless, [](const std::string& l) { rt::trace(l); }, kFrameRate);
-  renderer_ = makeFrameRenderer(options_.width, options_.height);
+  _mixer = std::make_unique<Mixer>();
+  _audio = openAudioOutput(
+      *_mixer, _options.headless, [](const std::string& l) { rt::trace(l); }, kFrameRate);
+  _renderer = makeFrameRenderer(_options.width, _options.height);
 
   auto& s = services();
   auto located = AppFolder::locate();
   s.appFolder = located ? *located : std::filesystem::current_path();
-  sounds_ = std::make_unique<SoundLibrary>(s.appFolder, [](const std::string& l) { rt::trace(l); });
-  if (options_.headless) links_ = std::make_unique<RecordingLinkOpener>();
-  else links_ = std::make_unique<XdgLinkOpener>();
+  _sounds = std::make_unique<SoundLibrary>(s.appFolder, [](const std::string& l) { rt::trace(l); });
+  if (_options.headless)
+    _links = std::make_unique<RecordingLinkOpener>();
+  else
+    _links = std::make_unique<XdgLinkOpener>();
   std::optional<std::filesystem::path> saveDir;
-  if (options_.saveDir) saveDir = *options_.saveDir;
-  else if (options_.headless) saveDir = std::filesystem::current_path();
-  saveDialog_ = makeSaveDialog(saveDir);
-  s.mixer = mixer_.get();
-  s.sounds = sounds_.get();
-  s.links = links_.get();
-  s.saveDialog = saveDialog_.get();
+  if (_options.saveDir)
+    saveDir = *_options.saveDir;
+  else if (_options.headless)
+    saveDir = std::filesystem::current_path();
+  _saveDialog = makeSaveDialog(saveDir);
+  s.mixer = _mixer.get();
+  s.sounds = _sounds.get();
+  s.links = _links.get();
+  s.saveDialog = _saveDialog.get();
   s.ads = &AdExtension::instance();
   s.printFolder = saveDir ? *saveDir : std::filesystem::path();
-  s.headless = options_.headless;
-  AdExtension::instance().simulateBanner(options_.banner);
+  s.headless = _options.headless;
+  AdExtension::instance().simulateBanner(_options.banner);
 
   Loader::setMovieOpener([this](const std::string& folder, std::string* error) -> std::shared_ptr<rt::DisplayObject> {
     rt::MovieLoad load = rt::Movie::load(folder);
@@ -68,10 +73,10 @@ App::App(const Options& options) : options_(options) {
       *error = "the movie cannot be loaded:\n" + load.errorText();
       return nullptr;
     }
-    movies_.push_back(load.movie);
-    runtime_->stage().setFrameRate(load.movie->frameRate());
+    _movies.push_back(load.movie);
+    _runtime->stage().setFrameRate(load.movie->frameRate());
     // The movie's sounds join the app's library under their class names.
-    for (const std::string& cls : load.movie->soundClasses()) sounds_->define(cls, load.movie->soundFile(cls));
+    for (const std::string& cls : load.movie->soundClasses()) _sounds->define(cls, load.movie->soundFile(cls));
     return load.movie->instantiateRoot();
   });
 }
@@ -79,20 +84,21 @@ App::App(const Options& options) : options_(options) {
 App::~App() {
   Loader::setMovieOpener(nullptr);
   services() = {};
-  audio_.reset();
-  runtime_.reset();  // display objects go before the services they may still use
-  movies_.clear();   // and before the movies whose symbols made them
+  _audio.reset();
+  _runtime.reset();  // display objects go before the services they may still use
+  _movies.clear();   // and before the movies whose symbols made them
   rt::setTraceSink(nullptr);
 }
 
 bool App::writeShot(const std::string& file, std::string* error) {
-  FramePixels f = renderer_->last();
+  FramePixels f = _renderer->last();
   if (!f.pixels) {
     *error = "no frame has been drawn yet";
     return false;
   }
-  cairo_surface_t* s = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(f.pixels)), CAIRO_FORMAT_ARGB32, f.width, f.height, f.stride);
+  cairo_surface_t* s =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(f.pixels)),
+                                          CAIRO_FORMAT_ARGB32, f.width, f.height, f.stride);
   cairo_status_t st = cairo_surface_write_to_png(s, file.c_str());
   cairo_surface_destroy(s);
   if (st != CAIRO_STATUS_SUCCESS) {
@@ -105,7 +111,7 @@ bool App::writeShot(const std::string& file, std::string* error) {
 bool App::writeWindowShot(const std::string& file, std::string* error) {
   std::vector<uint32_t> px;
   int w = 0, h = 0;
-  if (window_->headless() || !window_->capture(px, w, h)) {
+  if (_window->headless() || !_window->capture(px, w, h)) {
     *error = "there is no window to read back";
     return false;
   }
@@ -122,22 +128,22 @@ bool App::writeWindowShot(const std::string& file, std::string* error) {
 }
 
 void App::renderFrame() {
-  FramePixels f = renderer_->draw(runtime_->stage(), damage_);
-  window_->present(f, damage_);
-  window_->follow(*runtime_);
+  FramePixels f = _renderer->draw(_runtime->stage(), _damage);
+  _window->present(f, _damage);
+  _window->follow(*_runtime);
 }
 
 int App::run(const std::function<void(rt::Runtime&)>& start) {
   std::unique_ptr<ScriptRunner> script;
-  if (options_.script) {
-    std::ifstream in(*options_.script);
+  if (_options.script) {
+    std::ifstream in(*_options.script);
     if (!in) {
-      rt::trace("cannot read the script " + *options_.script);
+      rt::trace("cannot read the script " + *_options.script);
       return 2;
     }
     std::stringstream text;
     text << in.rdbuf();
-    script = std::make_unique<ScriptRunner>(*runtime_, text.str(), *options_.script,
+    script = std::make_unique<ScriptRunner>(*_runtime, text.str(), *_options.script,
                                             [this](const std::string& f, std::string* e) { return writeShot(f, e); });
     script->setWindowShot([this](const std::string& f, std::string* e) { return writeWindowShot(f, e); });
     if (!script->parseError().empty()) {
@@ -146,14 +152,14 @@ int App::run(const std::function<void(rt::Runtime&)>& start) {
       return 2;
     }
   }
-  start(*runtime_);
+  start(*_runtime);
   renderFrame();  // the first frame exists before any script command looks at it
 
   using Clock = std::chrono::steady_clock;
   auto next = Clock::now();
   long ticks = 0;
   while (true) {
-    if (options_.frames >= 0 && ticks >= options_.frames) break;
+    if (_options.frames >= 0 && ticks >= _options.frames) break;
     if (script && !script->beforeTick()) {
       if (script->failed()) {
         rt::trace(script->failure());
@@ -161,21 +167,23 @@ int App::run(const std::function<void(rt::Runtime&)>& start) {
       }
       break;
     }
-    if (!window_->pollInput(*runtime_)) break;
-    if (runtime_->quitRequested()) break;
-    double fps = runtime_->stage().frameRate();
-    audio_->setFrameRate(fps);
-    runtime_->tick(1.0 / fps);
+    if (!_window->pollInput(*_runtime)) break;
+    if (_runtime->quitRequested()) break;
+    double fps = _runtime->stage().frameRate();
+    _audio->setFrameRate(fps);
+    _runtime->tick(1.0 / fps);
     ++ticks;
-    audio_->tick();
-    AdExtension::instance().keepOnTop(runtime_->stage());
+    _audio->tick();
+    AdExtension::instance().keepOnTop(_runtime->stage());
     renderFrame();
-    if (runtime_->quitRequested()) break;
-    if (!options_.headless) {
+    if (_runtime->quitRequested()) break;
+    if (!_options.headless) {
       next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
       auto now = Clock::now();
-      if (next > now) std::this_thread::sleep_until(next);
-      else if (now - next > std::chrono::milliseconds(250)) next = now;  // do not race to catch up after a stall
+      if (next > now)
+        std::this_thread::sleep_until(next);
+      else if (now - next > std::chrono::milliseconds(250))
+        next = now;  // do not race to catch up after a stall
     }
   }
   return 0;

@@ -31,8 +31,8 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  rt::Runtime& runtime() { return *runtime_; }
-  const Options& options() const { return options_; }
+  rt::Runtime& runtime() { return *_runtime; }
+  const Options& options() const { return _options; }
 
   /// Runs until the program quits, the window closes, the frame budget or the script ends.
   /// `start` adds the program's root objects to the stage. Returns the exit status: 0, or 1
@@ -47,17 +47,17 @@ class App {
  private:
   void renderFrame();
 
-  Options options_;
-  std::unique_ptr<rt::Runtime> runtime_;
-  std::unique_ptr<Window> window_;
-  std::unique_ptr<Mixer> mixer_;
-  std::unique_ptr<AudioOutput> audio_;
-  std::unique_ptr<SoundLibrary> sounds_;
-  std::unique_ptr<LinkOpener> links_;
-  std::unique_ptr<SaveDialog> saveDialog_;
-  std::unique_ptr<FrameRenderer> renderer_;
-  std::vector<rt::Rectangle> damage_;
-  std::vector<std::shared_ptr<rt::Movie>> movies_;  ///< loaded movies outlive their objects
+  Options _options;
+  std::unique_ptr<rt::Runtime> _runtime;
+  std::unique_ptr<Window> _window;
+  std::unique_ptr<Mixer> _mixer;
+  std::unique_ptr<AudioOutput> _audio;
+  std::unique_ptr<SoundLibrary> _sounds;
+  std::unique_ptr<LinkOpener> _links;
+  std::unique_ptr<SaveDialog> _saveDialog;
+  std::unique_ptr<FrameRenderer> _renderer;
+  std::vector<rt::Rectangle> _damage;
+  std::vector<std::shared_ptr<rt::Movie>> _movies;  ///< loaded movies outlive their objects
 };
 
 }  // namespace platform

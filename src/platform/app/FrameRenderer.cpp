@@ -18,17 +18,17 @@ FramePixels pixelsOf(const rt::BitmapData* b) {
 class RuntimeFrameRenderer : public FrameRenderer {
  public:
   FramePixels draw(rt::Stage& stage, std::vector<rt::Rectangle>& damage) override {
-    const rt::BitmapData& frame = renderer_.renderFrame(stage);
+    const rt::BitmapData& frame = _renderer.renderFrame(stage);
     damage.clear();
-    for (const auto& r : renderer_.damage()) damage.push_back({double(r.x), double(r.y), double(r.w), double(r.h)});
+    for (const auto& r : _renderer.damage()) damage.push_back({double(r.x), double(r.y), double(r.w), double(r.h)});
     // An empty list means "everything"; a frame where nothing changed has one empty rectangle.
     if (damage.empty()) damage.push_back({});
     return pixelsOf(&frame);
   }
-  FramePixels last() const override { return pixelsOf(renderer_.framebuffer()); }
+  FramePixels last() const override { return pixelsOf(_renderer.framebuffer()); }
 
  private:
-  rt::Renderer renderer_;
+  rt::Renderer _renderer;
 };
 
 }  // namespace

@@ -40,7 +40,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
       o.help = true;
     } else if (a == "--frames") {
       if (!value(v)) return r;
-      if (!wholeNumber(v, 0, 100000000, n)) { r.error = "--frames expects a whole number"; return r; }
+      if (!wholeNumber(v, 0, 100000000, n)) {
+        r.error = "--frames expects a whole number";
+        return r;
+      }
       o.frames = n;
     } else if (a == "--size") {
       if (!value(v)) return r;
@@ -55,7 +58,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
       o.height = static_cast<int>(h);
     } else if (a == "--banner") {
       if (!value(v)) return r;
-      if (!wholeNumber(v, 0, 4096, n)) { r.error = "--banner expects a height in pixels"; return r; }
+      if (!wholeNumber(v, 0, 4096, n)) {
+        r.error = "--banner expects a height in pixels";
+        return r;
+      }
       o.banner = static_cast<int>(n);
     } else if (a == "--save-dir") {
       if (!value(v)) return r;

@@ -7,13 +7,13 @@ namespace platform {
 /// What the program was asked to do on its command line.
 struct Options {
   bool headless = false;
-  long frames = -1;                      ///< stop after this many ticks; -1: run until quit
-  int width = 1024, height = 768;        ///< device size
-  int banner = 0;                        ///< simulated advert banner height
-  std::optional<std::string> saveDir;    ///< headless saves go here
-  std::optional<std::string> logFile;    ///< debug output to a file instead of standard error
-  std::optional<std::string> movie;      ///< the movie to run (default: the installed game)
-  std::optional<std::string> script;     ///< automation script
+  long frames = -1;                    ///< stop after this many ticks; -1: run until quit
+  int width = 1024, height = 768;      ///< device size
+  int banner = 0;                      ///< simulated advert banner height
+  std::optional<std::string> saveDir;  ///< headless saves go here
+  std::optional<std::string> logFile;  ///< debug output to a file instead of standard error
+  std::optional<std::string> movie;    ///< the movie to run (default: the installed game)
+  std::optional<std::string> script;   ///< automation script
   bool help = false;
 };
 

@@ -15,15 +15,15 @@ namespace platform {
 /// Returning fewer than MIN_BLOCK frames ends the sound once those frames have played.
 /// The source is called from inside Mixer::mix(), on the thread that mixes.
 struct GeneratedSound {
-    /// Fewest frames a block may have without ending the sound.
-    static constexpr std::size_t MIN_BLOCK = 2048;
-    /// Most frames a block may have; the room offered to the source.
-    static constexpr std::size_t MAX_BLOCK = 8192;
+  /// Fewest frames a block may have without ending the sound.
+  static constexpr std::size_t MIN_BLOCK = 2048;
+  /// Most frames a block may have; the room offered to the source.
+  static constexpr std::size_t MAX_BLOCK = 8192;
 
-    /// Fills a block; see above.
-    using Source = std::function<std::size_t(float* out, std::size_t maxFrames, std::uint64_t position)>;
+  /// Fills a block; see above.
+  using Source = std::function<std::size_t(float* out, std::size_t maxFrames, std::uint64_t position)>;
 
-    Source source;  ///< where the frames come from
+  Source source;  ///< where the frames come from
 };
 
-} // namespace platform
+}  // namespace platform

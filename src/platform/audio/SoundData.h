@@ -21,12 +21,12 @@ class SoundData;
 
 /// Outcome of loading a sound.
 struct SoundLoadResult {
-    std::shared_ptr<const SoundData> sound;  ///< the decoded sound; empty on failure
-    std::string error;                       ///< on failure: names the file and the reason
-    std::string warning;                     ///< set when the sound loaded but not completely
+  std::shared_ptr<const SoundData> sound;  ///< the decoded sound; empty on failure
+  std::string error;                       ///< on failure: names the file and the reason
+  std::string warning;                     ///< set when the sound loaded but not completely
 
-    /// True when a sound was decoded.
-    explicit operator bool() const { return sound != nullptr; }
+  /// True when a sound was decoded.
+  explicit operator bool() const { return sound != nullptr; }
 };
 
 /// A sound decoded once, at load, into interleaved stereo float frames at MIXER_RATE.
@@ -36,55 +36,55 @@ struct SoundLoadResult {
 /// side can exceed full scale). The file is read completely and closed while loading,
 /// so a sound holds no open stream. Immutable after loading; share it freely.
 class SoundData {
-public:
-    /// Longest sound accepted, in frames (30 minutes), so a wrong file cannot eat all memory.
-    static constexpr std::uint64_t MAX_FRAMES = std::uint64_t(MIXER_RATE) * 60 * 30;
+ public:
+  /// Longest sound accepted, in frames (30 minutes), so a wrong file cannot eat all memory.
+  static constexpr std::uint64_t MAX_FRAMES = std::uint64_t(MIXER_RATE) * 60 * 30;
 
-    /// Decodes a WAV, OGG/Vorbis or FLAC file (whatever libsndfile reads).
-    static SoundLoadResult load(const std::filesystem::path& file);
+  /// Decodes a WAV, OGG/Vorbis or FLAC file (whatever libsndfile reads).
+  static SoundLoadResult load(const std::filesystem::path& file);
 
-    /// Decodes sound file bytes held in memory; `name` stands for the file in messages.
-    static SoundLoadResult fromMemory(std::span<const std::uint8_t> bytes, const std::string& name);
+  /// Decodes sound file bytes held in memory; `name` stands for the file in messages.
+  static SoundLoadResult fromMemory(std::span<const std::uint8_t> bytes, const std::string& name);
 
-    /// Wraps frames made in code (interleaved stereo at MIXER_RATE). An odd sample count
-    /// drops the last sample. Returns empty when no whole frame is given.
-    static std::shared_ptr<const SoundData> fromFrames(std::vector<float> stereo, const std::string& name);
+  /// Wraps frames made in code (interleaved stereo at MIXER_RATE). An odd sample count
+  /// drops the last sample. Returns empty when no whole frame is given.
+  static std::shared_ptr<const SoundData> fromFrames(std::vector<float> stereo, const std::string& name);
 
-    /// Number of stereo frames.
-    std::size_t frames() const { return _samples.size() / 2; }
+  /// Number of stereo frames.
+  std::size_t frames() const { return _samples.size() / 2; }
 
-    /// Length in milliseconds (frames / 44.1).
-    double lengthMs() const;
+  /// Length in milliseconds (frames / 44.1).
+  double lengthMs() const;
 
-    /// Copies up to `count` stereo frames starting at frame `startFrame` into `target`
-    /// (room for 2 * count floats, left then right). Returns the frames copied: fewer
-    /// near the end, 0 from the end on.
-    std::size_t extract(float* target, std::size_t count, std::size_t startFrame) const;
+  /// Copies up to `count` stereo frames starting at frame `startFrame` into `target`
+  /// (room for 2 * count floats, left then right). Returns the frames copied: fewer
+  /// near the end, 0 from the end on.
+  std::size_t extract(float* target, std::size_t count, std::size_t startFrame) const;
 
-    /// All frames, interleaved left/right.
-    std::span<const float> samples() const { return _samples; }
+  /// All frames, interleaved left/right.
+  std::span<const float> samples() const { return _samples; }
 
-    /// The file name (or memory name) the sound came from.
-    const std::string& name() const { return _name; }
+  /// The file name (or memory name) the sound came from.
+  const std::string& name() const { return _name; }
 
-    /// Size of the encoded source in bytes (decoded frames x 8 for sounds made in code).
-    std::uint64_t bytesTotal() const { return _bytesTotal; }
+  /// Size of the encoded source in bytes (decoded frames x 8 for sounds made in code).
+  std::uint64_t bytesTotal() const { return _bytesTotal; }
 
-    /// Sample rate of the source before resampling.
-    int sourceRate() const { return _sourceRate; }
+  /// Sample rate of the source before resampling.
+  int sourceRate() const { return _sourceRate; }
 
-    /// Channel count of the source before folding to stereo.
-    int sourceChannels() const { return _sourceChannels; }
+  /// Channel count of the source before folding to stereo.
+  int sourceChannels() const { return _sourceChannels; }
 
-private:
-    SoundData() = default;
-    static SoundLoadResult decode(std::span<const std::uint8_t> bytes, const std::string& name);
+ private:
+  SoundData() = default;
+  static SoundLoadResult decode(std::span<const std::uint8_t> bytes, const std::string& name);
 
-    std::vector<float> _samples;
-    std::string _name;
-    std::uint64_t _bytesTotal = 0;
-    int _sourceRate = MIXER_RATE;
-    int _sourceChannels = 2;
+  std::vector<float> _samples;
+  std::string _name;
+  std::uint64_t _bytesTotal = 0;
+  int _sourceRate = MIXER_RATE;
+  int _sourceChannels = 2;
 };
 
-} // namespace platform
+}  // namespace platform

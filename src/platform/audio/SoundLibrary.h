@@ -15,54 +15,54 @@ namespace platform {
 /// the decoded sound. A file that fails to decode is reported once on the debug line and
 /// is not tried again.
 class SoundLibrary {
-public:
-    /// Relative file names are taken from `folder`; `debug` receives fault lines (may be empty).
-    explicit SoundLibrary(std::filesystem::path folder = {}, DebugLine debug = {});
+ public:
+  /// Relative file names are taken from `folder`; `debug` receives fault lines (may be empty).
+  explicit SoundLibrary(std::filesystem::path folder = {}, DebugLine debug = {});
 
-    /// Maps a class name to a file. Defining a name again replaces its file and forgets
-    /// what was decoded from the old one (channels playing it keep their copy).
-    void define(const std::string& className, const std::filesystem::path& file);
+  /// Maps a class name to a file. Defining a name again replaces its file and forgets
+  /// what was decoded from the old one (channels playing it keep their copy).
+  void define(const std::string& className, const std::filesystem::path& file);
 
-    /// Maps a class name to a sound that is already decoded (or made in code).
-    void define(const std::string& className, std::shared_ptr<const SoundData> sound);
+  /// Maps a class name to a sound that is already decoded (or made in code).
+  void define(const std::string& className, std::shared_ptr<const SoundData> sound);
 
-    /// True when the name is defined (whether or not it decodes).
-    bool contains(const std::string& className) const;
+  /// True when the name is defined (whether or not it decodes).
+  bool contains(const std::string& className) const;
 
-    /// The decoded sound of a name, decoding it now if this is its first use. Gives empty
-    /// for an unknown name or a file that does not decode; the reason is in error() and
-    /// goes to the debug line (once per name and file).
-    std::shared_ptr<const SoundData> get(const std::string& className);
+  /// The decoded sound of a name, decoding it now if this is its first use. Gives empty
+  /// for an unknown name or a file that does not decode; the reason is in error() and
+  /// goes to the debug line (once per name and file).
+  std::shared_ptr<const SoundData> get(const std::string& className);
 
-    /// Why get() gave empty for this name; empty when it did not fail (yet).
-    std::string error(const std::string& className) const;
+  /// Why get() gave empty for this name; empty when it did not fail (yet).
+  std::string error(const std::string& className) const;
 
-    /// True once the name's sound has been decoded successfully.
-    bool isDecoded(const std::string& className) const;
+  /// True once the name's sound has been decoded successfully.
+  bool isDecoded(const std::string& className) const;
 
-    /// The file of a name (empty for unknown names and sounds given decoded).
-    std::filesystem::path file(const std::string& className) const;
+  /// The file of a name (empty for unknown names and sounds given decoded).
+  std::filesystem::path file(const std::string& className) const;
 
-    /// Every defined name, sorted.
-    std::vector<std::string> names() const;
+  /// Every defined name, sorted.
+  std::vector<std::string> names() const;
 
-    /// Decodes every defined name now (e.g. during a loading screen). Returns how many failed.
-    std::size_t decodeAll();
+  /// Decodes every defined name now (e.g. during a loading screen). Returns how many failed.
+  std::size_t decodeAll();
 
-private:
-    struct Entry {
-        std::filesystem::path file;
-        std::shared_ptr<const SoundData> sound;
-        std::string error;
-        bool tried = false;
-    };
+ private:
+  struct Entry {
+    std::filesystem::path file;
+    std::shared_ptr<const SoundData> sound;
+    std::string error;
+    bool tried = false;
+  };
 
-    void report(const std::string& line) const;
+  void report(const std::string& line) const;
 
-    std::filesystem::path _folder;
-    DebugLine _debug;
-    std::map<std::string, Entry> _entries;
-    std::map<std::string, std::string> _unknown;
+  std::filesystem::path _folder;
+  DebugLine _debug;
+  std::map<std::string, Entry> _entries;
+  std::map<std::string, std::string> _unknown;
 };
 
-} // namespace platform
+}  // namespace platform

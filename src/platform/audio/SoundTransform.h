@@ -9,20 +9,20 @@ namespace platform {
 /// leaves the right side alone; panning left (p < 0) scales the right side by 1 + p.
 /// The sides of a stereo sound are never mixed into each other.
 struct SoundTransform {
-    double volume = 1.0;  ///< 0 (silent) .. 1 (full); values outside are clamped when applied
-    double pan = 0.0;     ///< -1 (left only) .. 1 (right only); values outside are clamped
+  double volume = 1.0;  ///< 0 (silent) .. 1 (full); values outside are clamped when applied
+  double pan = 0.0;     ///< -1 (left only) .. 1 (right only); values outside are clamped
 
-    /// A copy with volume clamped to 0..1 and pan to -1..1 (NaN gives 0).
-    SoundTransform clamped() const;
+  /// A copy with volume clamped to 0..1 and pan to -1..1 (NaN gives 0).
+  SoundTransform clamped() const;
 
-    /// Gain applied to the left side: volume times the pan factor.
-    double leftGain() const;
+  /// Gain applied to the left side: volume times the pan factor.
+  double leftGain() const;
 
-    /// Gain applied to the right side: volume times the pan factor.
-    double rightGain() const;
+  /// Gain applied to the right side: volume times the pan factor.
+  double rightGain() const;
 
-    /// Exact comparison of both fields.
-    bool operator==(const SoundTransform&) const = default;
+  /// Exact comparison of both fields.
+  bool operator==(const SoundTransform&) const = default;
 };
 
-} // namespace platform
+}  // namespace platform

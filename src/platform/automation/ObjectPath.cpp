@@ -5,7 +5,7 @@ namespace platform {
 
 ObjectPath ObjectPath::parse(const std::string& text, std::string* error) {
   ObjectPath p;
-  p.text_ = text;
+  p._text = text;
   std::string body = text;
   auto hash = text.rfind('#');
   if (hash != std::string::npos) {
@@ -17,7 +17,7 @@ ObjectPath ObjectPath::parse(const std::string& text, std::string* error) {
       if (error) *error = "\"" + text + "\": the number after # must be a whole number from 1";
       return {};
     }
-    p.index_ = std::stoi(n);
+    p._index = std::stoi(n);
   }
   size_t start = 0;
   while (start <= body.size()) {
@@ -30,7 +30,7 @@ ObjectPath ObjectPath::parse(const std::string& text, std::string* error) {
     Segment s;
     s.isClass = seg[0] == '@';
     s.name = s.isClass ? seg.substr(1) : seg;
-    p.segments_.push_back(s);
+    p._segments.push_back(s);
     if (slash == std::string::npos) break;
     start = slash + 1;
   }
@@ -46,7 +46,7 @@ bool ObjectPath::segmentMatches(const Segment& s, const rt::DisplayObject& o) {
 
 bool ObjectPath::matchesObject(const rt::DisplayObject& o) const {
   const rt::DisplayObject* cur = &o;
-  for (auto it = segments_.rbegin(); it != segments_.rend(); ++it) {
+  for (auto it = _segments.rbegin(); it != _segments.rend(); ++it) {
     if (!cur || !segmentMatches(*it, *cur)) return false;
     cur = cur->parent();
   }
@@ -70,7 +70,7 @@ void walk(rt::DisplayObjectContainer& c, const std::function<void(rt::DisplayObj
 
 std::vector<rt::DisplayObject*> ObjectPath::matches(rt::DisplayObjectContainer& root, bool visibleOnly) const {
   std::vector<rt::DisplayObject*> out;
-  if (segments_.empty()) return out;
+  if (_segments.empty()) return out;
   walk(root, [&](rt::DisplayObject& o) {
     if (matchesObject(o) && (!visibleOnly || visibleOnStage(o))) out.push_back(&o);
   });
@@ -80,8 +80,8 @@ std::vector<rt::DisplayObject*> ObjectPath::matches(rt::DisplayObjectContainer& 
 rt::DisplayObject* ObjectPath::select(rt::DisplayObjectContainer& root, bool visibleOnly) const {
   auto all = matches(root, visibleOnly);
   if (all.empty()) return nullptr;
-  if (index_ == 0) return all.back();
-  return index_ <= static_cast<int>(all.size()) ? all[index_ - 1] : nullptr;
+  if (_index == 0) return all.back();
+  return _index <= static_cast<int>(all.size()) ? all[_index - 1] : nullptr;
 }
 
 }  // namespace platform

@@ -21,7 +21,7 @@ class ObjectPath {
   rt::DisplayObject* select(rt::DisplayObjectContainer& root, bool visibleOnly) const;
   /// True when the object and all its ancestors are visible.
   static bool visibleOnStage(const rt::DisplayObject& o);
-  const std::string& text() const { return text_; }
+  const std::string& text() const { return _text; }
 
  private:
   struct Segment {
@@ -31,9 +31,9 @@ class ObjectPath {
   bool matchesObject(const rt::DisplayObject& o) const;
   static bool segmentMatches(const Segment& s, const rt::DisplayObject& o);
 
-  std::string text_;
-  std::vector<Segment> segments_;
-  int index_ = 0;  ///< 0: topmost
+  std::string _text;
+  std::vector<Segment> _segments;
+  int _index = 0;  ///< 0: topmost
 };
 
 }  // namespace platform

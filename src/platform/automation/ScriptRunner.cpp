@@ -62,7 +62,7 @@ nlohmann::json treeOf(rt::DisplayObject& o, rt::Stage& stage) {
 }  // namespace
 
 ScriptRunner::ScriptRunner(rt::Runtime& runtime, const std::string& text, std::string name, ShotFn shot)
-    : runtime_(runtime), name_(std::move(name)), shot_(std::move(shot)) {
+    : _runtime(runtime), _name(std::move(name)), _shot(std::move(shot)) {
   std::istringstream in(text);
   std::string line;
   int n = 0;
@@ -83,11 +83,11 @@ ScriptRunner::ScriptRunner(rt::Runtime& runtime, const std::string& text, std::s
     c.args.assign(words.begin() + 1, words.end());
     std::string why;
     if (!validate(c, &why)) {
-      parseError_ = name_ + ":" + std::to_string(n) + ": " + c.text + ": " + why;
-      commands_.clear();
+      _parseError = _name + ":" + std::to_string(n) + ": " + c.text + ": " + why;
+      _commands.clear();
       return;
     }
-    commands_.push_back(std::move(c));
+    _commands.push_back(std::move(c));
   }
 }
 
@@ -108,7 +108,8 @@ bool ScriptRunner::validate(const Command& c, std::string* why) const {
   int i = 0;
   double d = 0;
   const std::string& v = c.verb;
-  if (v == "wait") return count(1, 1) && (toInt(c.args[0], i) && i >= 0 ? true : (*why = "expects a tick count", false));
+  if (v == "wait")
+    return count(1, 1) && (toInt(c.args[0], i) && i >= 0 ? true : (*why = "expects a tick count", false));
   if (v == "move")
     return count(2, 2) && (toDouble(c.args[0], d) && toDouble(c.args[1], d) ? true : (*why = "expects X Y", false));
   if (v == "down" || v == "up") return count(0, 0);
@@ -149,8 +150,8 @@ bool ScriptRunner::validate(const Command& c, std::string* why) const {
 }
 
 bool ScriptRunner::fail(const Command& c, const std::string& why) {
-  failed_ = true;
-  failure_ = name_ + ":" + std::to_string(c.line) + ": " + c.text + ": " + why;
+  _failed = true;
+  _failure = _name + ":" + std::to_string(c.line) + ": " + c.text + ": " + why;
   return true;
 }
 
@@ -163,100 +164,109 @@ std::optional<rt::Point> ScriptRunner::place(const std::string& arg, std::string
     return std::nullopt;
   }
   auto p = ObjectPath::parse(arg, why);
-  rt::DisplayObject* o = p.select(runtime_.stage(), true);
+  rt::DisplayObject* o = p.select(_runtime.stage(), true);
   if (!o) {
     *why = "no visible object matches " + arg;
     return std::nullopt;
   }
-  return o->getBounds(&runtime_.stage()).center();
+  return o->getBounds(&_runtime.stage()).center();
 }
 
 bool ScriptRunner::beforeTick() {
-  while (!failed_ && pc_ < commands_.size()) {
-    Command& c = commands_[pc_];
+  while (!_failed && _pc < _commands.size()) {
+    Command& c = _commands[_pc];
     if (!run(c)) return true;  // waits for the tick
-    ++pc_;
-    phase_ = 0;
-    waitLeft_ = -1;
+    ++_pc;
+    _phase = 0;
+    _waitLeft = -1;
   }
   return false;
 }
 
 bool ScriptRunner::run(Command& c) {
   const std::string& v = c.verb;
-  auto& stage = runtime_.stage();
+  auto& stage = _runtime.stage();
   if (v == "wait") {
-    if (waitLeft_ < 0) waitLeft_ = std::stoi(c.args[0]);
-    if (waitLeft_ == 0) return true;
-    --waitLeft_;
+    if (_waitLeft < 0) _waitLeft = std::stoi(c.args[0]);
+    if (_waitLeft == 0) return true;
+    --_waitLeft;
     return false;
   }
   if (v == "move") {
-    runtime_.pointerMove(std::stod(c.args[0]), std::stod(c.args[1]));
+    _runtime.pointerMove(std::stod(c.args[0]), std::stod(c.args[1]));
     return true;
   }
-  if (v == "down") { runtime_.pointerDown(); return true; }
-  if (v == "up") { runtime_.pointerUp(); return true; }
-  if (v == "key") { runtime_.keyDown(rt::Keyboard::MENU); return true; }
+  if (v == "down") {
+    _runtime.pointerDown();
+    return true;
+  }
+  if (v == "up") {
+    _runtime.pointerUp();
+    return true;
+  }
+  if (v == "key") {
+    _runtime.keyDown(rt::Keyboard::MENU);
+    return true;
+  }
   if (v == "click") {
-    if (phase_ == 0) {
+    if (_phase == 0) {
       std::string why;
       auto p = place(c.args[0], &why);
       if (!p) return fail(c, why);
-      runtime_.pointerMove(p->x, p->y);
-      phase_ = 1;
+      _runtime.pointerMove(p->x, p->y);
+      _phase = 1;
       return false;
     }
-    if (phase_ == 1) {
-      runtime_.pointerDown();
-      phase_ = 2;
+    if (_phase == 1) {
+      _runtime.pointerDown();
+      _phase = 2;
       return false;
     }
-    runtime_.pointerUp();
+    _runtime.pointerUp();
     return true;
   }
   if (v == "drag") {
-    if (phase_ == 0) {
+    if (_phase == 0) {
       std::string why;
       auto a = place(c.args[0], &why);
       if (!a) return fail(c, why);
       auto b = place(c.args[2], &why);
       if (!b) return fail(c, why);
-      from_ = *a;
-      to_ = *b;
-      moveTicks_ = c.args.size() == 5 ? std::stoi(c.args[4]) : 10;
-      runtime_.pointerMove(from_.x, from_.y);
-      runtime_.pointerDown();
-      phase_ = 1;
+      _from = *a;
+      _to = *b;
+      _moveTicks = c.args.size() == 5 ? std::stoi(c.args[4]) : 10;
+      _runtime.pointerMove(_from.x, _from.y);
+      _runtime.pointerDown();
+      _phase = 1;
       return false;
     }
-    if (phase_ <= moveTicks_) {
-      double k = static_cast<double>(phase_) / moveTicks_;
-      runtime_.pointerMove(from_.x + (to_.x - from_.x) * k, from_.y + (to_.y - from_.y) * k);
-      ++phase_;
+    if (_phase <= _moveTicks) {
+      double k = static_cast<double>(_phase) / _moveTicks;
+      _runtime.pointerMove(_from.x + (_to.x - _from.x) * k, _from.y + (_to.y - _from.y) * k);
+      ++_phase;
       return false;
     }
-    runtime_.pointerUp();
+    _runtime.pointerUp();
     return true;
   }
   if (v == "until") {
-    if (waitLeft_ < 0) waitLeft_ = c.args.size() == 3 ? std::stoi(c.args[2]) : 600;
+    if (_waitLeft < 0) _waitLeft = c.args.size() == 3 ? std::stoi(c.args[2]) : 600;
     std::string why;
     auto p = ObjectPath::parse(c.args[0], &why);
     if (p.select(stage, true)) return true;
-    if (waitLeft_ == 0) return fail(c, "no visible object matched in time");
-    --waitLeft_;
+    if (_waitLeft == 0) return fail(c, "no visible object matched in time");
+    --_waitLeft;
     return false;
   }
   if (v == "shot") {
     std::string why;
-    if (!shot_) return fail(c, "screenshots are not available here");
-    if (!shot_(c.args[0], &why)) return fail(c, why);
+    if (!_shot) return fail(c, "screenshots are not available here");
+    if (!_shot(c.args[0], &why)) return fail(c, why);
     return true;
   }
   if (v == "windowshot") {
     std::string why;
-    if (!windowShot_ || !windowShot_(c.args[0], &why)) return fail(c, why.empty() ? "there is no window" : why);
+    if (!_windowShot || !_windowShot(c.args[0], &why)) return fail(c, why.empty() ? "there is no window" : why);
     return true;
   }
   if (v == "tree") {

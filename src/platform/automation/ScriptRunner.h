@@ -19,16 +19,16 @@ class ScriptRunner {
   ScriptRunner(rt::Runtime& runtime, const std::string& text, std::string name, ShotFn shot);
 
   /// Reads back the real window for `windowshot FILE` (absent: that command fails).
-  void setWindowShot(ShotFn f) { windowShot_ = std::move(f); }
+  void setWindowShot(ShotFn f) { _windowShot = std::move(f); }
   /// Empty when the script parsed; else "name:line: why" (a usage fault: exit status 2).
-  const std::string& parseError() const { return parseError_; }
+  const std::string& parseError() const { return _parseError; }
   /// Runs commands until one waits for a tick; call once before every tick. Returns false when
   /// the script has ended (finished or failed).
   bool beforeTick();
-  bool finished() const { return pc_ >= commands_.size() && !failed_; }
-  bool failed() const { return failed_; }
+  bool finished() const { return _pc >= _commands.size() && !_failed; }
+  bool failed() const { return _failed; }
   /// "name:line: command: why" of the failed command.
-  const std::string& failure() const { return failure_; }
+  const std::string& failure() const { return _failure; }
 
   /// One line listing the commands, printed after a malformed script.
   static const char* usageLine();
@@ -47,18 +47,18 @@ class ScriptRunner {
   std::optional<rt::Point> place(const std::string& arg, std::string* why);
   bool validate(const Command& c, std::string* why) const;
 
-  rt::Runtime& runtime_;
-  std::string name_;
-  ShotFn shot_;
-  ShotFn windowShot_;
-  std::vector<Command> commands_;
-  size_t pc_ = 0;
-  int waitLeft_ = -1;  ///< ticks still to wait in the current command
-  int phase_ = 0;      ///< step within a multi-tick command
-  rt::Point from_, to_;
-  int moveTicks_ = 0;
-  std::string parseError_, failure_;
-  bool failed_ = false;
+  rt::Runtime& _runtime;
+  std::string _name;
+  ShotFn _shot;
+  ShotFn _windowShot;
+  std::vector<Command> _commands;
+  size_t _pc = 0;
+  int _waitLeft = -1;  ///< ticks still to wait in the current command
+  int _phase = 0;      ///< step within a multi-tick command
+  rt::Point _from, _to;
+  int _moveTicks = 0;
+  std::string _parseError, _failure;
+  bool _failed = false;
 };
 
 }  // namespace platform

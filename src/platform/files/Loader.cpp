@@ -28,11 +28,11 @@ Loader::Loader() = default;
 Loader::~Loader() = default;
 
 void Loader::load(const std::string& relativePath) {
-  path_ = relativePath;
-  done_ = false;
-  error_.clear();
-  loaded_ = total_ = 0;
-  std::filesystem::path root = root_.empty() ? services().appFolder : root_;
+  _path = relativePath;
+  _done = false;
+  _error.clear();
+  _loaded = _total = 0;
+  std::filesystem::path root = _root.empty() ? services().appFolder : _root;
   AppFolder folder(root);
   if (!folder.valid()) {
     fail("the folder " + root.string() + " is not usable");
@@ -50,18 +50,18 @@ void Loader::load(const std::string& relativePath) {
     return;
   }
   if (std::filesystem::is_directory(resolved.path, ec)) {
-    folder_ = resolved.path.string();
+    _folder = resolved.path.string();
     file = relativePath + "/movie.json";
   } else if (!endsWith(relativePath, ".svg") && !endsWith(relativePath, ".png")) {
     fail("not a movie folder, an .svg or a .png file");
     return;
   }
-  file_ = std::make_unique<FileLoad>(
+  _file = std::make_unique<FileLoad>(
       folder, file,
       [this](uint64_t loaded, uint64_t total) {
-        loaded_ = static_cast<double>(loaded);
-        total_ = static_cast<double>(total);
-        rt::ProgressEvent e(rt::ProgressEvent::PROGRESS, loaded_, total_);
+        _loaded = static_cast<double>(loaded);
+        _total = static_cast<double>(total);
+        rt::ProgressEvent e(rt::ProgressEvent::PROGRESS, _loaded, _total);
         dispatchEvent(e);
       },
       [this](std::vector<uint8_t> bytes) { finish(std::move(bytes)); }, [this](const std::string& r) { fail(r); },
@@ -70,48 +70,49 @@ void Loader::load(const std::string& relativePath) {
 }
 
 void Loader::step(rt::Event&) {
-  if (!file_ || file_->state() == FileLoad::State::Complete || file_->state() == FileLoad::State::Failed) {
+  if (!_file || _file->state() == FileLoad::State::Complete || _file->state() == FileLoad::State::Failed) {
     removeEventListener(rt::Event::ENTER_FRAME, rt::Listener(this, &Loader::step));
     return;
   }
-  file_->step();
+  _file->step();
 }
 
 void Loader::finish(std::vector<uint8_t> bytes) {
   std::string error;
   std::shared_ptr<rt::DisplayObject> obj;
-  if (!folder_.empty()) {
+  if (!_folder.empty()) {
     if (!movieOpener()) {
       fail("no movie loader is installed");
       return;
     }
-    obj = movieOpener()(folder_, &error);
-  } else if (endsWith(path_, ".svg")) {
-    auto svg = rt::SvgImporter::importText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                           path_);
-    if (!svg.ok()) error = svg.error;
+    obj = movieOpener()(_folder, &error);
+  } else if (endsWith(_path, ".svg")) {
+    auto svg =
+        rt::SvgImporter::importText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), _path);
+    if (!svg.ok())
+      error = svg.error;
     else {
       auto shape = std::make_shared<rt::Shape>();
       shape->setSharedGraphics(svg.graphics);
       obj = shape;
     }
   } else {
-    auto bmp = rt::BitmapData::loadPng(bytes.data(), bytes.size(), path_, &error);
+    auto bmp = rt::BitmapData::loadPng(bytes.data(), bytes.size(), _path, &error);
     if (bmp) obj = std::make_shared<rt::Bitmap>(bmp, true);
   }
   if (!obj) {
     fail(error.empty() ? "could not be made" : error);
     return;
   }
-  content_ = obj;
-  done_ = true;
+  _content = obj;
+  _done = true;
   addChild(obj);
   dispatchEvent(rt::Event::COMPLETE);
 }
 
 void Loader::fail(const std::string& reason) {
-  error_ = path_ + ": " + reason;
-  rt::ErrorEvent e(rt::ErrorEvent::IO_ERROR, error_);
+  _error = _path + ": " + reason;
+  rt::ErrorEvent e(rt::ErrorEvent::IO_ERROR, _error);
   dispatchEvent(e);
 }
 

@@ -19,8 +19,7 @@ class Loader : public rt::Sprite {
 
   /// Turns a movie folder (resolved inside the app folder) into its root object, or sets
   /// `error`. The movie layer installs it; without one, movies cannot be loaded.
-  using MovieOpener =
-      std::function<std::shared_ptr<rt::DisplayObject>(const std::string& folder, std::string* error)>;
+  using MovieOpener = std::function<std::shared_ptr<rt::DisplayObject>(const std::string& folder, std::string* error)>;
   static void setMovieOpener(MovieOpener opener);
 
   Loader();
@@ -29,27 +28,27 @@ class Loader : public rt::Sprite {
   /// Starts loading `relativePath` (a folder with movie.json, a .svg or a .png file).
   void load(const std::string& relativePath);
   /// Loads from another folder than the app folder (a movie the developer named).
-  void setRoot(std::filesystem::path root) { root_ = std::move(root); }
+  void setRoot(std::filesystem::path root) { _root = std::move(root); }
   /// The loaded object, once complete.
-  rt::DisplayObject* content() const { return content_.get(); }
-  double bytesLoaded() const { return loaded_; }
-  double bytesTotal() const { return total_; }
-  bool complete() const { return done_; }
-  const std::string& error() const { return error_; }
+  rt::DisplayObject* content() const { return _content.get(); }
+  double bytesLoaded() const { return _loaded; }
+  double bytesTotal() const { return _total; }
+  bool complete() const { return _done; }
+  const std::string& error() const { return _error; }
 
  private:
   void step(rt::Event&);
   void finish(std::vector<uint8_t> bytes);
   void fail(const std::string& reason);
 
-  std::string path_;
-  std::filesystem::path root_;
-  std::string folder_;  ///< resolved movie folder, for movies
-  std::unique_ptr<FileLoad> file_;
-  std::shared_ptr<rt::DisplayObject> content_;
-  double loaded_ = 0, total_ = 0;
-  bool done_ = false;
-  std::string error_;
+  std::string _path;
+  std::filesystem::path _root;
+  std::string _folder;  ///< resolved movie folder, for movies
+  std::unique_ptr<FileLoad> _file;
+  std::shared_ptr<rt::DisplayObject> _content;
+  double _loaded = 0, _total = 0;
+  bool _done = false;
+  std::string _error;
 };
 
 }  // namespace platform

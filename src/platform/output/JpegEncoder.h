@@ -10,11 +10,11 @@ namespace platform {
 
 /// Encoded bytes, or why there are none.
 struct JpegResult {
-    std::vector<uint8_t> bytes;  ///< the JPEG file when ok
-    std::string error;           ///< the reason when not ok
+  std::vector<uint8_t> bytes;  ///< the JPEG file when ok
+  std::string error;           ///< the reason when not ok
 
-    /// True when bytes holds a complete JPEG file.
-    bool ok() const { return error.empty() && !bytes.empty(); }
+  /// True when bytes holds a complete JPEG file.
+  bool ok() const { return error.empty() && !bytes.empty(); }
 };
 
 /// Encodes 32-bit pictures as baseline JPEG (libjpeg-turbo, 4:2:0 chroma).
@@ -22,30 +22,30 @@ struct JpegResult {
 /// transparent pixels come out white and half-transparent ones are lightened. Premultiplied
 /// input is composited directly (c + 255 - a), which equals un-premultiplying and blending.
 class JpegEncoder {
-public:
-    /// The game saves its pictures at this quality.
-    static constexpr int DEFAULT_QUALITY = 85;
+ public:
+  /// The game saves its pictures at this quality.
+  static constexpr int DEFAULT_QUALITY = 85;
 
-    /// Largest width or height that JPEG can store.
-    static constexpr int MAX_DIMENSION = 65500;
+  /// Largest width or height that JPEG can store.
+  static constexpr int MAX_DIMENSION = 65500;
 
-    /// An encoder for the quality (clamped to 1..100).
-    explicit JpegEncoder(int quality = DEFAULT_QUALITY);
+  /// An encoder for the quality (clamped to 1..100).
+  explicit JpegEncoder(int quality = DEFAULT_QUALITY);
 
-    /// The quality in use, 1..100.
-    int quality() const { return _quality; }
+  /// The quality in use, 1..100.
+  int quality() const { return _quality; }
 
-    /// Encodes the pixels; an empty, oversized or inconsistent view gives an error.
-    JpegResult encode(const ArgbPixels& pixels) const;
+  /// Encodes the pixels; an empty, oversized or inconsistent view gives an error.
+  JpegResult encode(const ArgbPixels& pixels) const;
 
-    /// Encodes a cairo image surface (ARGB32 or RGB24).
-    JpegResult encode(cairo_surface_t* surface) const;
+  /// Encodes a cairo image surface (ARGB32 or RGB24).
+  JpegResult encode(cairo_surface_t* surface) const;
 
-    /// One pixel composited over white, as 0x00RRGGBB.
-    static uint32_t overWhite(uint32_t argb, ArgbPixels::Alpha alpha);
+  /// One pixel composited over white, as 0x00RRGGBB.
+  static uint32_t overWhite(uint32_t argb, ArgbPixels::Alpha alpha);
 
-private:
-    int _quality;
+ private:
+  int _quality;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -11,36 +11,42 @@ namespace {
 unsigned runtimeKey(SDL_Keycode k) {
   switch (k) {
     case SDLK_MENU:
-    case SDLK_APPLICATION: return rt::Keyboard::MENU;
-    case SDLK_AC_BACK: return rt::Keyboard::BACK;
-    case SDLK_ESCAPE: return rt::Keyboard::ESCAPE;
-    case SDLK_RETURN: return rt::Keyboard::ENTER;
-    case SDLK_SPACE: return rt::Keyboard::SPACE;
-    default: return (k > 0 && k < 128) ? static_cast<unsigned>(k) : 0;
+    case SDLK_APPLICATION:
+      return rt::Keyboard::MENU;
+    case SDLK_AC_BACK:
+      return rt::Keyboard::BACK;
+    case SDLK_ESCAPE:
+      return rt::Keyboard::ESCAPE;
+    case SDLK_RETURN:
+      return rt::Keyboard::ENTER;
+    case SDLK_SPACE:
+      return rt::Keyboard::SPACE;
+    default:
+      return (k > 0 && k < 128) ? static_cast<unsigned>(k) : 0;
   }
 }
 
 class SdlWindow : public Window {
  public:
   SdlWindow(SDL_Window* w, SDL_Renderer* r, SDL_Texture* t, int width, int height)
-      : window_(w), renderer_(r), texture_(t), width_(width), height_(height) {
-    arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-    hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+      : _window(w), _renderer(r), _texture(t), _width(width), _height(height) {
+    _arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    _hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   }
   ~SdlWindow() override {
-    if (arrow_) SDL_FreeCursor(arrow_);
-    if (hand_) SDL_FreeCursor(hand_);
-    SDL_DestroyTexture(texture_);
-    SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
+    if (_arrow) SDL_FreeCursor(_arrow);
+    if (_hand) SDL_FreeCursor(_hand);
+    SDL_DestroyTexture(_texture);
+    SDL_DestroyRenderer(_renderer);
+    SDL_DestroyWindow(_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   void present(const FramePixels& f, const std::vector<rt::Rectangle>& damage) override {
     if (!f.pixels) return;
     // Premultiplied ARGB over an opaque framebuffer is plain ARGB8888 on screen.
-    if (damage.empty() || f.width != width_ || f.height != height_) {
-      SDL_UpdateTexture(texture_, nullptr, f.pixels, f.stride);
+    if (damage.empty() || f.width != _width || f.height != _height) {
+      SDL_UpdateTexture(_texture, nullptr, f.pixels, f.stride);
     } else {
       for (const auto& d : damage) {
         SDL_Rect r{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.width + 0.999),
@@ -49,12 +55,12 @@ class SdlWindow : public Window {
         SDL_Rect clip;
         if (!SDL_IntersectRect(&r, &all, &clip)) continue;
         auto* row = reinterpret_cast<const uint8_t*>(f.pixels) + clip.y * f.stride + clip.x * 4;
-        SDL_UpdateTexture(texture_, &clip, row, f.stride);
+        SDL_UpdateTexture(_texture, &clip, row, f.stride);
       }
     }
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    SDL_RenderClear(_renderer);
+    SDL_RenderCopy(_renderer, _texture, nullptr, nullptr);
+    SDL_RenderPresent(_renderer);
   }
 
   bool pollInput(rt::Runtime& runtime) override {
@@ -63,8 +69,12 @@ class SdlWindow : public Window {
     bool open = true;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
-        case SDL_QUIT: open = false; break;
-        case SDL_MOUSEMOTION: runtime.pointerMove(e.motion.x, e.motion.y); break;
+        case SDL_QUIT:
+          open = false;
+          break;
+        case SDL_MOUSEMOTION:
+          runtime.pointerMove(e.motion.x, e.motion.y);
+          break;
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.button == SDL_BUTTON_LEFT) {
             runtime.pointerMove(e.button.x, e.button.y);
@@ -79,32 +89,33 @@ class SdlWindow : public Window {
           break;
         case SDL_KEYDOWN:
           // On a desktop the player expects Escape to leave full screen and F11 to toggle it.
-          if (e.key.keysym.sym == SDLK_ESCAPE && fullscreen_) runtime.stage().setDisplayState(rt::Stage::NORMAL);
+          if (e.key.keysym.sym == SDLK_ESCAPE && _fullscreen) runtime.stage().setDisplayState(rt::Stage::NORMAL);
           if (e.key.keysym.sym == SDLK_F11)
-            runtime.stage().setDisplayState(fullscreen_ ? rt::Stage::NORMAL : rt::Stage::FULL_SCREEN_INTERACTIVE);
+            runtime.stage().setDisplayState(_fullscreen ? rt::Stage::NORMAL : rt::Stage::FULL_SCREEN_INTERACTIVE);
           if (unsigned k = runtimeKey(e.key.keysym.sym)) runtime.keyDown(k);
           break;
-        default: break;
+        default:
+          break;
       }
     }
     return open;
   }
 
   void follow(rt::Runtime& runtime) override {
-    SDL_Cursor* want = runtime.cursor() == rt::Cursor::Hand ? hand_ : arrow_;
-    if (want && want != current_) {
+    SDL_Cursor* want = runtime.cursor() == rt::Cursor::Hand ? _hand : _arrow;
+    if (want && want != _current) {
       SDL_SetCursor(want);
-      current_ = want;
+      _current = want;
     }
     bool show = runtime.mouseVisible();
-    if (show != shown_) {
+    if (show != _shown) {
       SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
-      shown_ = show;
+      _shown = show;
     }
     bool full = runtime.stage().displayState() != rt::Stage::NORMAL;
-    if (full != fullscreen_) {
-      SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-      fullscreen_ = full;
+    if (full != _fullscreen) {
+      SDL_SetWindowFullscreen(_window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      _fullscreen = full;
     }
   }
 
@@ -112,24 +123,24 @@ class SdlWindow : public Window {
 
   bool capture(std::vector<uint32_t>& pixels, int& width, int& height) override {
     // The whole output, at its own size (a window manager may have made it larger).
-    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return false;
+    if (SDL_GetRendererOutputSize(_renderer, &width, &height) != 0 || width <= 0 || height <= 0) return false;
     pixels.assign(static_cast<size_t>(width) * height, 0);
-    SDL_RenderSetLogicalSize(renderer_, 0, 0);  // read in output pixels, not logical ones
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
-    SDL_RenderSetLogicalSize(renderer_, width_, height_);
+    SDL_RenderSetLogicalSize(_renderer, 0, 0);  // read in output pixels, not logical ones
+    bool ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
+    SDL_RenderSetLogicalSize(_renderer, _width, _height);
     return ok;
   }
 
  private:
-  SDL_Window* window_;
-  SDL_Renderer* renderer_;
-  SDL_Texture* texture_;
-  int width_, height_;
-  SDL_Cursor* arrow_ = nullptr;
-  SDL_Cursor* hand_ = nullptr;
-  SDL_Cursor* current_ = nullptr;
-  bool shown_ = true;
-  bool fullscreen_ = false;
+  SDL_Window* _window;
+  SDL_Renderer* _renderer;
+  SDL_Texture* _texture;
+  int _width, _height;
+  SDL_Cursor* _arrow = nullptr;
+  SDL_Cursor* _hand = nullptr;
+  SDL_Cursor* _current = nullptr;
+  bool _shown = true;
+  bool _fullscreen = false;
 };
 
 }  // namespace

@@ -2,20 +2,20 @@
 
 namespace rt {
 
-Bitmap::Bitmap(std::shared_ptr<BitmapData> data, bool smoothing) : data_(std::move(data)), smoothing_(smoothing) {}
+Bitmap::Bitmap(std::shared_ptr<BitmapData> data, bool smoothing) : _data(std::move(data)), _smoothing(smoothing) {}
 
 void Bitmap::setBitmapData(std::shared_ptr<BitmapData> d) {
-  data_ = std::move(d);
+  _data = std::move(d);
   invalidate();
 }
 
 Rectangle Bitmap::boundsUnder(const Matrix& toTarget, bool) const {
-  if (!data_) return {};
-  return toTarget.transform(Rectangle{0, 0, double(data_->width()), double(data_->height())});
+  if (!_data) return {};
+  return toTarget.transform(Rectangle{0, 0, double(_data->width()), double(_data->height())});
 }
 
 bool Bitmap::hitTestOwnContent(Point local) const {
-  return data_ && Rectangle{0, 0, double(data_->width()), double(data_->height())}.contains(local);
+  return _data && Rectangle{0, 0, double(_data->width()), double(_data->height())}.contains(local);
 }
 
 }  // namespace rt

@@ -11,18 +11,21 @@ class Bitmap : public DisplayObject {
 
   Bitmap() = default;
   explicit Bitmap(std::shared_ptr<BitmapData> data, bool smoothing = true);
-  const std::shared_ptr<BitmapData>& bitmapData() const { return data_; }
+  const std::shared_ptr<BitmapData>& bitmapData() const { return _data; }
   void setBitmapData(std::shared_ptr<BitmapData> d);
-  bool smoothing() const { return smoothing_; }
-  void setSmoothing(bool s) { smoothing_ = s; invalidate(); }
+  bool smoothing() const { return _smoothing; }
+  void setSmoothing(bool s) {
+    _smoothing = s;
+    invalidate();
+  }
 
   Rectangle boundsUnder(const Matrix& toTarget, bool withStrokes) const override;
   bool hitTestOwnContent(Point local) const override;
-  bool hasOwnContent() const override { return data_ != nullptr; }
+  bool hasOwnContent() const override { return _data != nullptr; }
 
  private:
-  std::shared_ptr<BitmapData> data_;
-  bool smoothing_ = true;
+  std::shared_ptr<BitmapData> _data;
+  bool _smoothing = true;
 };
 
 }  // namespace rt

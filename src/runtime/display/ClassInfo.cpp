@@ -5,46 +5,49 @@ namespace rt {
 
 std::string describeValueKind(const PropertyValue& v) {
   switch (v.index()) {
-    case 0: return "a boolean";
-    case 1: return "a number";
-    default: return "a text";
+    case 0:
+      return "a boolean";
+    case 1:
+      return "a number";
+    default:
+      return "a text";
   }
 }
 
 ClassInfo::ClassInfo(std::string qualifiedName, const ClassInfo* base, Factory factory, bool isInterface)
-    : qualifiedName_(std::move(qualifiedName)), base_(base), factory_(std::move(factory)), isInterface_(isInterface) {
-  auto sep = qualifiedName_.rfind("::");
+    : _qualifiedName(std::move(qualifiedName)), _base(base), _factory(std::move(factory)), _isInterface(isInterface) {
+  auto sep = _qualifiedName.rfind("::");
   if (sep == std::string::npos) {
-    name_ = qualifiedName_;
+    _name = _qualifiedName;
   } else {
-    package_ = qualifiedName_.substr(0, sep);
-    name_ = qualifiedName_.substr(sep + 2);
+    _package = _qualifiedName.substr(0, sep);
+    _name = _qualifiedName.substr(sep + 2);
   }
 }
 
 bool ClassInfo::isSubclassOf(const ClassInfo& other) const {
-  for (const ClassInfo* c = this; c; c = c->base_) {
+  for (const ClassInfo* c = this; c; c = c->_base) {
     if (c == &other) return true;
-    for (const ClassInfo* i : c->interfaces_)
+    for (const ClassInfo* i : c->_interfaces)
       if (i->isSubclassOf(other)) return true;
   }
   return false;
 }
 
-std::shared_ptr<Object> ClassInfo::create() const { return factory_ ? factory_() : nullptr; }
+std::shared_ptr<Object> ClassInfo::create() const { return _factory ? _factory() : nullptr; }
 
 const PropertyDef* ClassInfo::findProperty(const std::string& name) const {
-  for (const ClassInfo* c = this; c; c = c->base_) {
-    auto it = c->properties_.find(name);
-    if (it != c->properties_.end()) return &it->second;
+  for (const ClassInfo* c = this; c; c = c->_base) {
+    auto it = c->_properties.find(name);
+    if (it != c->_properties.end()) return &it->second;
   }
   return nullptr;
 }
 
 std::vector<const PropertyDef*> ClassInfo::allProperties() const {
   std::vector<const PropertyDef*> out;
-  for (const ClassInfo* c = this; c; c = c->base_)
-    for (auto& [n, p] : c->properties_) out.push_back(&p);
+  for (const ClassInfo* c = this; c; c = c->_base)
+    for (auto& [n, p] : c->_properties) out.push_back(&p);
   return out;
 }
 
@@ -53,11 +56,11 @@ ClassRegistry& ClassRegistry::instance() {
   return registry;
 }
 
-void ClassRegistry::add(const ClassInfo& info) { byName_[info.qualifiedName()] = &info; }
+void ClassRegistry::add(const ClassInfo& info) { _byName[info.qualifiedName()] = &info; }
 
 const ClassInfo* ClassRegistry::find(const std::string& qualifiedName) const {
-  auto it = byName_.find(qualifiedName);
-  return it == byName_.end() ? nullptr : it->second;
+  auto it = _byName.find(qualifiedName);
+  return it == _byName.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<Object> ClassRegistry::create(const std::string& qualifiedName) const {
@@ -67,7 +70,7 @@ std::shared_ptr<Object> ClassRegistry::create(const std::string& qualifiedName) 
 
 std::vector<const ClassInfo*> ClassRegistry::findByBareName(const std::string& name) const {
   std::vector<const ClassInfo*> out;
-  for (auto& [q, c] : byName_)
+  for (auto& [q, c] : _byName)
     if (c->name() == name) out.push_back(c);
   return out;
 }

@@ -44,19 +44,19 @@ class ClassInfo {
   ClassInfo& operator=(const ClassInfo&) = delete;
 
   /// "game_engine.entity::Container"; a class of the root package has just its name.
-  const std::string& qualifiedName() const { return qualifiedName_; }
+  const std::string& qualifiedName() const { return _qualifiedName; }
   /// The class name without its package.
-  const std::string& name() const { return name_; }
+  const std::string& name() const { return _name; }
   /// The package path with dots; empty for the root package.
-  const std::string& packageName() const { return package_; }
-  const ClassInfo* base() const { return base_; }
-  bool isInterface() const { return isInterface_; }
-  const std::vector<const ClassInfo*>& interfaces() const { return interfaces_; }
+  const std::string& packageName() const { return _package; }
+  const ClassInfo* base() const { return _base; }
+  bool isInterface() const { return _isInterface; }
+  const std::vector<const ClassInfo*>& interfaces() const { return _interfaces; }
 
   /// True when this class is `other`, derives from it, or implements it (at any level).
   bool isSubclassOf(const ClassInfo& other) const;
   /// True when the class can be made without arguments.
-  bool canCreate() const { return static_cast<bool>(factory_); }
+  bool canCreate() const { return static_cast<bool>(_factory); }
   /// A new instance, or null when the class cannot be made without arguments.
   std::shared_ptr<Object> create() const;
 
@@ -65,16 +65,16 @@ class ClassInfo {
   /// All settings of this class and its bases (the class's own first).
   std::vector<const PropertyDef*> allProperties() const;
 
-  void addInterface(const ClassInfo& i) { interfaces_.push_back(&i); }
-  void addProperty(PropertyDef p) { properties_[p.name] = std::move(p); }
+  void addInterface(const ClassInfo& i) { _interfaces.push_back(&i); }
+  void addProperty(PropertyDef p) { _properties[p.name] = std::move(p); }
 
  private:
-  std::string qualifiedName_, name_, package_;
-  const ClassInfo* base_;
-  Factory factory_;
-  bool isInterface_;
-  std::vector<const ClassInfo*> interfaces_;
-  std::map<std::string, PropertyDef> properties_;
+  std::string _qualifiedName, _name, _package;
+  const ClassInfo* _base;
+  Factory _factory;
+  bool _isInterface;
+  std::vector<const ClassInfo*> _interfaces;
+  std::map<std::string, PropertyDef> _properties;
 };
 
 /// Every registered class by qualified name.
@@ -90,30 +90,41 @@ class ClassRegistry {
   std::vector<const ClassInfo*> findByBareName(const std::string& name) const;
 
  private:
-  std::unordered_map<std::string, const ClassInfo*> byName_;
+  std::unordered_map<std::string, const ClassInfo*> _byName;
 };
 
 namespace detail {
 template <class T>
 std::optional<std::string> assignValue(T& field, const PropertyValue& v) {
   if constexpr (std::is_same_v<T, bool>) {
-    if (auto* b = std::get_if<bool>(&v)) { field = *b; return std::nullopt; }
+    if (auto* b = std::get_if<bool>(&v)) {
+      field = *b;
+      return std::nullopt;
+    }
     return "expects a boolean, got " + describeValueKind(v);
   } else if constexpr (std::is_same_v<T, std::string>) {
-    if (auto* s = std::get_if<std::string>(&v)) { field = *s; return std::nullopt; }
+    if (auto* s = std::get_if<std::string>(&v)) {
+      field = *s;
+      return std::nullopt;
+    }
     return "expects a text, got " + describeValueKind(v);
   } else if constexpr (std::is_floating_point_v<T>) {
-    if (auto* d = std::get_if<double>(&v)) { field = static_cast<T>(*d); return std::nullopt; }
+    if (auto* d = std::get_if<double>(&v)) {
+      field = static_cast<T>(*d);
+      return std::nullopt;
+    }
     return "expects a number, got " + describeValueKind(v);
   } else if constexpr (std::is_integral_v<T>) {
     auto* d = std::get_if<double>(&v);
     if (!d) return "expects a whole number, got " + describeValueKind(v);
-    if (*d != static_cast<double>(static_cast<long long>(*d))) return "expects a whole number, got " + std::to_string(*d);
+    if (*d != static_cast<double>(static_cast<long long>(*d)))
+      return "expects a whole number, got " + std::to_string(*d);
     if constexpr (std::is_unsigned_v<T>) {
       if (*d < 0) return "expects an unsigned whole number, got a negative number";
     }
     // Out-of-range conversions are undefined: refuse them.
-    if (*d < static_cast<double>(std::numeric_limits<T>::min()) || *d > static_cast<double>(std::numeric_limits<T>::max()))
+    if (*d < static_cast<double>(std::numeric_limits<T>::min()) ||
+        *d > static_cast<double>(std::numeric_limits<T>::max()))
       return "expects a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
              std::to_string(std::numeric_limits<T>::max());
     field = static_cast<T>(*d);
@@ -125,11 +136,16 @@ std::optional<std::string> assignValue(T& field, const PropertyValue& v) {
 
 template <class T>
 const char* kindName() {
-  if constexpr (std::is_same_v<T, bool>) return "boolean";
-  else if constexpr (std::is_same_v<T, std::string>) return "text";
-  else if constexpr (std::is_floating_point_v<T>) return "number";
-  else if constexpr (std::is_unsigned_v<T>) return "unsigned integer";
-  else return "integer";
+  if constexpr (std::is_same_v<T, bool>)
+    return "boolean";
+  else if constexpr (std::is_same_v<T, std::string>)
+    return "text";
+  else if constexpr (std::is_floating_point_v<T>)
+    return "number";
+  else if constexpr (std::is_unsigned_v<T>)
+    return "unsigned integer";
+  else
+    return "integer";
 }
 }  // namespace detail
 
@@ -137,7 +153,7 @@ const char* kindName() {
 template <class Self>
 class ClassBuilder {
  public:
-  explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+  explicit ClassBuilder(ClassInfo& info) : _info(info) {}
 
   /// An instance property bound to a public field.
   template <class T, class C>
@@ -150,7 +166,7 @@ class ClassBuilder {
       p.getNumber = [field](const Object& o) { return static_cast<double>(static_cast<const Self&>(o).*field); };
       p.setNumber = [field](Object& o, double d) { static_cast<Self&>(o).*field = static_cast<T>(d); };
     }
-    info_.addProperty(std::move(p));
+    _info.addProperty(std::move(p));
     return *this;
   }
 
@@ -168,7 +184,7 @@ class ClassBuilder {
     };
     p.getNumber = [get](const Object& o) { return get(static_cast<const Self&>(o)); };
     p.setNumber = [setFn](Object& o, double d) { setFn(static_cast<Self&>(o), d); };
-    info_.addProperty(std::move(p));
+    _info.addProperty(std::move(p));
     return *this;
   }
 
@@ -184,19 +200,19 @@ class ClassBuilder {
       setFn(static_cast<Self&>(o), t);
       return std::nullopt;
     };
-    info_.addProperty(std::move(p));
+    _info.addProperty(std::move(p));
     return *this;
   }
 
   /// Records that the class implements an interface (a class declared with RT_INTERFACE).
   template <class I>
   ClassBuilder& implements() {
-    info_.addInterface(I::staticClass());
+    _info.addInterface(I::staticClass());
     return *this;
   }
 
  private:
-  ClassInfo& info_;
+  ClassInfo& _info;
 };
 
 namespace detail {
@@ -223,10 +239,10 @@ const ClassInfo& defineInterface(const char* qualifiedName);
 #define RT_CONCAT(a, b) RT_CONCAT_INNER(a, b)
 
 /// Declares reflection in a class body: RT_CLASS(MyClass, BaseClass). Leaves the section public.
-#define RT_CLASS(Self, Base)                                                        \
- public:                                                                           \
-  using BaseClass = Base;                                                          \
-  static const ::rt::ClassInfo& staticClass();                                     \
+#define RT_CLASS(Self, Base)                   \
+ public:                                       \
+  using BaseClass = Base;                      \
+  static const ::rt::ClassInfo& staticClass(); \
   const ::rt::ClassInfo& classInfo() const override { return Self::staticClass(); }
 
 /// Declares reflection in an interface (a class that does not derive from rt::Object).
@@ -237,14 +253,17 @@ const ClassInfo& defineInterface(const char* qualifiedName);
 /// Defines and registers a class in its source file:
 ///   RT_DEFINE_CLASS(ns::MyClass, "pkg.path::MyClass", { b.property("delay", &ns::MyClass::delay); })
 /// The block sees `b`, a ClassBuilder of the class.
-#define RT_DEFINE_CLASS(Self, qualifiedName, ...)                                                  \
-  const ::rt::ClassInfo& Self::staticClass() {                                                      \
-    static const ::rt::ClassInfo& info = ::rt::detail::defineClass<Self, Self::BaseClass>(          \
-        qualifiedName, [](::rt::ClassBuilder<Self>& b) { (void)b; __VA_ARGS__ });                  \
-    return info;                                                                                    \
-  }                                                                                                 \
-  namespace {                                                                                       \
-  [[maybe_unused]] const ::rt::ClassInfo& RT_CONCAT(rtRegistered_, __LINE__) = Self::staticClass(); \
+#define RT_DEFINE_CLASS(Self, qualifiedName, ...)                                                         \
+  const ::rt::ClassInfo& Self::staticClass() {                                                            \
+    static const ::rt::ClassInfo& info =                                                                  \
+        ::rt::detail::defineClass<Self, Self::BaseClass>(qualifiedName, [](::rt::ClassBuilder<Self>& b) { \
+          (void)b;                                                                                        \
+          __VA_ARGS__                                                                                     \
+        });                                                                                               \
+    return info;                                                                                          \
+  }                                                                                                       \
+  namespace {                                                                                             \
+  [[maybe_unused]] const ::rt::ClassInfo& RT_CONCAT(_rtRegistered, __LINE__) = Self::staticClass();       \
   }
 
 /// Defines and registers an interface declared with RT_INTERFACE.
@@ -254,5 +273,5 @@ const ClassInfo& defineInterface(const char* qualifiedName);
     return info;                                                                                    \
   }                                                                                                 \
   namespace {                                                                                       \
-  [[maybe_unused]] const ::rt::ClassInfo& RT_CONCAT(rtRegistered_, __LINE__) = Self::staticClass(); \
+  [[maybe_unused]] const ::rt::ClassInfo& RT_CONCAT(_rtRegistered, __LINE__) = Self::staticClass(); \
   }

@@ -27,17 +27,17 @@ class DisplayObject : public EventDispatcher {
   ~DisplayObject() override;
 
   // --- transform --------------------------------------------------------------------------
-  double x() const { return x_; }
-  double y() const { return y_; }
+  double x() const { return _x; }
+  double y() const { return _y; }
   void setX(double v);
   void setY(double v);
   /// Horizontal and vertical scale factors (1 = natural size; negative mirrors).
-  double scaleX() const { return scaleX_; }
-  double scaleY() const { return scaleY_; }
+  double scaleX() const { return _scaleX; }
+  double scaleY() const { return _scaleY; }
   void setScaleX(double v);
   void setScaleY(double v);
   /// Rotation in degrees, kept as set (not reduced into a turn).
-  double rotation() const { return rotation_; }
+  double rotation() const { return _rotation; }
   void setRotation(double degrees);
   /// The local transform (scale, skew, rotation, translation) into the parent's space.
   Matrix matrix() const;
@@ -53,36 +53,36 @@ class DisplayObject : public EventDispatcher {
   void setHeight(double h);
 
   // --- look ---------------------------------------------------------------------------------
-  double alpha() const { return alpha_; }
+  double alpha() const { return _alpha; }
   void setAlpha(double a);
-  bool visible() const { return visible_; }
+  bool visible() const { return _visible; }
   void setVisible(bool v);
-  const ColorTransform& colorTransform() const { return color_; }
+  const ColorTransform& colorTransform() const { return _color; }
   void setColorTransform(const ColorTransform& c);
-  BlendMode blendMode() const { return blend_; }
+  BlendMode blendMode() const { return _blend; }
   void setBlendMode(BlendMode m);
-  const FilterList& filters() const { return filters_; }
+  const FilterList& filters() const { return _filters; }
   void setFilters(FilterList f);
   /// Drawn through a raster cache (also implied by filters).
-  bool cacheAsBitmap() const { return cacheAsBitmap_ || !filters_.empty(); }
+  bool cacheAsBitmap() const { return _cacheAsBitmap || !_filters.empty(); }
   void setCacheAsBitmap(bool v);
   /// The object whose drawn shape clips this one; null when none. The mask is not drawn itself.
-  std::shared_ptr<DisplayObject> mask() const { return mask_.lock(); }
+  std::shared_ptr<DisplayObject> mask() const { return _mask.lock(); }
   void setMask(const std::shared_ptr<DisplayObject>& m);
   /// True while this object serves as another's mask.
-  bool isMask() const { return maskUsers_ > 0; }
+  bool isMask() const { return _maskUsers > 0; }
 
   // --- identity and tree --------------------------------------------------------------------
-  const std::string& name() const { return name_; }
-  void setName(std::string n) { name_ = std::move(n); }
-  DisplayObjectContainer* parent() const { return parent_; }
+  const std::string& name() const { return _name; }
+  void setName(std::string n) { _name = std::move(n); }
+  DisplayObjectContainer* parent() const { return _parent; }
   /// The stage while this object is on it, else null.
-  Stage* stage() const { return stage_; }
+  Stage* stage() const { return _stage; }
   /// The top-most ancestor (the object itself when it has no parent).
   DisplayObject* root();
   /// The depth on its parent's timeline; -1 for objects added by code.
-  int timelineDepth() const { return timelineDepth_; }
-  void setTimelineDepth(int d) { timelineDepth_ = d; }
+  int timelineDepth() const { return _timelineDepth; }
+  void setTimelineDepth(int d) { _timelineDepth = d; }
 
   // --- coordinates and bounds ---------------------------------------------------------------
   Point localToGlobal(Point p) const;
@@ -113,12 +113,12 @@ class DisplayObject : public EventDispatcher {
 
   /// True for objects that can be the target of pointer events.
   virtual bool isInteractive() const { return false; }
-  bool mouseEnabled() const { return mouseEnabled_; }
-  void setMouseEnabled(bool v) { mouseEnabled_ = v; }
+  bool mouseEnabled() const { return _mouseEnabled; }
+  void setMouseEnabled(bool v) { _mouseEnabled = v; }
 
   // --- rendering bookkeeping ------------------------------------------------------------------
   /// Increases whenever something that changes how this object (alone) looks changes.
-  uint64_t version() const { return version_; }
+  uint64_t version() const { return _version; }
   /// Marks the object changed for renderers.
   void invalidate();
 
@@ -133,24 +133,24 @@ class DisplayObject : public EventDispatcher {
   friend class Runtime;
   friend class Stage;
 
-  double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
-  double skewX_ = 0, skewY_ = 0;  ///< extra skew (radians) from setMatrix
-  double alpha_ = 1;
-  bool visible_ = true;
-  bool cacheAsBitmap_ = false;
-  bool mouseEnabled_ = true;
-  ColorTransform color_;
-  BlendMode blend_ = BlendMode::Normal;
-  FilterList filters_;
-  std::weak_ptr<DisplayObject> mask_;
-  int maskUsers_ = 0;
-  std::string name_;
-  DisplayObjectContainer* parent_ = nullptr;
-  Stage* stage_ = nullptr;
-  int timelineDepth_ = -1;
-  uint64_t version_ = 1;
-  int tickSlot_ = -1;      ///< index in the runtime's tick list, -1 when not registered
-  Runtime* runtime_ = nullptr;
+  double _x = 0, _y = 0, _scaleX = 1, _scaleY = 1, _rotation = 0;
+  double _skewX = 0, _skewY = 0;  ///< extra skew (radians) from setMatrix
+  double _alpha = 1;
+  bool _visible = true;
+  bool _cacheAsBitmap = false;
+  bool _mouseEnabled = true;
+  ColorTransform _color;
+  BlendMode _blend = BlendMode::Normal;
+  FilterList _filters;
+  std::weak_ptr<DisplayObject> _mask;
+  int _maskUsers = 0;
+  std::string _name;
+  DisplayObjectContainer* _parent = nullptr;
+  Stage* _stage = nullptr;
+  int _timelineDepth = -1;
+  uint64_t _version = 1;
+  int _tickSlot = -1;  ///< index in the runtime's tick list, -1 when not registered
+  Runtime* _runtime = nullptr;
 };
 
 }  // namespace rt

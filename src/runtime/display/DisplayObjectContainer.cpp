@@ -17,7 +17,7 @@ void collectSubtree(const std::shared_ptr<DisplayObject>& o, std::vector<std::sh
 DisplayObjectContainer::DisplayObjectContainer() = default;
 
 DisplayObjectContainer::~DisplayObjectContainer() {
-  for (auto& c : children_) c->parent_ = nullptr;
+  for (auto& c : _children) c->_parent = nullptr;
 }
 
 DisplayObject* DisplayObjectContainer::addChild(std::shared_ptr<DisplayObject> child) {
@@ -28,32 +28,32 @@ DisplayObject* DisplayObjectContainer::addChildAt(std::shared_ptr<DisplayObject>
   if (!child || child.get() == this) return nullptr;
   if (auto* asContainer = dynamic_cast<DisplayObjectContainer*>(child.get()))
     if (asContainer->contains(this)) return nullptr;
-  if (child->parent_) {
-    if (child->parent_ == this) {
+  if (child->_parent) {
+    if (child->_parent == this) {
       setChildIndex(child.get(), std::min(index, numChildren() - 1));
       return child.get();
     }
-    child->parent_->removeChild(child.get());
-    if (child->parent_) return nullptr;  // a removal listener put it somewhere else
+    child->_parent->removeChild(child.get());
+    if (child->_parent) return nullptr;  // a removal listener put it somewhere else
   }
   index = std::clamp(index, 0, numChildren());
-  children_.insert(children_.begin() + index, child);
-  child->parent_ = this;
+  _children.insert(_children.begin() + index, child);
+  child->_parent = this;
   invalidate();
 
   Event added(Event::ADDED, true);
   child->dispatchEvent(added);
 
-  if (stage_ && child->parent_ == this) {
+  if (_stage && child->_parent == this) {
     std::vector<std::shared_ptr<DisplayObject>> subtree;
     collectSubtree(child, subtree);
     for (auto& o : subtree) {
-      if (o->stage_) continue;
-      o->stage_ = stage_;
+      if (o->_stage) continue;
+      o->_stage = _stage;
       o->stageChanged();
     }
     for (auto& o : subtree) {
-      if (o->stage_ != stage_) continue;  // taken off again by an earlier notice
+      if (o->_stage != _stage) continue;  // taken off again by an earlier notice
       Event e(Event::ADDED_TO_STAGE);
       o->dispatchEvent(e);
     }
@@ -69,56 +69,56 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChild(DisplayObject
 
 std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) {
   if (index < 0 || index >= numChildren()) return nullptr;
-  std::shared_ptr<DisplayObject> child = children_[index];
+  std::shared_ptr<DisplayObject> child = _children[index];
 
   Event removed(Event::REMOVED, true);
   child->dispatchEvent(removed);
-  if (stage_) {
+  if (_stage) {
     std::vector<std::shared_ptr<DisplayObject>> subtree;
     collectSubtree(child, subtree);
     for (auto& o : subtree) {
-      if (!o->stage_) continue;
+      if (!o->_stage) continue;
       Event e(Event::REMOVED_FROM_STAGE);
       o->dispatchEvent(e);
     }
   }
   // Listeners may have moved things around: find the child again.
-  auto it = std::find(children_.begin(), children_.end(), child);
-  if (it == children_.end()) return child;
-  children_.erase(it);
-  child->parent_ = nullptr;
+  auto it = std::find(_children.begin(), _children.end(), child);
+  if (it == _children.end()) return child;
+  _children.erase(it);
+  child->_parent = nullptr;
   invalidate();
   std::vector<std::shared_ptr<DisplayObject>> subtree;
   collectSubtree(child, subtree);
   for (auto& o : subtree) {
-    if (!o->stage_) continue;
-    o->stage_ = nullptr;
+    if (!o->_stage) continue;
+    o->_stage = nullptr;
     o->stageChanged();
   }
   return child;
 }
 
 void DisplayObjectContainer::removeChildren() {
-  while (!children_.empty()) {
-    size_t before = children_.size();
+  while (!_children.empty()) {
+    size_t before = _children.size();
     removeChildAt(0);
-    if (children_.size() >= before) break;  // a listener keeps re-adding: do not spin
+    if (_children.size() >= before) break;  // a listener keeps re-adding: do not spin
   }
 }
 
 DisplayObject* DisplayObjectContainer::getChildAt(int index) const {
   if (index < 0 || index >= numChildren()) return nullptr;
-  return children_[index].get();
+  return _children[index].get();
 }
 
 std::shared_ptr<DisplayObject> DisplayObjectContainer::sharedChildAt(int index) const {
   if (index < 0 || index >= numChildren()) return nullptr;
-  return children_[index];
+  return _children[index];
 }
 
 int DisplayObjectContainer::getChildIndex(const DisplayObject* child) const {
   for (int i = 0; i < numChildren(); ++i)
-    if (children_[i].get() == child) return i;
+    if (_children[i].get() == child) return i;
   return -1;
 }
 
@@ -127,21 +127,21 @@ void DisplayObjectContainer::setChildIndex(DisplayObject* child, int index) {
   if (from < 0) return;
   index = std::clamp(index, 0, numChildren() - 1);
   if (from == index) return;
-  auto keep = children_[from];
-  children_.erase(children_.begin() + from);
-  children_.insert(children_.begin() + index, keep);
+  auto keep = _children[from];
+  _children.erase(_children.begin() + from);
+  _children.insert(_children.begin() + index, keep);
   invalidate();
 }
 
 void DisplayObjectContainer::swapChildren(DisplayObject* a, DisplayObject* b) {
   int ia = getChildIndex(a), ib = getChildIndex(b);
   if (ia < 0 || ib < 0) return;
-  std::swap(children_[ia], children_[ib]);
+  std::swap(_children[ia], _children[ib]);
   invalidate();
 }
 
 DisplayObject* DisplayObjectContainer::getChildByName(const std::string& name) const {
-  for (auto& c : children_)
+  for (auto& c : _children)
     if (c->name() == name) return c.get();
   return nullptr;
 }
@@ -154,7 +154,7 @@ bool DisplayObjectContainer::contains(const DisplayObject* o) const {
 
 Rectangle DisplayObjectContainer::boundsUnder(const Matrix& toTarget, bool withStrokes) const {
   Rectangle r;
-  for (auto& c : children_) {
+  for (auto& c : _children) {
     if (c->isMask()) continue;
     r = r.united(c->boundsUnder(c->matrix().concat(toTarget), withStrokes));
   }
@@ -169,7 +169,7 @@ std::vector<DisplayObject*> DisplayObjectContainer::getObjectsUnderPoint(Point s
 
 // The transform is passed down so no object rebuilds its chain of ancestors.
 void DisplayObjectContainer::collectUnderPoint(Point p, const Matrix& concat, std::vector<DisplayObject*>& out) const {
-  for (auto& c : children_) {
+  for (auto& c : _children) {
     if (!c->visible() || c->isMask()) continue;
     if (auto m = c->mask())
       if (!m->hitTestPoint(p.x, p.y, true, false)) continue;
@@ -181,6 +181,6 @@ void DisplayObjectContainer::collectUnderPoint(Point p, const Matrix& concat, st
 
 }  // namespace rt
 
-RT_DEFINE_CLASS(rt::DisplayObjectContainer, "runtime.display::DisplayObjectContainer",
+RT_DEFINE_CLASS(rt::DisplayObjectContainer, "runtime.display::DisplayObjectContainer", {
   b.setting<bool>("mouseChildren", [](rt::DisplayObjectContainer& o, const bool& v) { o.setMouseChildren(v); });
-)
+})

@@ -38,12 +38,12 @@ class DisplayObjectContainer : public DisplayObject {
   DisplayObject* getChildByName(const std::string& name) const;
   /// True when `o` is this object or lies anywhere below it.
   bool contains(const DisplayObject* o) const;
-  int numChildren() const { return static_cast<int>(children_.size()); }
-  const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }
+  int numChildren() const { return static_cast<int>(_children.size()); }
+  const std::vector<std::shared_ptr<DisplayObject>>& children() const { return _children; }
 
   /// Whether children can be pointer targets (false: the container takes their hits).
-  bool mouseChildren() const { return mouseChildren_; }
-  void setMouseChildren(bool v) { mouseChildren_ = v; }
+  bool mouseChildren() const { return _mouseChildren; }
+  void setMouseChildren(bool v) { _mouseChildren = v; }
 
   Rectangle boundsUnder(const Matrix& toTarget, bool withStrokes) const override;
   DisplayObjectContainer* asContainer() override { return this; }
@@ -55,8 +55,8 @@ class DisplayObjectContainer : public DisplayObject {
 
  private:
   void collectUnderPoint(Point stagePoint, const Matrix& concat, std::vector<DisplayObject*>& out) const;
-  std::vector<std::shared_ptr<DisplayObject>> children_;
-  bool mouseChildren_ = true;
+  std::vector<std::shared_ptr<DisplayObject>> _children;
+  bool _mouseChildren = true;
 };
 
 }  // namespace rt

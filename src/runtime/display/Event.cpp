@@ -3,9 +3,9 @@
 namespace rt {
 
 Event::Event(std::string type, bool bubbles, bool cancelable)
-    : type_(std::move(type)), bubbles_(bubbles), cancelable_(cancelable) {}
+    : _type(std::move(type)), _bubbles(bubbles), _cancelable(cancelable) {}
 
-std::shared_ptr<Event> Event::clone() const { return std::make_shared<Event>(type_, bubbles_, cancelable_); }
+std::shared_ptr<Event> Event::clone() const { return std::make_shared<Event>(_type, _bubbles, _cancelable); }
 
 }  // namespace rt
 

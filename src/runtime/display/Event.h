@@ -29,47 +29,49 @@ class Event : public Object {
 
   explicit Event(std::string type, bool bubbles = false, bool cancelable = false);
 
-  const std::string& type() const { return type_; }
-  bool bubbles() const { return bubbles_; }
-  bool cancelable() const { return cancelable_; }
-  EventPhase eventPhase() const { return phase_; }
+  const std::string& type() const { return _type; }
+  bool bubbles() const { return _bubbles; }
+  bool cancelable() const { return _cancelable; }
+  EventPhase eventPhase() const { return _phase; }
   /// The object the event was dispatched on; null before dispatch.
-  EventDispatcher* target() const { return target_; }
+  EventDispatcher* target() const { return _target; }
   /// The object whose listeners are running now.
-  EventDispatcher* currentTarget() const { return currentTarget_; }
+  EventDispatcher* currentTarget() const { return _currentTarget; }
 
   /// No object after the current one receives the event; the current one's listeners still run.
-  void stopPropagation() { stopped_ = true; }
+  void stopPropagation() { _stopped = true; }
   /// No further listener at all receives the event.
-  void stopImmediatePropagation() { stopped_ = stoppedNow_ = true; }
-  void preventDefault() { if (cancelable_) prevented_ = true; }
-  bool isDefaultPrevented() const { return prevented_; }
-  bool propagationStopped() const { return stopped_; }
-  bool immediatePropagationStopped() const { return stoppedNow_; }
+  void stopImmediatePropagation() { _stopped = _stoppedNow = true; }
+  void preventDefault() {
+    if (_cancelable) _prevented = true;
+  }
+  bool isDefaultPrevented() const { return _prevented; }
+  bool propagationStopped() const { return _stopped; }
+  bool immediatePropagationStopped() const { return _stoppedNow; }
 
   /// A fresh, undispatched copy with the same type, flags and data.
   virtual std::shared_ptr<Event> clone() const;
 
  private:
   friend class EventDispatcher;
-  std::string type_;
-  bool bubbles_, cancelable_;
-  EventPhase phase_ = EventPhase::None;
-  EventDispatcher* target_ = nullptr;
-  EventDispatcher* currentTarget_ = nullptr;
-  bool stopped_ = false, stoppedNow_ = false, prevented_ = false;
+  std::string _type;
+  bool _bubbles, _cancelable;
+  EventPhase _phase = EventPhase::None;
+  EventDispatcher* _target = nullptr;
+  EventDispatcher* _currentTarget = nullptr;
+  bool _stopped = false, _stoppedNow = false, _prevented = false;
 };
 
 /// An event carrying an error text (a failed load: "ioError").
 class ErrorEvent : public Event {
   RT_CLASS(ErrorEvent, Event)
   static constexpr const char* IO_ERROR = "ioError";
-  ErrorEvent(std::string type, std::string text) : Event(std::move(type)), text_(std::move(text)) {}
-  const std::string& text() const { return text_; }
-  std::shared_ptr<Event> clone() const override { return std::make_shared<ErrorEvent>(type(), text_); }
+  ErrorEvent(std::string type, std::string text) : Event(std::move(type)), _text(std::move(text)) {}
+  const std::string& text() const { return _text; }
+  std::shared_ptr<Event> clone() const override { return std::make_shared<ErrorEvent>(type(), _text); }
 
  private:
-  std::string text_;
+  std::string _text;
 };
 
 /// Loading progress: bytes loaded so far and bytes in all.

@@ -6,13 +6,13 @@ namespace rt {
 EventDispatcher::EventDispatcher() = default;
 EventDispatcher::~EventDispatcher() = default;
 
-void EventDispatcher::addEventListener(const std::string& type, const Listener& listener, bool useCapture,
-                                       int priority, bool weakReference) {
+void EventDispatcher::addEventListener(const std::string& type, const Listener& listener, bool useCapture, int priority,
+                                       bool weakReference) {
   if (listener.empty()) return;
-  auto& list = listeners_[type];
+  auto& list = _listeners[type];
   for (auto& e : list)
     if (!e->removed && e->capture == useCapture && e->listener == listener) return;
-  auto entry = std::make_shared<Entry>(Entry{listener, useCapture, priority, weakReference, nextOrder_++});
+  auto entry = std::make_shared<Entry>(Entry{listener, useCapture, priority, weakReference, _nextOrder++});
   // Keep the list sorted by priority (stable for equal priorities) so dispatch needs no sort.
   auto pos = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e->priority < priority; });
   list.insert(pos, std::move(entry));
@@ -20,8 +20,8 @@ void EventDispatcher::addEventListener(const std::string& type, const Listener& 
 }
 
 void EventDispatcher::removeEventListener(const std::string& type, const Listener& listener, bool useCapture) {
-  auto it = listeners_.find(type);
-  if (it == listeners_.end()) return;
+  auto it = _listeners.find(type);
+  if (it == _listeners.end()) return;
   auto& list = it->second;
   for (auto i = list.begin(); i != list.end(); ++i) {
     if ((*i)->capture == useCapture && !(*i)->removed && (*i)->listener == listener) {
@@ -30,12 +30,12 @@ void EventDispatcher::removeEventListener(const std::string& type, const Listene
       break;
     }
   }
-  if (list.empty()) listeners_.erase(it);
+  if (list.empty()) _listeners.erase(it);
 }
 
 bool EventDispatcher::hasEventListener(const std::string& type) const {
-  auto it = listeners_.find(type);
-  if (it == listeners_.end()) return false;
+  auto it = _listeners.find(type);
+  if (it == _listeners.end()) return false;
   for (auto& e : it->second)
     if (!e->removed && e->listener.alive()) return true;
   return false;
@@ -53,8 +53,8 @@ bool EventDispatcher::willTrigger(const std::string& type) const {
 void EventDispatcher::collectAncestors(std::vector<EventDispatcher*>&) const {}
 
 void EventDispatcher::prune(const std::string& type) {
-  auto it = listeners_.find(type);
-  if (it == listeners_.end()) return;
+  auto it = _listeners.find(type);
+  if (it == _listeners.end()) return;
   auto& list = it->second;
   list.erase(std::remove_if(list.begin(), list.end(),
                             [](const auto& e) {
@@ -63,16 +63,16 @@ void EventDispatcher::prune(const std::string& type) {
                               return true;
                             }),
              list.end());
-  if (list.empty()) listeners_.erase(it);
+  if (list.empty()) _listeners.erase(it);
 }
 
 void EventDispatcher::invoke(Event& e, bool capturePhase) {
-  auto it = listeners_.find(e.type());
-  if (it == listeners_.end()) return;
+  auto it = _listeners.find(e.type());
+  if (it == _listeners.end()) return;
   EntryList snapshot = it->second;  // listeners added now wait for the next event
   bool sawDead = false;
-  e.currentTarget_ = this;
-  ++dispatchDepth_;
+  e._currentTarget = this;
+  ++_dispatchDepth;
   for (auto& entry : snapshot) {
     if (entry->removed || entry->capture != capturePhase) continue;
     if (!entry->listener.alive()) {
@@ -80,21 +80,21 @@ void EventDispatcher::invoke(Event& e, bool capturePhase) {
       continue;
     }
     entry->listener(e);
-    if (e.stoppedNow_) break;
+    if (e._stoppedNow) break;
   }
-  --dispatchDepth_;
+  --_dispatchDepth;
   if (sawDead) prune(e.type());
 }
 
 bool EventDispatcher::dispatchEvent(Event& event) {
   std::shared_ptr<Event> copy;
   Event* ev = &event;
-  if (event.target_) {
+  if (event._target) {
     copy = event.clone();
     ev = copy.get();
   }
   Event& e = *ev;
-  e.target_ = this;
+  e._target = this;
 
   // Keep every object on the path alive while listeners run: one may drop the last owner.
   std::vector<EventDispatcher*> path;
@@ -105,30 +105,30 @@ bool EventDispatcher::dispatchEvent(Event& event) {
   for (auto* d : path)
     if (auto s = d->weak_from_this().lock()) keep.push_back(std::move(s));
 
-  e.phase_ = EventPhase::Capturing;
-  for (auto i = path.rbegin(); i != path.rend() && !e.stopped_; ++i) (*i)->invoke(e, true);
-  if (!e.stopped_) {
-    e.phase_ = EventPhase::AtTarget;
+  e._phase = EventPhase::Capturing;
+  for (auto i = path.rbegin(); i != path.rend() && !e._stopped; ++i) (*i)->invoke(e, true);
+  if (!e._stopped) {
+    e._phase = EventPhase::AtTarget;
     invoke(e, false);  // capture listeners hear only the way down, not the target itself
   }
-  if (e.bubbles_) {
-    e.phase_ = EventPhase::Bubbling;
+  if (e._bubbles) {
+    e._phase = EventPhase::Bubbling;
     for (auto* d : path) {
-      if (e.stopped_) break;
+      if (e._stopped) break;
       d->invoke(e, false);
     }
   }
-  e.phase_ = EventPhase::None;
-  e.currentTarget_ = nullptr;
-  return !e.prevented_;
+  e._phase = EventPhase::None;
+  e._currentTarget = nullptr;
+  return !e._prevented;
 }
 
 void EventDispatcher::dispatchAtTarget(Event& e) {
-  e.target_ = this;
-  e.phase_ = EventPhase::AtTarget;
+  e._target = this;
+  e._phase = EventPhase::AtTarget;
   invoke(e, false);
-  e.phase_ = EventPhase::None;
-  e.currentTarget_ = nullptr;
+  e._phase = EventPhase::None;
+  e._currentTarget = nullptr;
 }
 
 bool EventDispatcher::dispatchEvent(const std::string& type, bool bubbles) {

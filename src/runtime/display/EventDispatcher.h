@@ -25,8 +25,8 @@ class EventDispatcher : public Object {
   /// Subscribes; adding the same listener (same type and capture flag) again changes nothing.
   /// `weakReference`: the subscription must not keep the listener's owner alive (none does; the
   /// flag is kept for callers that state it).
-  void addEventListener(const std::string& type, const Listener& listener, bool useCapture = false,
-                        int priority = 0, bool weakReference = false);
+  void addEventListener(const std::string& type, const Listener& listener, bool useCapture = false, int priority = 0,
+                        bool weakReference = false);
   /// Unsubscribes; nothing when it was not subscribed.
   void removeEventListener(const std::string& type, const Listener& listener, bool useCapture = false);
   /// True when any listener for the type is subscribed here (capture or not).
@@ -62,9 +62,9 @@ class EventDispatcher : public Object {
   void invoke(Event& e, bool capturePhase);
   void prune(const std::string& type);
 
-  std::unordered_map<std::string, EntryList> listeners_;
-  uint64_t nextOrder_ = 0;
-  int dispatchDepth_ = 0;
+  std::unordered_map<std::string, EntryList> _listeners;
+  uint64_t _nextOrder = 0;
+  int _dispatchDepth = 0;
 };
 
 }  // namespace rt

@@ -32,12 +32,12 @@ class Listener {
   template <class O, class C, class E, class = std::enable_if_t<std::is_base_of_v<C, O>>>
   Listener(O* object, void (C::*method)(E&)) {
     static_assert(std::is_base_of_v<Event, E>, "listener methods take an Event (or subclass) reference");
-    static_assert(sizeof(method) <= sizeof(method_), "member pointer too large");
+    static_assert(sizeof(method) <= sizeof(_method), "member pointer too large");
     C* owner = object;
-    owner_ = owner;
-    std::memcpy(method_.data(), &method, sizeof(method));
-    methodType_ = &typeid(method);
-    call_ = [owner, method](Event& e) {
+    _owner = owner;
+    std::memcpy(_method.data(), &method, sizeof(method));
+    _methodType = &typeid(method);
+    _call = [owner, method](Event& e) {
       if constexpr (std::is_same_v<E, Event>) {
         (owner->*method)(e);
       } else if (auto* typed = dynamic_cast<E*>(&e)) {
@@ -45,8 +45,8 @@ class Listener {
       }
     };
     if constexpr (std::is_base_of_v<Object, O>) {
-      life_ = static_cast<const Object*>(object)->lifeToken();
-      tracked_ = true;
+      _life = static_cast<const Object*>(object)->lifeToken();
+      _tracked = true;
     }
   }
 
@@ -54,8 +54,8 @@ class Listener {
   template <class F>
   static Listener fn(F&& f) {
     Listener l;
-    l.call_ = std::function<void(Event&)>(std::forward<F>(f));
-    l.id_ = nextId();
+    l._call = std::function<void(Event&)>(std::forward<F>(f));
+    l._id = nextId();
     return l;
   }
 
@@ -63,31 +63,31 @@ class Listener {
   template <class F>
   static Listener bound(const Object* owner, F&& f) {
     Listener l = fn(std::forward<F>(f));
-    l.owner_ = owner;
-    l.life_ = owner->lifeToken();
-    l.tracked_ = true;
+    l._owner = owner;
+    l._life = owner->lifeToken();
+    l._tracked = true;
     return l;
   }
 
   /// Calls the listener (nothing when empty or dead).
   void operator()(Event& e) const {
-    if (call_ && alive()) call_(e);
+    if (_call && alive()) _call(e);
   }
   /// False once the owner of a method listener has been destroyed.
-  bool alive() const { return !tracked_ || !life_.expired(); }
-  bool empty() const { return !call_; }
+  bool alive() const { return !_tracked || !_life.expired(); }
+  bool empty() const { return !_call; }
   /// The object whose method this is, or the owner given to `bound`; null for free callables.
-  const void* owner() const { return owner_; }
+  const void* owner() const { return _owner; }
 
   bool operator==(const Listener& o) const {
-    if (id_ || o.id_) return id_ == o.id_;
-    return owner_ == o.owner_ && methodType_ == o.methodType_ && method_ == o.method_;
+    if (_id || o._id) return _id == o._id;
+    return _owner == o._owner && _methodType == o._methodType && _method == o._method;
   }
   /// A hash consistent with ==.
   std::size_t hash() const {
-    if (id_) return std::hash<uint64_t>()(id_);
-    std::size_t h = std::hash<const void*>()(owner_);
-    for (unsigned char c : method_) h = h * 131 + c;
+    if (_id) return std::hash<uint64_t>()(_id);
+    std::size_t h = std::hash<const void*>()(_owner);
+    for (unsigned char c : _method) h = h * 131 + c;
     return h;
   }
 
@@ -97,13 +97,13 @@ class Listener {
     return ++counter;
   }
 
-  std::function<void(Event&)> call_;
-  const void* owner_ = nullptr;
-  std::array<unsigned char, 2 * sizeof(void*)> method_{};
-  const std::type_info* methodType_ = nullptr;
-  uint64_t id_ = 0;
-  std::weak_ptr<const void> life_;
-  bool tracked_ = false;
+  std::function<void(Event&)> _call;
+  const void* _owner = nullptr;
+  std::array<unsigned char, 2 * sizeof(void*)> _method{};
+  const std::type_info* _methodType = nullptr;
+  uint64_t _id = 0;
+  std::weak_ptr<const void> _life;
+  bool _tracked = false;
 };
 
 }  // namespace rt

@@ -4,15 +4,15 @@
 namespace rt {
 
 MouseEvent::MouseEvent(std::string type, bool bubbles, Point stagePos, bool buttonDown, DisplayObject* related)
-    : Event(std::move(type), bubbles), stage_(stagePos), buttonDown_(buttonDown), related_(related) {}
+    : Event(std::move(type), bubbles), _stage(stagePos), _buttonDown(buttonDown), _related(related) {}
 
 Point MouseEvent::localPosition() const {
   auto* t = dynamic_cast<DisplayObject*>(currentTarget() ? currentTarget() : target());
-  return t ? t->globalToLocal(stage_) : stage_;
+  return t ? t->globalToLocal(_stage) : _stage;
 }
 
 std::shared_ptr<Event> MouseEvent::clone() const {
-  return std::make_shared<MouseEvent>(type(), bubbles(), stage_, buttonDown_, related_);
+  return std::make_shared<MouseEvent>(type(), bubbles(), _stage, _buttonDown, _related);
 }
 
 }  // namespace rt

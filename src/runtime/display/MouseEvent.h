@@ -19,23 +19,22 @@ class MouseEvent : public Event {
   static constexpr const char* ROLL_OVER = "rollOver";
   static constexpr const char* ROLL_OUT = "rollOut";
 
-  MouseEvent(std::string type, bool bubbles, Point stagePos, bool buttonDown = false,
-             DisplayObject* related = nullptr);
-  double stageX() const { return stage_.x; }
-  double stageY() const { return stage_.y; }
+  MouseEvent(std::string type, bool bubbles, Point stagePos, bool buttonDown = false, DisplayObject* related = nullptr);
+  double stageX() const { return _stage.x; }
+  double stageY() const { return _stage.y; }
   /// The position in the current target's coordinates (or the target's outside dispatch).
   Point localPosition() const;
   double localX() const { return localPosition().x; }
   double localY() const { return localPosition().y; }
-  bool buttonDown() const { return buttonDown_; }
+  bool buttonDown() const { return _buttonDown; }
   /// For over/out and roll events: the object the pointer came from or goes to.
-  DisplayObject* relatedObject() const { return related_; }
+  DisplayObject* relatedObject() const { return _related; }
   std::shared_ptr<Event> clone() const override;
 
  private:
-  Point stage_;
-  bool buttonDown_;
-  DisplayObject* related_;
+  Point _stage;
+  bool _buttonDown;
+  DisplayObject* _related;
 };
 
 /// Key codes of keys the program reacts to.
@@ -52,12 +51,12 @@ class KeyboardEvent : public Event {
   RT_CLASS(KeyboardEvent, Event)
   static constexpr const char* KEY_DOWN = "keyDown";
   static constexpr const char* KEY_UP = "keyUp";
-  KeyboardEvent(std::string type, unsigned keyCode) : Event(std::move(type), true, true), keyCode_(keyCode) {}
-  unsigned keyCode() const { return keyCode_; }
-  std::shared_ptr<Event> clone() const override { return std::make_shared<KeyboardEvent>(type(), keyCode_); }
+  KeyboardEvent(std::string type, unsigned keyCode) : Event(std::move(type), true, true), _keyCode(keyCode) {}
+  unsigned keyCode() const { return _keyCode; }
+  std::shared_ptr<Event> clone() const override { return std::make_shared<KeyboardEvent>(type(), _keyCode); }
 
  private:
-  unsigned keyCode_;
+  unsigned _keyCode;
 };
 
 }  // namespace rt

@@ -25,16 +25,16 @@ class MovieClip : public Sprite {
   MovieClip();
   ~MovieClip() override;
 
-  int currentFrame() const { return currentFrame_; }
+  int currentFrame() const { return _currentFrame; }
   int totalFrames() const;
   /// The label of the current frame, or "" when it has none.
   std::string currentFrameLabel() const;
   /// The frame of a label, or 0 when there is none.
   int frameOfLabel(const std::string& label) const;
-  bool isPlaying() const { return playing_; }
+  bool isPlaying() const { return _playing; }
 
-  void play() { playing_ = true; }
-  void stop() { playing_ = false; }
+  void play() { _playing = true; }
+  void stop() { _playing = false; }
   void gotoAndStop(int frame);
   void gotoAndPlay(int frame);
   /// Go-tos by frame label; an unknown label is reported on the debug output and ignored.
@@ -50,14 +50,14 @@ class MovieClip : public Sprite {
   void addFrameScript(int frame, std::function<void()> script);
 
   /// The definition this clip was built from (null for clips made by code).
-  const ClipDefinition* definition() const { return def_.get(); }
-  SymbolLibrary* library() const { return library_; }
+  const ClipDefinition* definition() const { return _def.get(); }
+  SymbolLibrary* library() const { return _library; }
 
   /// Advances one frame if playing (the runtime calls it once per tick for clips on the stage).
   void advance();
   /// Runs the content actions and the script of the current frame if its entry is pending.
   void runPendingFrame();
-  bool hasPendingFrame() const { return pendingFrame_ != 0; }
+  bool hasPendingFrame() const { return _pendingFrame != 0; }
 
   Rectangle boundsUnder(const Matrix& toTarget, bool withStrokes) const override;
   bool hitTestOwnContent(Point local) const override;
@@ -70,13 +70,13 @@ class MovieClip : public Sprite {
   void applyState(DisplayObject& obj, const PlacementState& s);
   int clampFrame(int frame) const;
 
-  std::shared_ptr<const ClipDefinition> def_;
-  SymbolLibrary* library_ = nullptr;
-  std::vector<std::weak_ptr<DisplayObject>> spanObjects_;
-  std::map<int, std::function<void()>> scripts_;
-  int currentFrame_ = 1;
-  int pendingFrame_ = 0;
-  bool playing_ = true;
+  std::shared_ptr<const ClipDefinition> _def;
+  SymbolLibrary* _library = nullptr;
+  std::vector<std::weak_ptr<DisplayObject>> _spanObjects;
+  std::map<int, std::function<void()>> _scripts;
+  int _currentFrame = 1;
+  int _pendingFrame = 0;
+  bool _playing = true;
 };
 
 }  // namespace rt

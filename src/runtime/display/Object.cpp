@@ -2,7 +2,7 @@
 
 namespace rt {
 
-Object::Object() : life_(std::make_shared<char>(0)) {}
+Object::Object() : _life(std::make_shared<char>(0)) {}
 Object::~Object() = default;
 
 const ClassInfo& Object::staticClass() {

@@ -26,10 +26,12 @@ class Object : public std::enable_shared_from_this<Object> {
   /// Instance test against any registered class or interface (subclasses count).
   bool isInstanceOf(const ClassInfo& cls) const { return classInfo().isSubclassOf(cls); }
   template <class T>
-  bool is() const { return isInstanceOf(T::staticClass()); }
+  bool is() const {
+    return isInstanceOf(T::staticClass());
+  }
 
   /// Expires when this object is destroyed; valid from the start of construction.
-  std::weak_ptr<const void> lifeToken() const { return life_; }
+  std::weak_ptr<const void> lifeToken() const { return _life; }
 
   /// This object as a shared pointer of type T (null when it is not shared-owned or not a T).
   template <class T = Object>
@@ -44,7 +46,7 @@ class Object : public std::enable_shared_from_this<Object> {
   }
 
  private:
-  std::shared_ptr<const void> life_;
+  std::shared_ptr<const void> _life;
 };
 
 /// Makes an object of the named class (null for an unknown name or a class needing arguments).

@@ -52,77 +52,83 @@ std::shared_ptr<T> lockAs(const std::weak_ptr<Object>& w) {
 }
 }  // namespace
 
-Runtime::Runtime(int stageWidth, int stageHeight, double frameRate) : previous_(g_current) {
+Runtime::Runtime(int stageWidth, int stageHeight, double frameRate) : _previous(g_current) {
   g_current = this;
-  stage_ = std::make_shared<Stage>();
-  stage_->width_ = stageWidth;
-  stage_->height_ = stageHeight;
-  stage_->setFrameRate(frameRate);
-  application_ = std::make_shared<EventDispatcher>();
+  _stage = std::make_shared<Stage>();
+  _stage->_width = stageWidth;
+  _stage->_height = stageHeight;
+  _stage->setFrameRate(frameRate);
+  _application = std::make_shared<EventDispatcher>();
 }
 
 Runtime::~Runtime() {
   // Objects still alive (held elsewhere) must not call back into a dead runtime.
-  for (DisplayObject* o : tickList_)
-    if (o) { o->tickSlot_ = -1; o->runtime_ = nullptr; }
-  stage_->removeChildren();
-  stage_.reset();
-  tickList_.clear();
-  if (g_current == this) g_current = previous_;
+  for (DisplayObject* o : _tickList)
+    if (o) {
+      o->_tickSlot = -1;
+      o->_runtime = nullptr;
+    }
+  _stage->removeChildren();
+  _stage.reset();
+  _tickList.clear();
+  if (g_current == this) g_current = _previous;
 }
 
 Runtime* Runtime::current() { return g_current; }
 
 void Runtime::registerForTick(DisplayObject* o) {
-  o->tickSlot_ = static_cast<int>(tickList_.size());
-  tickList_.push_back(o);
+  o->_tickSlot = static_cast<int>(_tickList.size());
+  _tickList.push_back(o);
 }
 
 void Runtime::unregister(DisplayObject* o) {
-  if (o->tickSlot_ >= 0 && o->tickSlot_ < static_cast<int>(tickList_.size()) && tickList_[o->tickSlot_] == o) {
-    tickList_[o->tickSlot_] = nullptr;
-    ++tickHoles_;
+  if (o->_tickSlot >= 0 && o->_tickSlot < static_cast<int>(_tickList.size()) && _tickList[o->_tickSlot] == o) {
+    _tickList[o->_tickSlot] = nullptr;
+    ++_tickHoles;
   }
-  o->tickSlot_ = -1;
+  o->_tickSlot = -1;
 }
 
-void Runtime::frameEntered(MovieClip* clip) { pendingFrames_.push_back({clip, clip->lifeToken()}); }
+void Runtime::frameEntered(MovieClip* clip) { _pendingFrames.push_back({clip, clip->lifeToken()}); }
 
 void Runtime::runFrameScripts() {
-  if (runningScripts_) return;  // the outer loop picks up what is queued now
-  runningScripts_ = true;
-  for (size_t i = 0; i < pendingFrames_.size(); ++i) {
-    PendingFrame pf = pendingFrames_[i];
+  if (_runningScripts) return;  // the outer loop picks up what is queued now
+  _runningScripts = true;
+  for (size_t i = 0; i < _pendingFrames.size(); ++i) {
+    PendingFrame pf = _pendingFrames[i];
     if (pf.life.expired()) continue;
     auto keep = pf.clip->self<MovieClip>();
     pf.clip->runPendingFrame();
   }
-  pendingFrames_.clear();
-  runningScripts_ = false;
+  _pendingFrames.clear();
+  _runningScripts = false;
 }
 
 void Runtime::tick(double dt) {
-  if (dt < 0) dt = 1.0 / stage_->frameRate();
-  ++ticks_;
+  if (dt < 0) dt = 1.0 / _stage->frameRate();
+  ++_ticks;
 
   // 1. timelines
   std::vector<std::shared_ptr<MovieClip>> playing;
-  collectPlaying(stage_.get(), playing);
+  collectPlaying(_stage.get(), playing);
   for (auto& mc : playing)
     if (mc->stage() && mc->isPlaying()) mc->advance();
 
   // 2. tick listeners, in first-registration order
-  if (tickHoles_ > tickList_.size() / 2 && tickHoles_ > 64) {
+  if (_tickHoles > _tickList.size() / 2 && _tickHoles > 64) {
     std::vector<DisplayObject*> packed;
-    packed.reserve(tickList_.size() - tickHoles_);
-    for (DisplayObject* o : tickList_)
-      if (o) { o->tickSlot_ = static_cast<int>(packed.size()); packed.push_back(o); }
-    tickList_.swap(packed);
-    tickHoles_ = 0;
+    packed.reserve(_tickList.size() - _tickHoles);
+    for (DisplayObject* o : _tickList)
+      if (o) {
+        o->_tickSlot = static_cast<int>(packed.size());
+        packed.push_back(o);
+      }
+    _tickList.swap(packed);
+    _tickHoles = 0;
   }
-  size_t n = tickList_.size();
+  size_t n = _tickList.size();
   for (size_t i = 0; i < n; ++i) {
-    DisplayObject* o = tickList_[i];
+    DisplayObject* o = _tickList[i];
     if (!o || !o->hasEventListener(Event::ENTER_FRAME)) continue;
     auto keep = o->self<DisplayObject>();
     Event e(Event::ENTER_FRAME);
@@ -133,8 +139,8 @@ void Runtime::tick(double dt) {
   runFrameScripts();
 
   // 4. time
-  time_ += dt;
-  tweens_.step(dt);
+  _time += dt;
+  _tweens.step(dt);
 
   // 5. pointer
   followDrag();
@@ -142,47 +148,47 @@ void Runtime::tick(double dt) {
 }
 
 DisplayObject* Runtime::targetAt(Point p) const {
-  DisplayObject* t = pick(*stage_, p);
-  return t ? t : stage_.get();
+  DisplayObject* t = pick(*_stage, p);
+  return t ? t : _stage.get();
 }
 
-DisplayObject* Runtime::pointerTarget() const { return targetAt(stage_->pointer_); }
+DisplayObject* Runtime::pointerTarget() const { return targetAt(_stage->_pointer); }
 
 void Runtime::dispatchPointer(const char* type, DisplayObject* target, bool bubbles, DisplayObject* related) {
   if (!target) return;
-  MouseEvent e(type, bubbles, stage_->pointer_, pointerDown_, related);
+  MouseEvent e(type, bubbles, _stage->_pointer, _pointerDown, related);
   target->dispatchEvent(e);
 }
 
 void Runtime::pointerMove(double x, double y) {
-  stage_->pointer_ = {x, y};
+  _stage->_pointer = {x, y};
   followDrag();
   dispatchPointer(MouseEvent::MOUSE_MOVE, pointerTarget(), true);
   updateHover();
 }
 
 void Runtime::pointerDown() {
-  pointerDown_ = true;
+  _pointerDown = true;
   DisplayObject* t = pointerTarget();
-  pressTarget_ = t->weak_from_this();
+  _pressTarget = t->weak_from_this();
   dispatchPointer(MouseEvent::MOUSE_DOWN, t, true);
 }
 
 void Runtime::pointerUp() {
-  pointerDown_ = false;
+  _pointerDown = false;
   DisplayObject* t = pointerTarget();
   auto keep = t->self<DisplayObject>();
   dispatchPointer(MouseEvent::MOUSE_UP, t, true);
-  auto pressed = lockAs<DisplayObject>(pressTarget_);
-  pressTarget_.reset();
+  auto pressed = lockAs<DisplayObject>(_pressTarget);
+  _pressTarget.reset();
   if (pressed && pressed.get() == t) dispatchPointer(MouseEvent::CLICK, t, true);
 }
 
 void Runtime::keyDown(unsigned keyCode) {
   KeyboardEvent e(KeyboardEvent::KEY_DOWN, keyCode);
-  application_->dispatchEvent(e);
+  _application->dispatchEvent(e);
   KeyboardEvent s(KeyboardEvent::KEY_DOWN, keyCode);
-  stage_->dispatchEvent(s);
+  _stage->dispatchEvent(s);
 }
 
 void Runtime::updateHover() {
@@ -192,20 +198,20 @@ void Runtime::updateHover() {
     if (auto s = o->self<DisplayObject>()) chain.insert(chain.begin(), std::move(s));
 
   std::vector<std::shared_ptr<DisplayObject>> old;
-  for (auto& w : hoverChain_)
+  for (auto& w : _hoverChain)
     if (auto s = lockAs<DisplayObject>(w)) old.push_back(std::move(s));
   // An object that is still alive but left the tree counts as gone from under the pointer.
   std::shared_ptr<DisplayObject> oldTarget = old.empty() ? nullptr : old.back();
 
   // Cursor: a hand over button-mode sprites.
-  cursor_ = Cursor::Arrow;
+  _cursor = Cursor::Arrow;
   for (auto& o : chain)
     if (auto* s = dynamic_cast<Sprite*>(o.get()))
-      if (s->buttonMode() && s->useHandCursor()) cursor_ = Cursor::Hand;
+      if (s->buttonMode() && s->useHandCursor()) _cursor = Cursor::Hand;
 
   if (oldTarget.get() == t) return;
-  hoverChain_.clear();
-  for (auto& o : chain) hoverChain_.push_back(o);
+  _hoverChain.clear();
+  for (auto& o : chain) _hoverChain.push_back(o);
 
   auto inChain = [](const std::vector<std::shared_ptr<DisplayObject>>& c, DisplayObject* o) {
     return std::any_of(c.begin(), c.end(), [&](auto& x) { return x.get() == o; });
@@ -221,26 +227,26 @@ void Runtime::updateHover() {
 }
 
 void Runtime::startDrag(Sprite* s, bool lockCenter, std::optional<Rectangle> limits) {
-  dragTarget_ = s->weak_from_this();
-  dragLimits_ = limits;
-  Point inParent = s->parent() ? s->parent()->globalToLocal(stage_->pointer_) : stage_->pointer_;
-  dragOffset_ = lockCenter ? Point{0, 0} : Point{s->x() - inParent.x, s->y() - inParent.y};
+  _dragTarget = s->weak_from_this();
+  _dragLimits = limits;
+  Point inParent = s->parent() ? s->parent()->globalToLocal(_stage->_pointer) : _stage->_pointer;
+  _dragOffset = lockCenter ? Point{0, 0} : Point{s->x() - inParent.x, s->y() - inParent.y};
   followDrag();
 }
 
 void Runtime::stopDrag(Sprite* s) {
-  auto d = lockAs<Sprite>(dragTarget_);
-  if (d && d.get() == s) dragTarget_.reset();
+  auto d = lockAs<Sprite>(_dragTarget);
+  if (d && d.get() == s) _dragTarget.reset();
 }
 
 void Runtime::followDrag() {
-  auto d = lockAs<Sprite>(dragTarget_);
+  auto d = lockAs<Sprite>(_dragTarget);
   if (!d) return;
-  Point inParent = d->parent() ? d->parent()->globalToLocal(stage_->pointer_) : stage_->pointer_;
-  Point pos = inParent + dragOffset_;
-  if (dragLimits_) {
-    pos.x = std::clamp(pos.x, dragLimits_->left(), std::max(dragLimits_->left(), dragLimits_->right()));
-    pos.y = std::clamp(pos.y, dragLimits_->top(), std::max(dragLimits_->top(), dragLimits_->bottom()));
+  Point inParent = d->parent() ? d->parent()->globalToLocal(_stage->_pointer) : _stage->_pointer;
+  Point pos = inParent + _dragOffset;
+  if (_dragLimits) {
+    pos.x = std::clamp(pos.x, _dragLimits->left(), std::max(_dragLimits->left(), _dragLimits->right()));
+    pos.y = std::clamp(pos.y, _dragLimits->top(), std::max(_dragLimits->top(), _dragLimits->bottom()));
   }
   d->setX(pos.x);
   d->setY(pos.y);

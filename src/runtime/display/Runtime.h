@@ -41,37 +41,37 @@ class Runtime {
   /// The runtime that display objects made now belong to (the latest one alive).
   static Runtime* current();
 
-  Stage& stage() { return *stage_; }
-  const std::shared_ptr<Stage>& stagePtr() const { return stage_; }
+  Stage& stage() { return *_stage; }
+  const std::shared_ptr<Stage>& stagePtr() const { return _stage; }
   /// Application-wide key events ("keyDown"), whatever has the focus.
-  EventDispatcher& application() { return *application_; }
-  Tweener& tweens() { return tweens_; }
+  EventDispatcher& application() { return *_application; }
+  Tweener& tweens() { return _tweens; }
 
   /// One frame tick; dt is the time step in seconds (default 1 / frame rate).
   void tick(double dt = -1);
   /// Ticks run so far.
-  uint64_t tickCount() const { return ticks_; }
+  uint64_t tickCount() const { return _ticks; }
   /// Seconds on the runtime clock (advanced by tick()).
-  double time() const { return time_; }
+  double time() const { return _time; }
 
   // --- input ---------------------------------------------------------------------------
   void pointerMove(double stageX, double stageY);
   void pointerDown();
   void pointerUp();
   void keyDown(unsigned keyCode);
-  bool pointerIsDown() const { return pointerDown_; }
+  bool pointerIsDown() const { return _pointerDown; }
   /// The object that pointer events go to at the pointer now (the stage when nothing else).
   DisplayObject* pointerTarget() const;
   /// The topmost pointer target at a stage point.
   DisplayObject* targetAt(Point stagePoint) const;
-  Cursor cursor() const { return cursor_; }
-  bool mouseVisible() const { return mouseVisible_; }
-  void showMouse() { mouseVisible_ = true; }
-  void hideMouse() { mouseVisible_ = false; }
+  Cursor cursor() const { return _cursor; }
+  bool mouseVisible() const { return _mouseVisible; }
+  void showMouse() { _mouseVisible = true; }
+  void hideMouse() { _mouseVisible = false; }
 
   /// Asks the program to end (the platform quits after the current tick).
-  void quit() { quitRequested_ = true; }
-  bool quitRequested() const { return quitRequested_; }
+  void quit() { _quitRequested = true; }
+  bool quitRequested() const { return _quitRequested; }
 
   // --- used by display objects -------------------------------------------------------------
   void registerForTick(DisplayObject* o);
@@ -88,29 +88,29 @@ class Runtime {
   void dispatchPointer(const char* type, DisplayObject* target, bool bubbles, DisplayObject* related = nullptr);
   void followDrag();
 
-  std::shared_ptr<Stage> stage_;
-  std::shared_ptr<EventDispatcher> application_;
-  Tweener tweens_;
-  std::vector<DisplayObject*> tickList_;
-  size_t tickHoles_ = 0;
+  std::shared_ptr<Stage> _stage;
+  std::shared_ptr<EventDispatcher> _application;
+  Tweener _tweens;
+  std::vector<DisplayObject*> _tickList;
+  size_t _tickHoles = 0;
   struct PendingFrame {
     MovieClip* clip;
     std::weak_ptr<const void> life;
   };
-  std::vector<PendingFrame> pendingFrames_;
-  bool runningScripts_ = false;
-  uint64_t ticks_ = 0;
-  double time_ = 0;
-  bool pointerDown_ = false;
-  std::weak_ptr<Object> pressTarget_;
-  std::vector<std::weak_ptr<Object>> hoverChain_;  ///< root-first chain under the pointer
-  std::weak_ptr<Object> dragTarget_;
-  Point dragOffset_;
-  std::optional<Rectangle> dragLimits_;
-  Cursor cursor_ = Cursor::Arrow;
-  bool mouseVisible_ = true;
-  bool quitRequested_ = false;
-  Runtime* previous_ = nullptr;
+  std::vector<PendingFrame> _pendingFrames;
+  bool _runningScripts = false;
+  uint64_t _ticks = 0;
+  double _time = 0;
+  bool _pointerDown = false;
+  std::weak_ptr<Object> _pressTarget;
+  std::vector<std::weak_ptr<Object>> _hoverChain;  ///< root-first chain under the pointer
+  std::weak_ptr<Object> _dragTarget;
+  Point _dragOffset;
+  std::optional<Rectangle> _dragLimits;
+  Cursor _cursor = Cursor::Arrow;
+  bool _mouseVisible = true;
+  bool _quitRequested = false;
+  Runtime* _previous = nullptr;
 };
 
 }  // namespace rt

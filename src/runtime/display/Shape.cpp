@@ -5,7 +5,7 @@ namespace rt {
 Shape::Shape() = default;
 
 void Shape::setSharedGraphics(std::shared_ptr<const Graphics> g) {
-  shared_ = std::move(g);
+  _shared = std::move(g);
   invalidate();
 }
 

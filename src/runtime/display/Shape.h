@@ -11,20 +11,23 @@ class Shape : public DisplayObject {
 
   Shape();
   /// The vector art; call invalidate() after drawing into it from outside the drawing API users.
-  Graphics& graphics() { invalidate(); return graphics_; }
-  const Graphics& graphics() const { return graphics_; }
+  Graphics& graphics() {
+    invalidate();
+    return _graphics;
+  }
+  const Graphics& graphics() const { return _graphics; }
   /// Shares art that is never drawn into (content art is parsed once and shared).
   void setSharedGraphics(std::shared_ptr<const Graphics> g);
   /// The art that is drawn: the shared art when set, else the own graphics.
-  const Graphics& art() const { return shared_ ? *shared_ : graphics_; }
+  const Graphics& art() const { return _shared ? *_shared : _graphics; }
 
   Rectangle boundsUnder(const Matrix& toTarget, bool withStrokes) const override;
   bool hitTestOwnContent(Point local) const override;
   bool hasOwnContent() const override { return !art().isEmpty(); }
 
  private:
-  Graphics graphics_;
-  std::shared_ptr<const Graphics> shared_;
+  Graphics _graphics;
+  std::shared_ptr<const Graphics> _shared;
 };
 
 }  // namespace rt

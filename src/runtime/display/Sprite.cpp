@@ -16,14 +16,13 @@ void Sprite::stopDrag() {
 }
 
 Rectangle Sprite::boundsUnder(const Matrix& toTarget, bool withStrokes) const {
-  Rectangle own = graphics_.isEmpty() ? Rectangle{} : graphics_.bounds(withStrokes, toTarget);
+  Rectangle own = _graphics.isEmpty() ? Rectangle{} : _graphics.bounds(withStrokes, toTarget);
   return own.united(DisplayObjectContainer::boundsUnder(toTarget, withStrokes));
 }
 
-bool Sprite::hitTestOwnContent(Point local) const { return !graphics_.isEmpty() && graphics_.hitTest(local); }
+bool Sprite::hitTestOwnContent(Point local) const { return !_graphics.isEmpty() && _graphics.hitTest(local); }
 
 }  // namespace rt
 
 RT_DEFINE_CLASS(rt::Sprite, "runtime.display::Sprite",
-  b.setting<bool>("buttonMode", [](rt::Sprite& o, const bool& v) { o.setButtonMode(v); });
-)
+                { b.setting<bool>("buttonMode", [](rt::Sprite& o, const bool& v) { o.setButtonMode(v); }); })

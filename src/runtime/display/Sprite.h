@@ -13,14 +13,17 @@ class Sprite : public DisplayObjectContainer {
   ~Sprite() override;
 
   /// Own vector art, drawn below the children.
-  Graphics& graphics() { invalidate(); return graphics_; }
-  const Graphics& graphics() const { return graphics_; }
+  Graphics& graphics() {
+    invalidate();
+    return _graphics;
+  }
+  const Graphics& graphics() const { return _graphics; }
 
   /// Button mode: with useHandCursor, the pointer shows a hand over this object.
-  bool buttonMode() const { return buttonMode_; }
-  void setButtonMode(bool v) { buttonMode_ = v; }
-  bool useHandCursor() const { return useHandCursor_; }
-  void setUseHandCursor(bool v) { useHandCursor_ = v; }
+  bool buttonMode() const { return _buttonMode; }
+  void setButtonMode(bool v) { _buttonMode = v; }
+  bool useHandCursor() const { return _useHandCursor; }
+  void setUseHandCursor(bool v) { _useHandCursor = v; }
 
   /// Makes the object follow the pointer (keeping its offset, or centred when lockCenter),
   /// optionally kept inside `limits` (in the parent's space), until stopDrag.
@@ -30,12 +33,12 @@ class Sprite : public DisplayObjectContainer {
   bool isInteractive() const override { return true; }
   Rectangle boundsUnder(const Matrix& toTarget, bool withStrokes) const override;
   bool hitTestOwnContent(Point local) const override;
-  bool hasOwnContent() const override { return !graphics_.isEmpty(); }
+  bool hasOwnContent() const override { return !_graphics.isEmpty(); }
 
  private:
-  Graphics graphics_;
-  bool buttonMode_ = false;
-  bool useHandCursor_ = true;
+  Graphics _graphics;
+  bool _buttonMode = false;
+  bool _useHandCursor = true;
 };
 
 }  // namespace rt

@@ -2,19 +2,19 @@
 
 namespace rt {
 
-Stage::Stage() { stage_ = this; }
+Stage::Stage() { _stage = this; }
 
 void Stage::setSize(int w, int h) {
-  if (w == width_ && h == height_) return;
-  width_ = w;
-  height_ = h;
+  if (w == _width && h == _height) return;
+  _width = w;
+  _height = h;
   invalidate();
   dispatchEvent(Event::RESIZE);
 }
 
 void Stage::setDisplayState(const std::string& s) {
-  if (s == displayState_) return;
-  displayState_ = s;
+  if (s == _displayState) return;
+  _displayState = s;
   dispatchEvent(Event::FULLSCREEN);
 }
 

@@ -14,28 +14,28 @@ class Stage : public DisplayObjectContainer {
 
   Stage();
   /// Size in device pixels.
-  int stageWidth() const { return width_; }
-  int stageHeight() const { return height_; }
+  int stageWidth() const { return _width; }
+  int stageHeight() const { return _height; }
   /// Changes the size and dispatches "resize".
   void setSize(int w, int h);
-  double frameRate() const { return frameRate_; }
-  void setFrameRate(double fps) { frameRate_ = fps > 0 ? fps : 1; }
+  double frameRate() const { return _frameRate; }
+  void setFrameRate(double fps) { _frameRate = fps > 0 ? fps : 1; }
   /// "normal", "fullScreen" or "fullScreenInteractive"; the platform follows it.
-  const std::string& displayState() const { return displayState_; }
+  const std::string& displayState() const { return _displayState; }
   void setDisplayState(const std::string& s);
   /// Alignment and scale mode as set by the program (the platform reads them).
   std::string align = "";
   std::string scaleMode = "showAll";
   /// Pointer position in stage coordinates.
-  Point pointer() const { return pointer_; }
+  Point pointer() const { return _pointer; }
   bool isInteractive() const override { return true; }
 
  private:
   friend class Runtime;
-  int width_ = 800, height_ = 600;
-  double frameRate_ = 30;
-  std::string displayState_ = NORMAL;
-  Point pointer_;
+  int _width = 800, _height = 600;
+  double _frameRate = 30;
+  std::string _displayState = NORMAL;
+  Point _pointer;
 };
 
 }  // namespace rt

@@ -2,9 +2,9 @@
 
 namespace rt {
 
-Rectangle StaticText::boundsUnder(const Matrix& toTarget, bool) const { return toTarget.transform(block_.bounds()); }
+Rectangle StaticText::boundsUnder(const Matrix& toTarget, bool) const { return toTarget.transform(_block.bounds()); }
 
-bool StaticText::hitTestOwnContent(Point local) const { return block_.bounds().contains(local); }
+bool StaticText::hitTestOwnContent(Point local) const { return _block.bounds().contains(local); }
 
 }  // namespace rt
 

@@ -10,17 +10,20 @@ class StaticText : public DisplayObject {
   RT_CLASS(StaticText, DisplayObject)
 
   StaticText() = default;
-  explicit StaticText(TextBlock block) : block_(std::move(block)) {}
-  const TextBlock& block() const { return block_; }
+  explicit StaticText(TextBlock block) : _block(std::move(block)) {}
+  const TextBlock& block() const { return _block; }
   /// Changes the text or its style.
-  TextBlock& editBlock() { invalidate(); return block_; }
+  TextBlock& editBlock() {
+    invalidate();
+    return _block;
+  }
 
   Rectangle boundsUnder(const Matrix& toTarget, bool withStrokes) const override;
   bool hitTestOwnContent(Point local) const override;
   bool hasOwnContent() const override { return true; }
 
  private:
-  TextBlock block_;
+  TextBlock _block;
 };
 
 }  // namespace rt

@@ -51,19 +51,19 @@ FrameActions::FrameActions() {
   define("prevFrame", [](MovieClip& c, const FrameAction&) { c.prevFrame(); });
 }
 
-void FrameActions::define(const std::string& verb, FrameActionHandler handler) { handlers_[verb] = std::move(handler); }
+void FrameActions::define(const std::string& verb, FrameActionHandler handler) { _handlers[verb] = std::move(handler); }
 
 const FrameActionHandler* FrameActions::find(const std::string& verb) const {
-  auto it = handlers_.find(verb);
-  return it == handlers_.end() ? nullptr : &it->second;
+  auto it = _handlers.find(verb);
+  return it == _handlers.end() ? nullptr : &it->second;
 }
 
 ClipConstruction::ClipConstruction(std::shared_ptr<const ClipDefinition> def, SymbolLibrary* library)
-    : previous_(std::move(g_pending)) {
+    : _previous(std::move(g_pending)) {
   g_pending = Pending{std::move(def), library};
 }
 
-ClipConstruction::~ClipConstruction() { g_pending = std::move(previous_); }
+ClipConstruction::~ClipConstruction() { g_pending = std::move(_previous); }
 
 ClipConstruction::Pending ClipConstruction::take() {
   Pending p = std::move(g_pending);

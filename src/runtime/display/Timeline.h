@@ -37,17 +37,17 @@ struct FrameAction {
 /// One placed object that continues over consecutive frames of a timeline: its object is made
 /// when the playhead enters the span and kept while the playhead stays inside it.
 struct TimelineSpan {
-  int depth = 0;           ///< stacking order; higher is in front
-  int firstFrame = 1;      ///< 1-based, inclusive
-  int lastFrame = 1;       ///< 1-based, inclusive
-  std::string symbol;      ///< library symbol to instantiate
-  std::string name;        ///< instance name
-  std::string maskName;    ///< instance name of the sibling that masks this object, if any
+  int depth = 0;         ///< stacking order; higher is in front
+  int firstFrame = 1;    ///< 1-based, inclusive
+  int lastFrame = 1;     ///< 1-based, inclusive
+  std::string symbol;    ///< library symbol to instantiate
+  std::string name;      ///< instance name
+  std::string maskName;  ///< instance name of the sibling that masks this object, if any
   std::vector<std::pair<std::string, PropertyValue>> properties;  ///< instance properties
-  PlacementState state;    ///< look on firstFrame
+  PlacementState state;                                           ///< look on firstFrame
   /// When not empty: the look on every frame of the span (motion); index 0 is firstFrame.
   std::vector<PlacementState> frames;
-  std::string where;       ///< "file:line" of the placement, for messages
+  std::string where;  ///< "file:line" of the placement, for messages
 };
 
 /// The timeline of a clip symbol.
@@ -57,7 +57,7 @@ struct ClipDefinition {
   std::vector<TimelineSpan> spans;  ///< sorted by depth
   std::map<std::string, int> labels;
   std::vector<std::vector<FrameAction>> actions;  ///< per frame, index frame - 1
-  std::shared_ptr<const Graphics> art;  ///< optional own art, drawn under the children
+  std::shared_ptr<const Graphics> art;            ///< optional own art, drawn under the children
 };
 
 /// Makes instances of a movie's symbols (the movie loader implements it).
@@ -69,8 +69,7 @@ class SymbolLibrary {
   virtual std::shared_ptr<DisplayObject> instantiate(const std::string& symbol) = 0;
   /// Applies instance properties to an object after its construction. Returns false (with a
   /// message) for a property the object's class does not know or a value that does not fit.
-  virtual bool applyProperties(DisplayObject& object,
-                               const std::vector<std::pair<std::string, PropertyValue>>& props,
+  virtual bool applyProperties(DisplayObject& object, const std::vector<std::pair<std::string, PropertyValue>>& props,
                                const std::string& where);
 };
 
@@ -87,7 +86,7 @@ class FrameActions {
 
  private:
   FrameActions();
-  std::map<std::string, FrameActionHandler> handlers_;
+  std::map<std::string, FrameActionHandler> _handlers;
 };
 
 /// Hands a clip definition to the MovieClip constructor that runs next (used by libraries).
@@ -112,7 +111,7 @@ class ClipConstruction {
   static std::string takeName();
 
  private:
-  Pending previous_;
+  Pending _previous;
 };
 
 }  // namespace rt

@@ -13,9 +13,13 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kBack = 1.70158;
 template <double (*In)(double)>
-double outOf(double t) { return 1 - In(1 - t); }
+double outOf(double t) {
+  return 1 - In(1 - t);
+}
 template <double (*In)(double)>
-double inOutOf(double t) { return t < 0.5 ? In(2 * t) / 2 : 1 - In(2 - 2 * t) / 2; }
+double inOutOf(double t) {
+  return t < 0.5 ? In(2 * t) / 2 : 1 - In(2 - 2 * t) / 2;
+}
 }  // namespace
 
 double linear(double t) { return t; }
@@ -51,8 +55,14 @@ double elasticOut(double t) { return outOf<elasticIn>(t); }
 double elasticInOut(double t) { return inOutOf<elasticIn>(t); }
 double bounceOut(double t) {
   if (t < 1 / 2.75) return 7.5625 * t * t;
-  if (t < 2 / 2.75) { t -= 1.5 / 2.75; return 7.5625 * t * t + 0.75; }
-  if (t < 2.5 / 2.75) { t -= 2.25 / 2.75; return 7.5625 * t * t + 0.9375; }
+  if (t < 2 / 2.75) {
+    t -= 1.5 / 2.75;
+    return 7.5625 * t * t + 0.75;
+  }
+  if (t < 2.5 / 2.75) {
+    t -= 2.25 / 2.75;
+    return 7.5625 * t * t + 0.9375;
+  }
   t -= 2.625 / 2.75;
   return 7.5625 * t * t + 0.984375;
 }
@@ -60,15 +70,22 @@ double bounceIn(double t) { return 1 - bounceOut(1 - t); }
 double bounceInOut(double t) { return t < 0.5 ? bounceIn(2 * t) / 2 : 0.5 + bounceOut(2 * t - 1) / 2; }
 
 Ease byName(const std::string& name) {
-  static const std::map<std::string, Ease> table = {
-      {"linear", linear},         {"quadIn", quadIn},       {"quadOut", quadOut},       {"quadInOut", quadInOut},
-      {"cubicIn", cubicIn},       {"cubicOut", cubicOut},   {"cubicInOut", cubicInOut}, {"quartIn", quartIn},
-      {"quartOut", quartOut},     {"quartInOut", quartInOut}, {"quintIn", quintIn},     {"quintOut", quintOut},
-      {"quintInOut", quintInOut}, {"sineIn", sineIn},       {"sineOut", sineOut},       {"sineInOut", sineInOut},
-      {"expoIn", expoIn},         {"expoOut", expoOut},     {"expoInOut", expoInOut},   {"circIn", circIn},
-      {"circOut", circOut},       {"circInOut", circInOut}, {"backIn", backIn},         {"backOut", backOut},
-      {"backInOut", backInOut},   {"elasticIn", elasticIn}, {"elasticOut", elasticOut}, {"elasticInOut", elasticInOut},
-      {"bounceIn", bounceIn},     {"bounceOut", bounceOut}, {"bounceInOut", bounceInOut}};
+  static const std::map<std::string, Ease> table = {{"linear", linear},          {"quadIn", quadIn},
+                                                    {"quadOut", quadOut},        {"quadInOut", quadInOut},
+                                                    {"cubicIn", cubicIn},        {"cubicOut", cubicOut},
+                                                    {"cubicInOut", cubicInOut},  {"quartIn", quartIn},
+                                                    {"quartOut", quartOut},      {"quartInOut", quartInOut},
+                                                    {"quintIn", quintIn},        {"quintOut", quintOut},
+                                                    {"quintInOut", quintInOut},  {"sineIn", sineIn},
+                                                    {"sineOut", sineOut},        {"sineInOut", sineInOut},
+                                                    {"expoIn", expoIn},          {"expoOut", expoOut},
+                                                    {"expoInOut", expoInOut},    {"circIn", circIn},
+                                                    {"circOut", circOut},        {"circInOut", circInOut},
+                                                    {"backIn", backIn},          {"backOut", backOut},
+                                                    {"backInOut", backInOut},    {"elasticIn", elasticIn},
+                                                    {"elasticOut", elasticOut},  {"elasticInOut", elasticInOut},
+                                                    {"bounceIn", bounceIn},      {"bounceOut", bounceOut},
+                                                    {"bounceInOut", bounceInOut}};
   auto it = table.find(name);
   return it == table.end() ? nullptr : it->second;
 }
@@ -87,7 +104,7 @@ struct TweenHandle::State {
   std::vector<Channel> channels;
   std::function<void(double)> setter;  ///< value tweens
   double vStart = 0, vEnd = 0;
-  std::function<void()> call;          ///< delayed calls
+  std::function<void()> call;  ///< delayed calls
   TweenOptions opt;
   double elapsed = 0;
   bool done = false;
@@ -97,11 +114,11 @@ struct TweenHandle::State {
 };
 
 void TweenHandle::kill() {
-  if (auto s = state_.lock()) s->done = true;
+  if (auto s = _state.lock()) s->done = true;
 }
 
 bool TweenHandle::active() const {
-  auto s = state_.lock();
+  auto s = _state.lock();
   return s && !s->dead();
 }
 
@@ -110,11 +127,12 @@ Tweener::~Tweener() = default;
 
 TweenHandle Tweener::add(std::shared_ptr<TweenHandle::State> s) {
   TweenHandle h(s);
-  (stepping_ ? incoming_ : entries_).push_back(std::move(s));
+  (_stepping ? _incoming : _entries).push_back(std::move(s));
   return h;
 }
 
-TweenHandle Tweener::to(Object& target, const std::vector<std::pair<std::string, double>>& values, TweenOptions options) {
+TweenHandle Tweener::to(Object& target, const std::vector<std::pair<std::string, double>>& values,
+                        TweenOptions options) {
   auto s = std::make_shared<TweenHandle::State>();
   s->target = &target;
   s->life = target.lifeToken();
@@ -129,7 +147,7 @@ TweenHandle Tweener::to(Object& target, const std::vector<std::pair<std::string,
       continue;
     }
     // The newest tween of a property owns it.
-    for (auto* list : {&entries_, &incoming_})
+    for (auto* list : {&_entries, &_incoming})
       for (auto& e : *list) {
         if (e->target != &target || e->dead()) continue;
         auto& ch = e->channels;
@@ -141,7 +159,8 @@ TweenHandle Tweener::to(Object& target, const std::vector<std::pair<std::string,
   return add(std::move(s));
 }
 
-TweenHandle Tweener::from(Object& target, const std::vector<std::pair<std::string, double>>& values, TweenOptions options) {
+TweenHandle Tweener::from(Object& target, const std::vector<std::pair<std::string, double>>& values,
+                          TweenOptions options) {
   std::vector<std::pair<std::string, double>> ends;
   for (auto& [name, value] : values) {
     const PropertyDef* p = target.classInfo().findProperty(name);
@@ -159,7 +178,10 @@ TweenHandle Tweener::value(double start, double end, std::function<void(double)>
   s->vStart = start;
   s->vEnd = end;
   s->opt = std::move(options);
-  if (owner) { s->life = owner->lifeToken(); s->owned = true; }
+  if (owner) {
+    s->life = owner->lifeToken();
+    s->owned = true;
+  }
   return add(std::move(s));
 }
 
@@ -169,18 +191,21 @@ TweenHandle Tweener::delayedCall(double delay, std::function<void()> fn, bool us
   s->opt.duration = 0;
   s->opt.delay = delay;
   s->opt.useFrames = useFrames;
-  if (owner) { s->life = owner->lifeToken(); s->owned = true; }
+  if (owner) {
+    s->life = owner->lifeToken();
+    s->owned = true;
+  }
   return add(std::move(s));
 }
 
 void Tweener::killTweensOf(const Object& target) {
-  for (auto* list : {&entries_, &incoming_})
+  for (auto* list : {&_entries, &_incoming})
     for (auto& e : *list)
       if (e->target == &target) e->done = true;
 }
 
 bool Tweener::isTweening(const Object& target) const {
-  for (auto* list : {&entries_, &incoming_})
+  for (auto* list : {&_entries, &_incoming})
     for (auto& e : *list)
       if (e->target == &target && !e->dead()) return true;
   return false;
@@ -188,15 +213,15 @@ bool Tweener::isTweening(const Object& target) const {
 
 size_t Tweener::activeCount() const {
   size_t n = 0;
-  for (auto* list : {&entries_, &incoming_})
+  for (auto* list : {&_entries, &_incoming})
     for (auto& e : *list) n += e->dead() ? 0 : 1;
   return n;
 }
 
 void Tweener::step(double dt) {
-  stepping_ = true;
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    auto s = entries_[i];
+  _stepping = true;
+  for (size_t i = 0; i < _entries.size(); ++i) {
+    auto s = _entries[i];
     if (s->dead()) continue;
     s->elapsed += s->opt.useFrames ? 1.0 : dt;
     double t = s->elapsed - s->opt.delay;
@@ -228,10 +253,10 @@ void Tweener::step(double dt) {
       if (s->opt.onComplete) s->opt.onComplete();
     }
   }
-  stepping_ = false;
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](auto& s) { return s->dead(); }), entries_.end());
-  for (auto& s : incoming_) entries_.push_back(std::move(s));
-  incoming_.clear();
+  _stepping = false;
+  _entries.erase(std::remove_if(_entries.begin(), _entries.end(), [](auto& s) { return s->dead(); }), _entries.end());
+  for (auto& s : _incoming) _entries.push_back(std::move(s));
+  _incoming.clear();
 }
 
 }  // namespace rt

@@ -49,10 +49,10 @@ Ease byName(const std::string& name);
 
 /// Options of a tween or delayed call.
 struct TweenOptions {
-  double duration = 1;      ///< seconds, or frame ticks with useFrames
+  double duration = 1;  ///< seconds, or frame ticks with useFrames
   bool useFrames = false;
   Ease ease = ease::quadOut;
-  double delay = 0;         ///< before the start, in the same unit as duration
+  double delay = 0;  ///< before the start, in the same unit as duration
   std::function<void()> onUpdate;
   std::function<void()> onComplete;
 };
@@ -69,8 +69,8 @@ class TweenHandle {
  private:
   friend class Tweener;
   struct State;
-  explicit TweenHandle(std::weak_ptr<State> s) : state_(std::move(s)) {}
-  std::weak_ptr<State> state_;
+  explicit TweenHandle(std::weak_ptr<State> s) : _state(std::move(s)) {}
+  std::weak_ptr<State> _state;
 };
 
 /// The tween and delayed-call scheduler. Tweens animate numeric properties of objects (the
@@ -106,9 +106,9 @@ class Tweener {
 
  private:
   TweenHandle add(std::shared_ptr<TweenHandle::State> s);
-  std::vector<std::shared_ptr<TweenHandle::State>> entries_;
-  std::vector<std::shared_ptr<TweenHandle::State>> incoming_;
-  bool stepping_ = false;
+  std::vector<std::shared_ptr<TweenHandle::State>> _entries;
+  std::vector<std::shared_ptr<TweenHandle::State>> _incoming;
+  bool _stepping = false;
 };
 
 }  // namespace rt

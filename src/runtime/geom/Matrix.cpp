@@ -19,12 +19,14 @@ Matrix Matrix::inverted() const {
 
 Rectangle Matrix::transform(const Rectangle& r) const {
   if (r.width < 0 || r.height < 0) return r;
-  Point p[4] = {transform(Point{r.x, r.y}), transform(Point{r.right(), r.y}),
-                transform(Point{r.x, r.bottom()}), transform(Point{r.right(), r.bottom()})};
+  Point p[4] = {transform(Point{r.x, r.y}), transform(Point{r.right(), r.y}), transform(Point{r.x, r.bottom()}),
+                transform(Point{r.right(), r.bottom()})};
   double l = p[0].x, t = p[0].y, rr = p[0].x, bb = p[0].y;
   for (auto& q : p) {
-    l = std::min(l, q.x); t = std::min(t, q.y);
-    rr = std::max(rr, q.x); bb = std::max(bb, q.y);
+    l = std::min(l, q.x);
+    t = std::min(t, q.y);
+    rr = std::max(rr, q.x);
+    bb = std::max(bb, q.y);
   }
   return {l, t, rr - l, bb - t};
 }

@@ -25,9 +25,12 @@ struct Matrix {
 
   /// This transform followed by `then` (apply this first).
   constexpr Matrix concat(const Matrix& then) const {
-    return {a * then.a + b * then.c,       a * then.b + b * then.d,
-            c * then.a + d * then.c,       c * then.b + d * then.d,
-            tx * then.a + ty * then.c + then.tx, tx * then.b + ty * then.d + then.ty};
+    return {a * then.a + b * then.c,
+            a * then.b + b * then.d,
+            c * then.a + d * then.c,
+            c * then.b + d * then.d,
+            tx * then.a + ty * then.c + then.tx,
+            tx * then.b + ty * then.d + then.ty};
   }
   constexpr double determinant() const { return a * d - b * c; }
   constexpr bool isInvertible() const { return determinant() != 0; }

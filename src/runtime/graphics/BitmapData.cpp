@@ -50,39 +50,39 @@ void setError(std::string* error, std::string msg) {
 
 }  // namespace
 
-BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fill) : transparent_(transparent) {
+BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fill) : _transparent(transparent) {
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
     throw std::invalid_argument("BitmapData: invalid size " + std::to_string(width) + " x " + std::to_string(height));
-  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface_);
-    surface_ = nullptr;
+  _surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(_surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(_surface);
+    _surface = nullptr;
     throw std::runtime_error("BitmapData: cannot allocate " + std::to_string(width) + " x " + std::to_string(height));
   }
-  width_ = width;
-  height_ = height;
-  stride_ = cairo_image_surface_get_stride(surface_) / 4;
+  _width = width;
+  _height = height;
+  _stride = cairo_image_surface_get_stride(_surface) / 4;
   fillRect(rect(), fill);
 }
 
 BitmapData::~BitmapData() {
-  if (surface_) cairo_surface_destroy(surface_);
+  if (_surface) cairo_surface_destroy(_surface);
 }
 
 uint32_t* BitmapData::row(int y) const {
-  return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_)) + static_cast<size_t>(y) * stride_;
+  return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(_surface)) + static_cast<size_t>(y) * _stride;
 }
 
 void BitmapData::changed() {
-  cairo_surface_mark_dirty(surface_);
-  ++version_;
+  cairo_surface_mark_dirty(_surface);
+  ++_version;
 }
 
 bool BitmapData::clip(const Rectangle& r, int& x0, int& y0, int& x1, int& y1) const {
-  if (!surface_ || !(r.width > 0) || !(r.height > 0)) return false;
+  if (!_surface || !(r.width > 0) || !(r.height > 0)) return false;
   auto rd = [](double v) { return static_cast<long>(std::clamp(std::lround(v), -1L << 30, 1L << 30)); };
   long l = std::max(0L, rd(r.x)), t = std::max(0L, rd(r.y));
-  long rr = std::min<long>(width_, rd(r.x + r.width)), b = std::min<long>(height_, rd(r.y + r.height));
+  long rr = std::min<long>(_width, rd(r.x + r.width)), b = std::min<long>(_height, rd(r.y + r.height));
   if (l >= rr || t >= b) return false;
   x0 = static_cast<int>(l);
   y0 = static_cast<int>(t);
@@ -92,17 +92,17 @@ bool BitmapData::clip(const Rectangle& r, int& x0, int& y0, int& x1, int& y1) co
 }
 
 cairo_surface_t* BitmapData::surface() const {
-  if (surface_) cairo_surface_flush(surface_);
-  return surface_;
+  if (_surface) cairo_surface_flush(_surface);
+  return _surface;
 }
 
 void BitmapData::markDirty() {
-  if (!surface_) return;
-  if (!transparent_) {  // cairo may have written alpha; an opaque bitmap stays opaque
-    cairo_surface_flush(surface_);
-    for (int y = 0; y < height_; ++y) {
+  if (!_surface) return;
+  if (!_transparent) {  // cairo may have written alpha; an opaque bitmap stays opaque
+    cairo_surface_flush(_surface);
+    for (int y = 0; y < _height; ++y) {
       uint32_t* p = row(y);
-      for (int x = 0; x < width_; ++x)
+      for (int x = 0; x < _width; ++x)
         if ((p[x] >> 24) != 255) p[x] = unpremultiply(p[x]) | 0xFF000000u;
     }
   }
@@ -110,17 +110,17 @@ void BitmapData::markDirty() {
 }
 
 uint32_t BitmapData::getPixel32(int x, int y) const {
-  if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-  cairo_surface_flush(surface_);
+  if (!_surface || x < 0 || y < 0 || x >= _width || y >= _height) return 0;
+  cairo_surface_flush(_surface);
   return unpremultiply(row(y)[x]);
 }
 
 uint32_t BitmapData::getPixel(int x, int y) const { return getPixel32(x, y) & 0xFFFFFF; }
 
 void BitmapData::setPixel32(int x, int y, uint32_t argb) {
-  if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  if (!transparent_) argb |= 0xFF000000u;
-  cairo_surface_flush(surface_);
+  if (!_surface || x < 0 || y < 0 || x >= _width || y >= _height) return;
+  if (!_transparent) argb |= 0xFF000000u;
+  cairo_surface_flush(_surface);
   row(y)[x] = premultiply(argb);
   changed();
 }
@@ -128,16 +128,16 @@ void BitmapData::setPixel32(int x, int y, uint32_t argb) {
 void BitmapData::fillRect(const Rectangle& r, uint32_t argb) {
   int x0, y0, x1, y1;
   if (!clip(r, x0, y0, x1, y1)) return;
-  if (!transparent_) argb |= 0xFF000000u;
+  if (!_transparent) argb |= 0xFF000000u;
   uint32_t p = premultiply(argb);
-  cairo_surface_flush(surface_);
+  cairo_surface_flush(_surface);
   for (int y = y0; y < y1; ++y) std::fill(row(y) + x0, row(y) + x1, p);
   changed();
 }
 
 void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRect, Point destPoint, bool mergeAlpha) {
   int sx0, sy0, sx1, sy1;
-  if (!surface_ || !source.clip(sourceRect, sx0, sy0, sx1, sy1)) return;
+  if (!_surface || !source.clip(sourceRect, sx0, sy0, sx1, sy1)) return;
   // Where the unclipped source rectangle's corner lands; clipping the source shifts it.
   long dx = std::lround(destPoint.x) + (sx0 - std::lround(sourceRect.x));
   long dy = std::lround(destPoint.y) + (sy0 - std::lround(sourceRect.y));
@@ -152,11 +152,11 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
     h += dy;
     dy = 0;
   }
-  w = std::min<long>(w, width_ - dx);
-  h = std::min<long>(h, height_ - dy);
+  w = std::min<long>(w, _width - dx);
+  h = std::min<long>(h, _height - dy);
   if (w <= 0 || h <= 0) return;
-  cairo_surface_flush(source.surface_);
-  cairo_surface_flush(surface_);
+  cairo_surface_flush(source._surface);
+  cairo_surface_flush(_surface);
   // Read the whole block first so that copying within one bitmap may overlap.
   std::vector<uint32_t> block(static_cast<size_t>(w * h));
   for (long y = 0; y < h; ++y)
@@ -165,8 +165,10 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
     uint32_t* d = row(static_cast<int>(dy + y)) + dx;
     const uint32_t* s = &block[static_cast<size_t>(y * w)];
     for (long x = 0; x < w; ++x) {
-      if (mergeAlpha) d[x] = over(s[x], d[x]);
-      else d[x] = transparent_ || (s[x] >> 24) == 255 ? s[x] : unpremultiply(s[x]) | 0xFF000000u;
+      if (mergeAlpha)
+        d[x] = over(s[x], d[x]);
+      else
+        d[x] = _transparent || (s[x] >> 24) == 255 ? s[x] : unpremultiply(s[x]) | 0xFF000000u;
     }
   }
   changed();
@@ -175,7 +177,7 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
 std::vector<uint32_t> BitmapData::getPixels(const Rectangle& r) const {
   int x0, y0, x1, y1;
   if (!clip(r, x0, y0, x1, y1)) return {};
-  cairo_surface_flush(surface_);
+  cairo_surface_flush(_surface);
   std::vector<uint32_t> out;
   out.reserve(static_cast<size_t>(x1 - x0) * (y1 - y0));
   for (int y = y0; y < y1; ++y) {
@@ -193,7 +195,7 @@ Histogram BitmapData::histogram(const Rectangle& r) const {
   h.alpha.assign(256, 0);
   int x0, y0, x1, y1;
   if (!clip(r, x0, y0, x1, y1)) return h;
-  cairo_surface_flush(surface_);
+  cairo_surface_flush(_surface);
   for (int y = y0; y < y1; ++y) {
     const uint32_t* p = row(y);
     for (int x = x0; x < x1; ++x) {
@@ -211,7 +213,7 @@ std::vector<uint32_t> BitmapData::alphaHistogram(const Rectangle& r) const {
   std::vector<uint32_t> counts(256, 0);
   int x0, y0, x1, y1;
   if (!clip(r, x0, y0, x1, y1)) return counts;
-  cairo_surface_flush(surface_);
+  cairo_surface_flush(_surface);
   for (int y = y0; y < y1; ++y) {
     const uint32_t* p = row(y);
     for (int x = x0; x < x1; ++x) ++counts[p[x] >> 24];  // premultiplying keeps the alpha as it is
@@ -220,18 +222,18 @@ std::vector<uint32_t> BitmapData::alphaHistogram(const Rectangle& r) const {
 }
 
 std::shared_ptr<BitmapData> BitmapData::clone() const {
-  if (!surface_) return std::shared_ptr<BitmapData>(new BitmapData());
-  auto c = std::make_shared<BitmapData>(width_, height_, transparent_, 0);
+  if (!_surface) return std::shared_ptr<BitmapData>(new BitmapData());
+  auto c = std::make_shared<BitmapData>(_width, _height, _transparent, 0);
   c->copyPixels(*this, rect(), {0, 0});
   return c;
 }
 
 void BitmapData::dispose() {
-  if (!surface_) return;
-  cairo_surface_destroy(surface_);
-  surface_ = nullptr;
-  width_ = height_ = stride_ = 0;
-  ++version_;
+  if (!_surface) return;
+  cairo_surface_destroy(_surface);
+  _surface = nullptr;
+  _width = _height = _stride = 0;
+  ++_version;
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -279,7 +281,7 @@ std::shared_ptr<BitmapData> BitmapData::loadPng(const uint8_t* data, size_t size
   int w = static_cast<int>(img.width), h = static_cast<int>(img.height);
   png_image_free(&img);
   auto bmp = std::make_shared<BitmapData>(w, h, hasAlpha, 0);
-  cairo_surface_flush(bmp->surface_);
+  cairo_surface_flush(bmp->_surface);
   const uint8_t* s = rgba.data();
   for (int y = 0; y < h; ++y) {
     uint32_t* d = bmp->row(y);
@@ -293,16 +295,16 @@ std::shared_ptr<BitmapData> BitmapData::loadPng(const uint8_t* data, size_t size
 }
 
 bool BitmapData::savePng(const std::string& path, std::string* error) const {
-  if (!surface_) {
+  if (!_surface) {
     setError(error, path + ": cannot save a disposed bitmap");
     return false;
   }
-  cairo_surface_flush(surface_);
-  std::vector<uint8_t> rgba(static_cast<size_t>(width_) * height_ * 4);
+  cairo_surface_flush(_surface);
+  std::vector<uint8_t> rgba(static_cast<size_t>(_width) * _height * 4);
   uint8_t* d = rgba.data();
-  for (int y = 0; y < height_; ++y) {
+  for (int y = 0; y < _height; ++y) {
     const uint32_t* p = row(y);
-    for (int x = 0; x < width_; ++x, d += 4) {
+    for (int x = 0; x < _width; ++x, d += 4) {
       uint32_t c = unpremultiply(p[x]);
       d[0] = (c >> 16) & 0xFF;
       d[1] = (c >> 8) & 0xFF;
@@ -313,11 +315,11 @@ bool BitmapData::savePng(const std::string& path, std::string* error) const {
   png_image img;
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
-  img.width = static_cast<png_uint_32>(width_);
-  img.height = static_cast<png_uint_32>(height_);
+  img.width = static_cast<png_uint_32>(_width);
+  img.height = static_cast<png_uint_32>(_height);
   img.format = PNG_FORMAT_RGBA;
-  if (!transparent_) {  // drop the alpha channel: pack RGB
-    size_t n = static_cast<size_t>(width_) * height_;
+  if (!_transparent) {  // drop the alpha channel: pack RGB
+    size_t n = static_cast<size_t>(_width) * _height;
     for (size_t i = 0; i < n; ++i) std::memmove(&rgba[i * 3], &rgba[i * 4], 3);
     img.format = PNG_FORMAT_RGB;
   }

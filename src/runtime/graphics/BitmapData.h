@@ -42,11 +42,11 @@ class BitmapData {
   /// Writes the bitmap as a PNG (RGBA, or RGB when not transparent). False with `error` set on failure.
   bool savePng(const std::string& path, std::string* error = nullptr) const;
 
-  int width() const { return width_; }
-  int height() const { return height_; }
-  bool transparent() const { return transparent_; }
+  int width() const { return _width; }
+  int height() const { return _height; }
+  bool transparent() const { return _transparent; }
   /// The whole bitmap as a rectangle.
-  Rectangle rect() const { return {0, 0, static_cast<double>(width_), static_cast<double>(height_)}; }
+  Rectangle rect() const { return {0, 0, static_cast<double>(_width), static_cast<double>(_height)}; }
 
   /// Straight 0xAARRGGBB of a pixel; 0 outside the bitmap.
   uint32_t getPixel32(int x, int y) const;
@@ -72,14 +72,14 @@ class BitmapData {
   std::shared_ptr<BitmapData> clone() const;
   /// Frees the pixels; the bitmap becomes 0 x 0.
   void dispose();
-  bool disposed() const { return surface_ == nullptr; }
+  bool disposed() const { return _surface == nullptr; }
 
   /// The cairo surface (flushed, ready to be drawn into or read); null once disposed.
   cairo_surface_t* surface() const;
   /// Tells the bitmap that its surface was drawn into with cairo.
   void markDirty();
   /// Increases with every change of the pixels.
-  uint64_t version() const { return version_; }
+  uint64_t version() const { return _version; }
 
  private:
   BitmapData() = default;
@@ -87,10 +87,10 @@ class BitmapData {
   uint32_t* row(int y) const;
   void changed();
 
-  cairo_surface_t* surface_ = nullptr;
-  int width_ = 0, height_ = 0, stride_ = 0;  ///< stride in pixels
-  bool transparent_ = true;
-  uint64_t version_ = 1;
+  cairo_surface_t* _surface = nullptr;
+  int _width = 0, _height = 0, _stride = 0;  ///< stride in pixels
+  bool _transparent = true;
+  uint64_t _version = 1;
 };
 
 }  // namespace rt

@@ -58,7 +58,6 @@ struct ThreadHitContext {
   }
 };
 
-
 void applyStroke(cairo_t* cr, const LineStyle& l) {
   cairo_set_line_width(cr, l.thickness);
   cairo_set_line_cap(cr, toCairo(l.caps));
@@ -105,93 +104,93 @@ Rectangle Graphics::Box::rect() const {
 // Building
 
 PathItem& Graphics::current() {
-  if (!open_ || items_.empty()) {
+  if (!_open || _items.empty()) {
     PathItem it;
-    it.fill = fill_;
-    it.fillRule = fillRule_;
-    it.line = line_;
+    it.fill = _fill;
+    it.fillRule = _fillRule;
+    it.line = _line;
     it.ops.push_back(PathOp::MoveTo);
-    it.pts.push_back(pen_);
-    items_.push_back(std::move(it));
-    open_ = true;
+    it.pts.push_back(_pen);
+    _items.push_back(std::move(it));
+    _open = true;
   }
-  return items_.back();
+  return _items.back();
 }
 
 void Graphics::clear() {
-  items_.clear();
-  fill_ = Paint{};
-  fillRule_ = FillRule::NonZero;
-  line_ = LineStyle{};
-  open_ = false;
-  pen_ = {};
+  _items.clear();
+  _fill = Paint{};
+  _fillRule = FillRule::NonZero;
+  _line = LineStyle{};
+  _open = false;
+  _pen = {};
   resetBounds();
-  ++version_;
+  ++_version;
 }
 
 void Graphics::lineStyle(double thickness, uint32_t rgb, double alpha, CapStyle caps, JointStyle joints,
                          double miterLimit) {
-  open_ = false;
+  _open = false;
   if (std::isnan(thickness) || thickness < 0) {
-    line_ = LineStyle{};
+    _line = LineStyle{};
     return;
   }
-  line_ = LineStyle{};
-  line_.thickness = thickness;
-  line_.paint.kind = Paint::Kind::Solid;
-  line_.paint.color = {rgb & 0xFFFFFF, std::clamp(std::isnan(alpha) ? 1.0 : alpha, 0.0, 1.0)};
-  line_.caps = caps;
-  line_.joints = joints;
-  line_.miterLimit = std::max(1.0, miterLimit);
+  _line = LineStyle{};
+  _line.thickness = thickness;
+  _line.paint.kind = Paint::Kind::Solid;
+  _line.paint.color = {rgb & 0xFFFFFF, std::clamp(std::isnan(alpha) ? 1.0 : alpha, 0.0, 1.0)};
+  _line.caps = caps;
+  _line.joints = joints;
+  _line.miterLimit = std::max(1.0, miterLimit);
 }
 
 void Graphics::noLineStyle() {
-  open_ = false;
-  line_ = LineStyle{};
+  _open = false;
+  _line = LineStyle{};
 }
 
 void Graphics::lineGradientStyle(double thickness, std::shared_ptr<const Gradient> g) {
-  open_ = false;
+  _open = false;
   if (!g || std::isnan(thickness) || thickness < 0) {
-    line_ = LineStyle{};
+    _line = LineStyle{};
     return;
   }
-  if (line_.paint.kind == Paint::Kind::None) line_ = LineStyle{};
-  line_.thickness = thickness;
-  line_.paint.kind = Paint::Kind::Gradient;
-  line_.paint.gradient = std::move(g);
+  if (_line.paint.kind == Paint::Kind::None) _line = LineStyle{};
+  _line.thickness = thickness;
+  _line.paint.kind = Paint::Kind::Gradient;
+  _line.paint.gradient = std::move(g);
 }
 
 void Graphics::beginFill(uint32_t rgb, double alpha, FillRule rule) {
-  open_ = false;
-  fill_ = Paint{};
-  fill_.kind = Paint::Kind::Solid;
-  fill_.color = {rgb & 0xFFFFFF, std::clamp(std::isnan(alpha) ? 1.0 : alpha, 0.0, 1.0)};
-  fillRule_ = rule;
+  _open = false;
+  _fill = Paint{};
+  _fill.kind = Paint::Kind::Solid;
+  _fill.color = {rgb & 0xFFFFFF, std::clamp(std::isnan(alpha) ? 1.0 : alpha, 0.0, 1.0)};
+  _fillRule = rule;
 }
 
 void Graphics::beginGradientFill(std::shared_ptr<const Gradient> g, FillRule rule) {
-  open_ = false;
-  fill_ = Paint{};
+  _open = false;
+  _fill = Paint{};
   if (g) {
-    fill_.kind = Paint::Kind::Gradient;
-    fill_.gradient = std::move(g);
+    _fill.kind = Paint::Kind::Gradient;
+    _fill.gradient = std::move(g);
   }
-  fillRule_ = rule;
+  _fillRule = rule;
 }
 
 void Graphics::endFill() {
-  open_ = false;
-  fill_ = Paint{};
+  _open = false;
+  _fill = Paint{};
 }
 
 void Graphics::moveTo(double x, double y) {
-  pen_ = {x, y};
-  if (!open_) return;  // the next drawing command starts its item here
+  _pen = {x, y};
+  if (!_open) return;  // the next drawing command starts its item here
   // Never rewrites an earlier command: the cached bounds walk may already have passed it.
-  PathItem& it = items_.back();
+  PathItem& it = _items.back();
   it.ops.push_back(PathOp::MoveTo);
-  it.pts.push_back(pen_);
+  it.pts.push_back(_pen);
   touch();
 }
 
@@ -199,7 +198,7 @@ void Graphics::lineTo(double x, double y) {
   PathItem& it = current();
   it.ops.push_back(PathOp::LineTo);
   it.pts.push_back({x, y});
-  pen_ = {x, y};
+  _pen = {x, y};
   touch();
 }
 
@@ -208,7 +207,7 @@ void Graphics::curveTo(double cx, double cy, double ax, double ay) {
   it.ops.push_back(PathOp::QuadTo);
   it.pts.push_back({cx, cy});
   it.pts.push_back({ax, ay});
-  pen_ = {ax, ay};
+  _pen = {ax, ay};
   touch();
 }
 
@@ -218,7 +217,7 @@ void Graphics::cubicCurveTo(double c1x, double c1y, double c2x, double c2y, doub
   it.pts.push_back({c1x, c1y});
   it.pts.push_back({c2x, c2y});
   it.pts.push_back({ax, ay});
-  pen_ = {ax, ay};
+  _pen = {ax, ay};
   touch();
 }
 
@@ -230,7 +229,7 @@ void Graphics::drawRect(double x, double y, double w, double h) {
   lineTo(x, y);
   PathItem& it = current();
   it.ops.push_back(PathOp::Close);
-  pen_ = {x, y};
+  _pen = {x, y};
   touch();
 }
 
@@ -258,7 +257,7 @@ void Graphics::drawRoundRect(double x, double y, double w, double h, double elli
   lineTo(x, y + ry);
   cubicCurveTo(x, y + ry - k * ry, x + rx - k * rx, y, x + rx, y);
   current().ops.push_back(PathOp::Close);
-  pen_ = {x + rx, y};
+  _pen = {x + rx, y};
   touch();
 }
 
@@ -281,17 +280,17 @@ void Graphics::drawEllipse(double x, double y, double w, double h) {
 
 void Graphics::copyFrom(const Graphics& other) {
   if (&other == this) return;
-  items_ = other.items_;
-  fill_ = other.fill_;
-  fillRule_ = other.fillRule_;
-  line_ = other.line_;
-  open_ = other.open_;
-  pen_ = other.pen_;
-  walk_ = other.walk_;
-  boundsValid_ = other.boundsValid_;
-  boundsFill_ = other.boundsFill_;
-  boundsStroke_ = other.boundsStroke_;
-  ++version_;
+  _items = other._items;
+  _fill = other._fill;
+  _fillRule = other._fillRule;
+  _line = other._line;
+  _open = other._open;
+  _pen = other._pen;
+  _walk = other._walk;
+  _boundsValid = other._boundsValid;
+  _boundsFill = other._boundsFill;
+  _boundsStroke = other._boundsStroke;
+  ++_version;
 }
 
 void Graphics::addItem(PathItem item) {
@@ -299,10 +298,17 @@ void Graphics::addItem(PathItem item) {
   for (PathOp op : item.ops) {
     switch (op) {
       case PathOp::MoveTo:
-      case PathOp::LineTo: need += 1; break;
-      case PathOp::QuadTo: need += 2; break;
-      case PathOp::CubicTo: need += 3; break;
-      case PathOp::Close: break;
+      case PathOp::LineTo:
+        need += 1;
+        break;
+      case PathOp::QuadTo:
+        need += 2;
+        break;
+      case PathOp::CubicTo:
+        need += 3;
+        break;
+      case PathOp::Close:
+        break;
     }
   }
   if (need != item.pts.size())
@@ -313,8 +319,8 @@ void Graphics::addItem(PathItem item) {
     item.ops.insert(item.ops.begin(), PathOp::MoveTo);
     item.pts.insert(item.pts.begin(), Point{0, 0});
   }
-  open_ = false;
-  items_.push_back(std::move(item));
+  _open = false;
+  _items.push_back(std::move(item));
   touch();
 }
 
@@ -365,8 +371,11 @@ void Graphics::walk(const std::vector<PathItem>& items, BoundsWalk& w, const Mat
       auto joint = [&](Point p, Point d1, Point d2) {
         if (!stroked) return;
         switch (it.line.joints) {
-          case JointStyle::Round: disc(p); break;
-          case JointStyle::Bevel: break;  // covered by the segment corners
+          case JointStyle::Round:
+            disc(p);
+            break;
+          case JointStyle::Bevel:
+            break;  // covered by the segment corners
           case JointStyle::Miter: {
             double cosHalf = (d1 + d2).length() / 2;
             Point out = unit(d1 - d2);
@@ -449,7 +458,9 @@ void Graphics::walk(const std::vector<PathItem>& items, BoundsWalk& w, const Mat
             commitCaps();
             w.cur = w.start = it.pts[w.pt++];
             break;
-          case PathOp::LineTo: line(it.pts[w.pt++]); break;
+          case PathOp::LineTo:
+            line(it.pts[w.pt++]);
+            break;
           case PathOp::QuadTo: {
             Point c = it.pts[w.pt], p = it.pts[w.pt + 1];
             w.pt += 2;
@@ -483,23 +494,23 @@ void Graphics::walk(const std::vector<PathItem>& items, BoundsWalk& w, const Mat
 }
 
 Rectangle Graphics::bounds(bool withStrokes) const {
-  if (!boundsValid_) {
-    if (walk_.item > items_.size()) walk_ = BoundsWalk{};
-    walk(items_, walk_, Matrix{}, true);
-    Box stroke = walk_.stroke;
-    stroke.add(walk_.fill);
-    if (walk_.item < items_.size()) pendingCaps(items_[walk_.item], walk_, Matrix{}, stroke);
-    boundsFill_ = walk_.fill.rect();
-    boundsStroke_ = stroke.rect();
-    boundsValid_ = true;
+  if (!_boundsValid) {
+    if (_walk.item > _items.size()) _walk = BoundsWalk{};
+    walk(_items, _walk, Matrix{}, true);
+    Box stroke = _walk.stroke;
+    stroke.add(_walk.fill);
+    if (_walk.item < _items.size()) pendingCaps(_items[_walk.item], _walk, Matrix{}, stroke);
+    _boundsFill = _walk.fill.rect();
+    _boundsStroke = stroke.rect();
+    _boundsValid = true;
   }
-  return withStrokes ? boundsStroke_ : boundsFill_;
+  return withStrokes ? _boundsStroke : _boundsFill;
 }
 
 Rectangle Graphics::bounds(bool withStrokes, const Matrix& m) const {
   if (m == Matrix{}) return bounds(withStrokes);
   BoundsWalk w;
-  walk(items_, w, m, false);
+  walk(_items, w, m, false);
   if (!withStrokes) return w.fill.rect();
   w.stroke.add(w.fill);
   return w.stroke.rect();
@@ -509,13 +520,13 @@ Rectangle Graphics::bounds(bool withStrokes, const Matrix& m) const {
 // Hit test and drawing
 
 bool Graphics::hitTest(Point local) const {
-  if (items_.empty()) return false;
+  if (_items.empty()) return false;
   Rectangle b = bounds(true);
   // Hairlines are hit within half a unit, which the stroke box does not include.
   if (!b.inflated(1).contains(local)) return false;
   thread_local ThreadHitContext ctx;
   cairo_t* cr = ctx.cr;
-  for (const PathItem& it : items_) {
+  for (const PathItem& it : _items) {
     if (!draws(it)) continue;
     cairo_new_path(cr);
     appendCairoPath(cr, it);
@@ -575,7 +586,8 @@ void appendCairoPath(cairo_t* cr, const PathItem& item) {
 bool setCairoSource(cairo_t* cr, const Paint& paint, double alpha) {
   auto rgb = [](uint32_t c, int shift) { return ((c >> shift) & 0xFF) / 255.0; };
   switch (paint.kind) {
-    case Paint::Kind::None: return false;
+    case Paint::Kind::None:
+      return false;
     case Paint::Kind::Solid:
       cairo_set_source_rgba(cr, rgb(paint.color.rgb, 16), rgb(paint.color.rgb, 8), rgb(paint.color.rgb, 0),
                             paint.color.alpha * alpha);
@@ -589,8 +601,8 @@ bool setCairoSource(cairo_t* cr, const Paint& paint, double alpha) {
       double last = 0;
       for (const GradientStop& s : g->stops) {
         last = std::clamp(std::max(last, s.ratio), 0.0, 1.0);  // cairo needs non-decreasing offsets
-        cairo_pattern_add_color_stop_rgba(pat, last, rgb(s.color.rgb, 16), rgb(s.color.rgb, 8),
-                                          rgb(s.color.rgb, 0), s.color.alpha * alpha);
+        cairo_pattern_add_color_stop_rgba(pat, last, rgb(s.color.rgb, 16), rgb(s.color.rgb, 8), rgb(s.color.rgb, 0),
+                                          s.color.alpha * alpha);
       }
       cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);
       Matrix inv = g->matrix.inverted();
@@ -606,7 +618,7 @@ bool setCairoSource(cairo_t* cr, const Paint& paint, double alpha) {
 }
 
 void Graphics::render(cairo_t* cr) const {
-  for (const PathItem& it : items_) {
+  for (const PathItem& it : _items) {
     if (!draws(it) || it.opacity <= 0) continue;
     bool fill = it.fill.kind != Paint::Kind::None;
     bool stroke = it.line.paint.kind != Paint::Kind::None;

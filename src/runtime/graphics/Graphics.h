@@ -117,11 +117,11 @@ class Graphics {
   void addItem(PathItem item);
 
   /// The drawing, in order.
-  const std::vector<PathItem>& items() const { return items_; }
+  const std::vector<PathItem>& items() const { return _items; }
   /// True when nothing has been drawn.
-  bool isEmpty() const { return items_.empty(); }
+  bool isEmpty() const { return _items.empty(); }
   /// Increases with every change.
-  uint64_t version() const { return version_; }
+  uint64_t version() const { return _version; }
 
   /// Bounds in local coordinates, with or without stroke widths; empty when nothing is drawn.
   Rectangle bounds(bool withStrokes) const;
@@ -145,7 +145,7 @@ class Graphics {
   /// ever grows at its end, the cached walk continues where it stopped, so computing bounds
   /// after each appended segment costs O(new segments), not O(path).
   struct BoundsWalk {
-    size_t item = 0, op = 0, pt = 0;    ///< next command to visit
+    size_t item = 0, op = 0, pt = 0;     ///< next command to visit
     Point cur, start, startDir, curDir;  ///< open subpath: pen, its start, first/last tangent
     bool hasSeg = false;                 ///< the open subpath has a segment (needs caps)
     Box fill, stroke;                    ///< committed geometry and stroke extents
@@ -154,19 +154,25 @@ class Graphics {
   static void pendingCaps(const PathItem& item, const BoundsWalk& w, const Matrix& m, Box& out);
 
   PathItem& current();
-  void touch() { ++version_; boundsValid_ = false; }
-  void resetBounds() { walk_ = BoundsWalk{}; boundsValid_ = false; }
+  void touch() {
+    ++_version;
+    _boundsValid = false;
+  }
+  void resetBounds() {
+    _walk = BoundsWalk{};
+    _boundsValid = false;
+  }
 
-  std::vector<PathItem> items_;
-  Paint fill_;
-  FillRule fillRule_ = FillRule::NonZero;
-  LineStyle line_;
-  bool open_ = false;  ///< the last item still takes commands
-  uint64_t version_ = 1;
-  mutable bool boundsValid_ = false;
-  mutable Rectangle boundsFill_, boundsStroke_;
-  mutable BoundsWalk walk_;
-  Point pen_;  ///< where the next segment starts
+  std::vector<PathItem> _items;
+  Paint _fill;
+  FillRule _fillRule = FillRule::NonZero;
+  LineStyle _line;
+  bool _open = false;  ///< the last item still takes commands
+  uint64_t _version = 1;
+  mutable bool _boundsValid = false;
+  mutable Rectangle _boundsFill, _boundsStroke;
+  mutable BoundsWalk _walk;
+  Point _pen;  ///< where the next segment starts
 };
 
 }  // namespace rt

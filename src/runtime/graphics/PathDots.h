@@ -24,10 +24,23 @@ void forEachDot(const PathItem& it, F&& dot) {
         start = it.pts[k++];
         any = moved = false;
         break;
-      case PathOp::LineTo: see(it.pts[k++]); break;
-      case PathOp::QuadTo: see(it.pts[k]); see(it.pts[k + 1]); k += 2; break;
-      case PathOp::CubicTo: see(it.pts[k]); see(it.pts[k + 1]); see(it.pts[k + 2]); k += 3; break;
-      case PathOp::Close: see(start); break;
+      case PathOp::LineTo:
+        see(it.pts[k++]);
+        break;
+      case PathOp::QuadTo:
+        see(it.pts[k]);
+        see(it.pts[k + 1]);
+        k += 2;
+        break;
+      case PathOp::CubicTo:
+        see(it.pts[k]);
+        see(it.pts[k + 1]);
+        see(it.pts[k + 2]);
+        k += 3;
+        break;
+      case PathOp::Close:
+        see(start);
+        break;
     }
   }
   flush();

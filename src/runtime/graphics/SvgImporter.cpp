@@ -98,9 +98,9 @@ bool parseLength(std::string_view text, double ref, double& out) {
   double v;
   if (!sc.number(v)) return false;
   std::string unit = lower(trim(std::string_view(sc.p, sc.end - sc.p)));
-  static const std::map<std::string, double> units = {
-      {"", 1},     {"px", 1},           {"pt", 96.0 / 72}, {"pc", 16},  {"mm", 96 / 25.4},
-      {"cm", 96 / 2.54}, {"in", 96}, {"em", 16},         {"ex", 8}};
+  static const std::map<std::string, double> units = {{"", 1},    {"px", 1},         {"pt", 96.0 / 72},
+                                                      {"pc", 16}, {"mm", 96 / 25.4}, {"cm", 96 / 2.54},
+                                                      {"in", 96}, {"em", 16},        {"ex", 8}};
   if (unit == "%") {
     out = v * ref / 100;
     return true;
@@ -116,46 +116,152 @@ bool parseLength(std::string_view text, double ref, double& out) {
 
 const std::unordered_map<std::string, uint32_t>& namedColors() {
   static const std::unordered_map<std::string, uint32_t> names = {
-      {"black", 0x000000},   {"white", 0xFFFFFF},     {"red", 0xFF0000},        {"lime", 0x00FF00},
-      {"green", 0x008000},   {"blue", 0x0000FF},      {"yellow", 0xFFFF00},     {"cyan", 0x00FFFF},
-      {"aqua", 0x00FFFF},    {"magenta", 0xFF00FF},   {"fuchsia", 0xFF00FF},    {"silver", 0xC0C0C0},
-      {"gray", 0x808080},    {"grey", 0x808080},      {"maroon", 0x800000},     {"olive", 0x808000},
-      {"purple", 0x800080},  {"teal", 0x008080},      {"navy", 0x000080},       {"orange", 0xFFA500},
-      {"pink", 0xFFC0CB},    {"brown", 0xA52A2A},     {"gold", 0xFFD700},       {"beige", 0xF5F5DC},
-      {"coral", 0xFF7F50},   {"crimson", 0xDC143C},   {"darkblue", 0x00008B},   {"darkgray", 0xA9A9A9},
-      {"darkgrey", 0xA9A9A9}, {"darkgreen", 0x006400}, {"darkred", 0x8B0000},   {"darkorange", 0xFF8C00},
-      {"darkviolet", 0x9400D3}, {"deeppink", 0xFF1493}, {"deepskyblue", 0x00BFFF}, {"dimgray", 0x696969},
-      {"dimgrey", 0x696969}, {"firebrick", 0xB22222}, {"forestgreen", 0x228B22}, {"gainsboro", 0xDCDCDC},
-      {"hotpink", 0xFF69B4}, {"indigo", 0x4B0082},    {"ivory", 0xFFFFF0},      {"khaki", 0xF0E68C},
-      {"lavender", 0xE6E6FA}, {"lightblue", 0xADD8E6}, {"lightgray", 0xD3D3D3}, {"lightgrey", 0xD3D3D3},
-      {"lightgreen", 0x90EE90}, {"lightpink", 0xFFB6C1}, {"lightyellow", 0xFFFFE0}, {"limegreen", 0x32CD32},
-      {"linen", 0xFAF0E6},   {"mediumpurple", 0x9370DB}, {"mintcream", 0xF5FFFA}, {"orangered", 0xFF4500},
-      {"orchid", 0xDA70D6},  {"plum", 0xDDA0DD},      {"royalblue", 0x4169E1},  {"salmon", 0xFA8072},
-      {"seagreen", 0x2E8B57}, {"sienna", 0xA0522D},   {"skyblue", 0x87CEEB},    {"slategray", 0x708090},
-      {"slategrey", 0x708090}, {"snow", 0xFFFAFA},    {"steelblue", 0x4682B4},  {"tan", 0xD2B48C},
-      {"tomato", 0xFF6347},  {"turquoise", 0x40E0D0}, {"violet", 0xEE82EE},     {"wheat", 0xF5DEB3},
-      {"whitesmoke", 0xF5F5F5}, {"yellowgreen", 0x9ACD32}, {"chocolate", 0xD2691E}, {"peru", 0xCD853F},
-      {"rosybrown", 0xBC8F8F}, {"midnightblue", 0x191970}, {"cornflowerblue", 0x6495ED},
-      {"lightskyblue", 0x87CEFA}, {"peachpuff", 0xFFDAB9}, {"mistyrose", 0xFFE4E1}, {"honeydew", 0xF0FFF0},
-      {"aliceblue", 0xF0F8FF}, {"antiquewhite", 0xFAEBD7}, {"aquamarine", 0x7FFFD4}, {"azure", 0xF0FFFF},
-      {"bisque", 0xFFE4C4},  {"blanchedalmond", 0xFFEBCD}, {"blueviolet", 0x8A2BE2}, {"burlywood", 0xDEB887},
-      {"cadetblue", 0x5F9EA0}, {"chartreuse", 0x7FFF00}, {"cornsilk", 0xFFF8DC}, {"darkcyan", 0x008B8B},
-      {"darkgoldenrod", 0xB8860B}, {"darkkhaki", 0xBDB76B}, {"darkmagenta", 0x8B008B},
-      {"darkolivegreen", 0x556B2F}, {"darkorchid", 0x9932CC}, {"darksalmon", 0xE9967A},
-      {"darkseagreen", 0x8FBC8F}, {"darkslateblue", 0x483D8B}, {"darkslategray", 0x2F4F4F},
-      {"darkslategrey", 0x2F4F4F}, {"darkturquoise", 0x00CED1}, {"dodgerblue", 0x1E90FF},
-      {"floralwhite", 0xFFFAF0}, {"ghostwhite", 0xF8F8FF}, {"goldenrod", 0xDAA520}, {"greenyellow", 0xADFF2F},
-      {"indianred", 0xCD5C5C}, {"lawngreen", 0x7CFC00}, {"lemonchiffon", 0xFFFACD}, {"lightcoral", 0xF08080},
-      {"lightcyan", 0xE0FFFF}, {"lightsalmon", 0xFFA07A}, {"lightseagreen", 0x20B2AA},
-      {"lightslategray", 0x778899}, {"lightsteelblue", 0xB0C4DE}, {"mediumseagreen", 0x3CB371},
-      {"mediumblue", 0x0000CD}, {"mediumorchid", 0xBA55D3}, {"mediumslateblue", 0x7B68EE},
-      {"mediumspringgreen", 0x00FA9A}, {"mediumturquoise", 0x48D1CC}, {"mediumvioletred", 0xC71585},
-      {"moccasin", 0xFFE4B5}, {"navajowhite", 0xFFDEAD}, {"oldlace", 0xFDF5E6}, {"olivedrab", 0x6B8E23},
-      {"palegoldenrod", 0xEEE8AA}, {"palegreen", 0x98FB98}, {"paleturquoise", 0xAFEEEE},
-      {"palevioletred", 0xDB7093}, {"papayawhip", 0xFFEFD5}, {"powderblue", 0xB0E0E6},
-      {"rebeccapurple", 0x663399}, {"saddlebrown", 0x8B4513}, {"sandybrown", 0xF4A460},
-      {"seashell", 0xFFF5EE}, {"slateblue", 0x6A5ACD}, {"springgreen", 0x00FF7F}, {"thistle", 0xD8BFD8},
-      {"lightgoldenrodyellow", 0xFAFAD2}, {"mediumaquamarine", 0x66CDAA},
+      {"black", 0x000000},
+      {"white", 0xFFFFFF},
+      {"red", 0xFF0000},
+      {"lime", 0x00FF00},
+      {"green", 0x008000},
+      {"blue", 0x0000FF},
+      {"yellow", 0xFFFF00},
+      {"cyan", 0x00FFFF},
+      {"aqua", 0x00FFFF},
+      {"magenta", 0xFF00FF},
+      {"fuchsia", 0xFF00FF},
+      {"silver", 0xC0C0C0},
+      {"gray", 0x808080},
+      {"grey", 0x808080},
+      {"maroon", 0x800000},
+      {"olive", 0x808000},
+      {"purple", 0x800080},
+      {"teal", 0x008080},
+      {"navy", 0x000080},
+      {"orange", 0xFFA500},
+      {"pink", 0xFFC0CB},
+      {"brown", 0xA52A2A},
+      {"gold", 0xFFD700},
+      {"beige", 0xF5F5DC},
+      {"coral", 0xFF7F50},
+      {"crimson", 0xDC143C},
+      {"darkblue", 0x00008B},
+      {"darkgray", 0xA9A9A9},
+      {"darkgrey", 0xA9A9A9},
+      {"darkgreen", 0x006400},
+      {"darkred", 0x8B0000},
+      {"darkorange", 0xFF8C00},
+      {"darkviolet", 0x9400D3},
+      {"deeppink", 0xFF1493},
+      {"deepskyblue", 0x00BFFF},
+      {"dimgray", 0x696969},
+      {"dimgrey", 0x696969},
+      {"firebrick", 0xB22222},
+      {"forestgreen", 0x228B22},
+      {"gainsboro", 0xDCDCDC},
+      {"hotpink", 0xFF69B4},
+      {"indigo", 0x4B0082},
+      {"ivory", 0xFFFFF0},
+      {"khaki", 0xF0E68C},
+      {"lavender", 0xE6E6FA},
+      {"lightblue", 0xADD8E6},
+      {"lightgray", 0xD3D3D3},
+      {"lightgrey", 0xD3D3D3},
+      {"lightgreen", 0x90EE90},
+      {"lightpink", 0xFFB6C1},
+      {"lightyellow", 0xFFFFE0},
+      {"limegreen", 0x32CD32},
+      {"linen", 0xFAF0E6},
+      {"mediumpurple", 0x9370DB},
+      {"mintcream", 0xF5FFFA},
+      {"orangered", 0xFF4500},
+      {"orchid", 0xDA70D6},
+      {"plum", 0xDDA0DD},
+      {"royalblue", 0x4169E1},
+      {"salmon", 0xFA8072},
+      {"seagreen", 0x2E8B57},
+      {"sienna", 0xA0522D},
+      {"skyblue", 0x87CEEB},
+      {"slategray", 0x708090},
+      {"slategrey", 0x708090},
+      {"snow", 0xFFFAFA},
+      {"steelblue", 0x4682B4},
+      {"tan", 0xD2B48C},
+      {"tomato", 0xFF6347},
+      {"turquoise", 0x40E0D0},
+      {"violet", 0xEE82EE},
+      {"wheat", 0xF5DEB3},
+      {"whitesmoke", 0xF5F5F5},
+      {"yellowgreen", 0x9ACD32},
+      {"chocolate", 0xD2691E},
+      {"peru", 0xCD853F},
+      {"rosybrown", 0xBC8F8F},
+      {"midnightblue", 0x191970},
+      {"cornflowerblue", 0x6495ED},
+      {"lightskyblue", 0x87CEFA},
+      {"peachpuff", 0xFFDAB9},
+      {"mistyrose", 0xFFE4E1},
+      {"honeydew", 0xF0FFF0},
+      {"aliceblue", 0xF0F8FF},
+      {"antiquewhite", 0xFAEBD7},
+      {"aquamarine", 0x7FFFD4},
+      {"azure", 0xF0FFFF},
+      {"bisque", 0xFFE4C4},
+      {"blanchedalmond", 0xFFEBCD},
+      {"blueviolet", 0x8A2BE2},
+      {"burlywood", 0xDEB887},
+      {"cadetblue", 0x5F9EA0},
+      {"chartreuse", 0x7FFF00},
+      {"cornsilk", 0xFFF8DC},
+      {"darkcyan", 0x008B8B},
+      {"darkgoldenrod", 0xB8860B},
+      {"darkkhaki", 0xBDB76B},
+      {"darkmagenta", 0x8B008B},
+      {"darkolivegreen", 0x556B2F},
+      {"darkorchid", 0x9932CC},
+      {"darksalmon", 0xE9967A},
+      {"darkseagreen", 0x8FBC8F},
+      {"darkslateblue", 0x483D8B},
+      {"darkslategray", 0x2F4F4F},
+      {"darkslategrey", 0x2F4F4F},
+      {"darkturquoise", 0x00CED1},
+      {"dodgerblue", 0x1E90FF},
+      {"floralwhite", 0xFFFAF0},
+      {"ghostwhite", 0xF8F8FF},
+      {"goldenrod", 0xDAA520},
+      {"greenyellow", 0xADFF2F},
+      {"indianred", 0xCD5C5C},
+      {"lawngreen", 0x7CFC00},
+      {"lemonchiffon", 0xFFFACD},
+      {"lightcoral", 0xF08080},
+      {"lightcyan", 0xE0FFFF},
+      {"lightsalmon", 0xFFA07A},
+      {"lightseagreen", 0x20B2AA},
+      {"lightslategray", 0x778899},
+      {"lightsteelblue", 0xB0C4DE},
+      {"mediumseagreen", 0x3CB371},
+      {"mediumblue", 0x0000CD},
+      {"mediumorchid", 0xBA55D3},
+      {"mediumslateblue", 0x7B68EE},
+      {"mediumspringgreen", 0x00FA9A},
+      {"mediumturquoise", 0x48D1CC},
+      {"mediumvioletred", 0xC71585},
+      {"moccasin", 0xFFE4B5},
+      {"navajowhite", 0xFFDEAD},
+      {"oldlace", 0xFDF5E6},
+      {"olivedrab", 0x6B8E23},
+      {"palegoldenrod", 0xEEE8AA},
+      {"palegreen", 0x98FB98},
+      {"paleturquoise", 0xAFEEEE},
+      {"palevioletred", 0xDB7093},
+      {"papayawhip", 0xFFEFD5},
+      {"powderblue", 0xB0E0E6},
+      {"rebeccapurple", 0x663399},
+      {"saddlebrown", 0x8B4513},
+      {"sandybrown", 0xF4A460},
+      {"seashell", 0xFFF5EE},
+      {"slateblue", 0x6A5ACD},
+      {"springgreen", 0x00FF7F},
+      {"thistle", 0xD8BFD8},
+      {"lightgoldenrodyellow", 0xFAFAD2},
+      {"mediumaquamarine", 0x66CDAA},
   };
   return names;
 }
@@ -206,8 +312,10 @@ bool parseColor(std::string_view text, uint32_t& rgb, double& alpha) {
       if (!sc.number(v)) return false;
       bool pct = !sc.done() && *sc.p == '%';
       if (pct) ++sc.p;
-      if (n < 3) v = pct ? v * 255 / 100 : v;
-      else v = pct ? v / 100 : v;
+      if (n < 3)
+        v = pct ? v * 255 / 100 : v;
+      else
+        v = pct ? v / 100 : v;
       ch[n++] = v;
       sc.skipWsp();
       if (!sc.done() && (*sc.p == ',' || *sc.p == '/')) ++sc.p;
@@ -500,8 +608,8 @@ struct PaintSpec {
   enum class Kind { None, Color, Url, Current } kind = Kind::None;
   uint32_t rgb = 0;
   double alpha = 1;
-  std::string url;               // id without '#'
-  bool hasFallback = false;      // url(#a) <colour or none>
+  std::string url;           // id without '#'
+  bool hasFallback = false;  // url(#a) <colour or none>
   Kind fallbackKind = Kind::None;
   uint32_t fallbackRgb = 0;
   double fallbackAlpha = 1;
@@ -537,7 +645,7 @@ struct Doc;
 // Everything about one import: output, warnings, and the state of the walk.
 class Builder {
  public:
-  Builder(Doc& doc, SvgImport& out) : doc_(doc), out_(out) {}
+  Builder(Doc& doc, SvgImport& out) : _doc(doc), _out(out) {}
   void warn(const std::string& what);
   void run(pugi::xml_node target);
 
@@ -552,17 +660,16 @@ class Builder {
   void declare(const std::string& prop, std::string_view value, Style& st, const Style& parent);
   bool parsePaint(std::string_view v, PaintSpec& p, const std::string& prop);
   void shape(pugi::xml_node n, const std::string& name, const Ctx& ctx);
-  Paint resolvePaint(const PaintSpec& spec, double opacity, const Style& st, const Rectangle& bbox,
-                     const Matrix& ctm);
+  Paint resolvePaint(const PaintSpec& spec, double opacity, const Style& st, const Rectangle& bbox, const Matrix& ctm);
   std::shared_ptr<Gradient> gradient(pugi::xml_node n, const Rectangle& bbox, const Matrix& ctm, double opacity);
   double len(pugi::xml_node n, const char* attr, double ref, double def);
   void mapViewport(pugi::xml_node svg, double w, double h, Matrix& m);
 
-  Doc& doc_;
-  SvgImport& out_;
-  Graphics g_;
-  std::vector<pugi::xml_node> useStack_;
-  double vpW_ = 0, vpH_ = 0;  // viewport for percentages
+  Doc& _doc;
+  SvgImport& _out;
+  Graphics _g;
+  std::vector<pugi::xml_node> _useStack;
+  double _vpW = 0, _vpH = 0;  // viewport for percentages
 };
 
 // A parsed file with its id index, what it already warned about and the art already made.
@@ -607,8 +714,8 @@ std::string hrefId(pugi::xml_node n) {
 }
 
 void Builder::warn(const std::string& what) {
-  std::string msg = doc_.name + ": " + what;
-  if (doc_.reported.insert(msg).second) out_.warnings.push_back(msg);
+  std::string msg = _doc.name + ": " + what;
+  if (_doc.reported.insert(msg).second) _out.warnings.push_back(msg);
 }
 
 double Builder::len(pugi::xml_node n, const char* attr, double ref, double def) {
@@ -666,12 +773,18 @@ void Builder::declare(const std::string& prop, std::string_view value, Style& st
   if (size_t imp = value.find("!important"); imp != std::string_view::npos) value = trim(value.substr(0, imp));
   auto bad = [&]() { warn("invalid value " + prop + ": \"" + std::string(value) + "\" (ignored)"); };
   if (value == "inherit") {
-    if (prop == "fill") st.fill = parent.fill;
-    else if (prop == "stroke") st.stroke = parent.stroke;
-    else if (prop == "fill-opacity") st.fillOpacity = parent.fillOpacity;
-    else if (prop == "stroke-opacity") st.strokeOpacity = parent.strokeOpacity;
-    else if (prop == "stroke-width") st.strokeWidth = parent.strokeWidth;
-    else if (prop == "color") st.color = parent.color;
+    if (prop == "fill")
+      st.fill = parent.fill;
+    else if (prop == "stroke")
+      st.stroke = parent.stroke;
+    else if (prop == "fill-opacity")
+      st.fillOpacity = parent.fillOpacity;
+    else if (prop == "stroke-opacity")
+      st.strokeOpacity = parent.strokeOpacity;
+    else if (prop == "stroke-width")
+      st.strokeWidth = parent.strokeWidth;
+    else if (prop == "color")
+      st.color = parent.color;
     return;
   }
   auto number = [&](double& out) {
@@ -696,28 +809,42 @@ void Builder::declare(const std::string& prop, std::string_view value, Style& st
     double v;
     if (!number(v)) return bad();
     v = std::clamp(v, 0.0, 1.0);
-    if (prop == "fill-opacity") st.fillOpacity = v;
-    else if (prop == "stroke-opacity") st.strokeOpacity = v;
-    else st.ownOpacity = v;
+    if (prop == "fill-opacity")
+      st.fillOpacity = v;
+    else if (prop == "stroke-opacity")
+      st.strokeOpacity = v;
+    else
+      st.ownOpacity = v;
   } else if (prop == "fill-rule") {
-    if (value == "evenodd") st.fillRule = FillRule::EvenOdd;
-    else if (value == "nonzero") st.fillRule = FillRule::NonZero;
-    else bad();
+    if (value == "evenodd")
+      st.fillRule = FillRule::EvenOdd;
+    else if (value == "nonzero")
+      st.fillRule = FillRule::NonZero;
+    else
+      bad();
   } else if (prop == "stroke-width") {
     double v;
-    double diag = std::sqrt((vpW_ * vpW_ + vpH_ * vpH_) / 2);
+    double diag = std::sqrt((_vpW * _vpW + _vpH * _vpH) / 2);
     if (!parseLength(value, diag, v) || v < 0) return bad();
     st.strokeWidth = v;
   } else if (prop == "stroke-linecap") {
-    if (value == "butt") st.cap = CapStyle::Butt;
-    else if (value == "round") st.cap = CapStyle::Round;
-    else if (value == "square") st.cap = CapStyle::Square;
-    else bad();
+    if (value == "butt")
+      st.cap = CapStyle::Butt;
+    else if (value == "round")
+      st.cap = CapStyle::Round;
+    else if (value == "square")
+      st.cap = CapStyle::Square;
+    else
+      bad();
   } else if (prop == "stroke-linejoin") {
-    if (value == "miter" || value == "miter-clip") st.join = JointStyle::Miter;
-    else if (value == "round") st.join = JointStyle::Round;
-    else if (value == "bevel") st.join = JointStyle::Bevel;
-    else bad();
+    if (value == "miter" || value == "miter-clip")
+      st.join = JointStyle::Miter;
+    else if (value == "round")
+      st.join = JointStyle::Round;
+    else if (value == "bevel")
+      st.join = JointStyle::Bevel;
+    else
+      bad();
   } else if (prop == "stroke-miterlimit") {
     double v;
     if (!number(v) || v < 1) return bad();
@@ -739,17 +866,28 @@ void Builder::declare(const std::string& prop, std::string_view value, Style& st
 
 // Applies attributes then the style attribute; false when the element is display:none.
 bool Builder::applyStyle(pugi::xml_node n, Style& st) {
-  static const char* const props[] = {"fill", "stroke", "fill-opacity", "stroke-opacity", "opacity",
-                                      "fill-rule", "stroke-width", "stroke-linecap", "stroke-linejoin",
-                                      "stroke-miterlimit", "color", "visibility", "filter", "clip-path",
-                                      "mask", "stroke-dasharray"};
+  static const char* const props[] = {"fill",
+                                      "stroke",
+                                      "fill-opacity",
+                                      "stroke-opacity",
+                                      "opacity",
+                                      "fill-rule",
+                                      "stroke-width",
+                                      "stroke-linecap",
+                                      "stroke-linejoin",
+                                      "stroke-miterlimit",
+                                      "color",
+                                      "visibility",
+                                      "filter",
+                                      "clip-path",
+                                      "mask",
+                                      "stroke-dasharray"};
   const Style parent = st;
   st.ownOpacity = 1;
   bool displayed = true;
   for (const char* p : props)
     if (pugi::xml_attribute a = n.attribute(p)) declare(p, a.value(), st, parent);
-  if (pugi::xml_attribute d = n.attribute("display"))
-    displayed = std::string_view(trim(d.value())) != "none";
+  if (pugi::xml_attribute d = n.attribute("display")) displayed = std::string_view(trim(d.value())) != "none";
   if (pugi::xml_attribute s = n.attribute("style")) {
     std::string_view text = s.value();
     while (!text.empty()) {
@@ -760,8 +898,10 @@ bool Builder::applyStyle(pugi::xml_node n, Style& st) {
       if (colon == std::string_view::npos) continue;
       std::string prop = lower(trim(decl.substr(0, colon)));
       std::string_view value = trim(decl.substr(colon + 1));
-      if (prop == "display") displayed = value != "none";
-      else declare(prop, value, st, parent);
+      if (prop == "display")
+        displayed = value != "none";
+      else
+        declare(prop, value, st, parent);
     }
   }
   st.opacity = parent.opacity * st.ownOpacity;
@@ -801,8 +941,8 @@ void Builder::mapViewport(pugi::xml_node svg, double w, double h, Matrix& m) {
     ty = -v[1] * s + ey * fy;
   }
   m = Matrix{sx, 0, 0, sy, tx, ty}.concat(m);
-  vpW_ = v[2];
-  vpH_ = v[3];
+  _vpW = v[2];
+  _vpH = v[3];
 }
 
 std::shared_ptr<Gradient> Builder::gradient(pugi::xml_node n, const Rectangle& bbox, const Matrix& ctm,
@@ -814,8 +954,8 @@ std::shared_ptr<Gradient> Builder::gradient(pugi::xml_node n, const Rectangle& b
     chain.push_back(cur);
     std::string ref = hrefId(cur);
     if (ref.empty()) break;
-    auto it = doc_.ids.find(ref);
-    if (it == doc_.ids.end()) {
+    auto it = _doc.ids.find(ref);
+    if (it == _doc.ids.end()) {
       warn("gradient '" + std::string(cur.attribute("id").value()) + "' refers to unknown id '" + ref + "'");
       break;
     }
@@ -875,8 +1015,8 @@ std::shared_ptr<Gradient> Builder::gradient(pugi::xml_node n, const Rectangle& b
   if (g->stops.empty()) return nullptr;  // no stops: painted as none
 
   bool userSpace = std::string_view(attr("gradientUnits").value()) == "userSpaceOnUse";
-  double rw = userSpace ? vpW_ : 1, rh = userSpace ? vpH_ : 1;
-  double rd = userSpace ? std::sqrt((vpW_ * vpW_ + vpH_ * vpH_) / 2) : 1;
+  double rw = userSpace ? _vpW : 1, rh = userSpace ? _vpH : 1;
+  double rd = userSpace ? std::sqrt((_vpW * _vpW + _vpH * _vpH) / 2) : 1;
   auto coord = [&](const char* name, double ref, double def) {
     pugi::xml_attribute a = attr(name);
     double v;
@@ -908,8 +1048,10 @@ std::shared_ptr<Gradient> Builder::gradient(pugi::xml_node n, const Rectangle& b
   if (!spread.empty() && spread != "pad") warn("unsupported gradient spreadMethod=\"" + spread + "\" (pad used)");
   Matrix gm;
   if (pugi::xml_attribute t = attr("gradientTransform")) {
-    if (auto m = parseTransform(t.value())) gm = *m;
-    else warn(std::string("invalid gradientTransform \"") + t.value() + "\" (ignored)");
+    if (auto m = parseTransform(t.value()))
+      gm = *m;
+    else
+      warn(std::string("invalid gradientTransform \"") + t.value() + "\" (ignored)");
   }
   if (!userSpace) {
     if (bbox.width <= 0 || bbox.height <= 0) return nullptr;  // bounding-box units need an area
@@ -930,8 +1072,8 @@ Paint Builder::resolvePaint(const PaintSpec& spec, double opacity, const Style& 
   uint32_t rgb = spec.rgb;
   double alpha = spec.alpha;
   if (kind == PaintSpec::Kind::Url) {
-    auto it = doc_.ids.find(spec.url);
-    std::string nm = it == doc_.ids.end() ? "" : it->second.name();
+    auto it = _doc.ids.find(spec.url);
+    std::string nm = it == _doc.ids.end() ? "" : it->second.name();
     if (nm == "linearGradient" || nm == "radialGradient") {
       if (auto g = gradient(it->second, bbox, ctm, opacity)) {
         if (g->stops.size() == 1) {
@@ -944,15 +1086,19 @@ Paint Builder::resolvePaint(const PaintSpec& spec, double opacity, const Style& 
       }
       return p;
     }
-    if (it == doc_.ids.end()) warn("paint refers to unknown id '" + spec.url + "'");
-    else warn("unsupported SVG element <" + nm + "> (ignored)");
+    if (it == _doc.ids.end())
+      warn("paint refers to unknown id '" + spec.url + "'");
+    else
+      warn("unsupported SVG element <" + nm + "> (ignored)");
     if (!spec.hasFallback) return p;
     kind = spec.fallbackKind;
     rgb = spec.fallbackRgb;
     alpha = spec.fallbackAlpha;
   }
-  if (kind == PaintSpec::Kind::Color) solid(rgb, alpha);
-  else if (kind == PaintSpec::Kind::Current) solid(st.color, 1);
+  if (kind == PaintSpec::Kind::Color)
+    solid(rgb, alpha);
+  else if (kind == PaintSpec::Kind::Current)
+    solid(st.color, 1);
   return p;
 }
 
@@ -960,14 +1106,15 @@ void Builder::shape(pugi::xml_node n, const std::string& name, const Ctx& ctx) {
   PathBuilder pb;
   if (name == "path") {
     if (!parsePathData(n.attribute("d").value(), pb))
-      warn(std::string("bad path data in <path") + (n.attribute("id") ? std::string(" id=\"") + n.attribute("id").value() + "\"" : "") +
+      warn(std::string("bad path data in <path") +
+           (n.attribute("id") ? std::string(" id=\"") + n.attribute("id").value() + "\"" : "") +
            "> (drawn up to the error)");
   } else if (name == "rect") {
-    double x = len(n, "x", vpW_, 0), y = len(n, "y", vpH_, 0);
-    double w = len(n, "width", vpW_, 0), h = len(n, "height", vpH_, 0);
+    double x = len(n, "x", _vpW, 0), y = len(n, "y", _vpH, 0);
+    double w = len(n, "width", _vpW, 0), h = len(n, "height", _vpH, 0);
     if (w <= 0 || h <= 0) return;
     bool hasRx = n.attribute("rx"), hasRy = n.attribute("ry");
-    double rx = len(n, "rx", vpW_, 0), ry = len(n, "ry", vpH_, 0);
+    double rx = len(n, "rx", _vpW, 0), ry = len(n, "ry", _vpH, 0);
     if (hasRx && !hasRy) ry = rx;
     if (hasRy && !hasRx) rx = ry;
     rx = std::clamp(rx, 0.0, w / 2);
@@ -990,12 +1137,12 @@ void Builder::shape(pugi::xml_node n, const std::string& name, const Ctx& ctx) {
     }
     pb.close();
   } else if (name == "circle" || name == "ellipse") {
-    double cx = len(n, "cx", vpW_, 0), cy = len(n, "cy", vpH_, 0), rx, ry;
+    double cx = len(n, "cx", _vpW, 0), cy = len(n, "cy", _vpH, 0), rx, ry;
     if (name == "circle") {
-      rx = ry = len(n, "r", std::sqrt((vpW_ * vpW_ + vpH_ * vpH_) / 2), 0);
+      rx = ry = len(n, "r", std::sqrt((_vpW * _vpW + _vpH * _vpH) / 2), 0);
     } else {
-      rx = len(n, "rx", vpW_, -1);
-      ry = len(n, "ry", vpH_, -1);
+      rx = len(n, "rx", _vpW, -1);
+      ry = len(n, "ry", _vpH, -1);
       if (rx < 0) rx = ry;  // "auto" takes the other radius
       if (ry < 0) ry = rx;
     }
@@ -1005,8 +1152,8 @@ void Builder::shape(pugi::xml_node n, const std::string& name, const Ctx& ctx) {
     pb.arc({cx - rx, cy}, rx, ry, 0, false, true, {cx + rx, cy});
     pb.close();
   } else if (name == "line") {
-    pb.move({len(n, "x1", vpW_, 0), len(n, "y1", vpH_, 0)});
-    pb.line({len(n, "x2", vpW_, 0), len(n, "y2", vpH_, 0)});
+    pb.move({len(n, "x1", _vpW, 0), len(n, "y1", _vpH, 0)});
+    pb.line({len(n, "x2", _vpW, 0), len(n, "y2", _vpH, 0)});
   } else {  // polyline, polygon
     std::vector<Point> pts;
     if (!parsePoints(n.attribute("points").value(), pts)) warn("bad points in <" + name + "> (drawn up to the error)");
@@ -1046,7 +1193,7 @@ void Builder::shape(pugi::xml_node n, const std::string& name, const Ctx& ctx) {
   }
   item.opacity = st.opacity;
   if (item.fill.kind == Paint::Kind::None && item.line.paint.kind == Paint::Kind::None) return;
-  g_.addItem(std::move(item));
+  _g.addItem(std::move(item));
 }
 
 void Builder::children(pugi::xml_node n, const Ctx& ctx, int depth) {
@@ -1061,8 +1208,8 @@ void Builder::visit(pugi::xml_node n, const Ctx& parent, int depth, bool honourD
   }
   std::string name = localName(n);
   if (name.find(':') != std::string::npos) return;  // editor extensions (sodipodi:, inkscape:)
-  static const std::set<std::string> silent = {"defs", "title", "desc", "metadata", "symbol",
-                                                "linearGradient", "radialGradient", "stop", "script"};
+  static const std::set<std::string> silent = {"defs",           "title",          "desc", "metadata", "symbol",
+                                               "linearGradient", "radialGradient", "stop", "script"};
   static const std::set<std::string> shapes = {"path", "rect", "circle", "ellipse", "line", "polyline", "polygon"};
   if (silent.count(name)) return;
   bool isGroup = name == "g" || name == "a" || name == "svg" || name == "use";
@@ -1074,57 +1221,59 @@ void Builder::visit(pugi::xml_node n, const Ctx& parent, int depth, bool honourD
   bool displayed = applyStyle(n, ctx.style);
   if (!displayed && honourDisplay) return;
   if (pugi::xml_attribute t = n.attribute("transform")) {
-    if (auto m = parseTransform(t.value())) ctx.ctm = m->concat(ctx.ctm);
-    else warn(std::string("invalid transform \"") + t.value() + "\" on <" + name + "> (ignored)");
+    if (auto m = parseTransform(t.value()))
+      ctx.ctm = m->concat(ctx.ctm);
+    else
+      warn(std::string("invalid transform \"") + t.value() + "\" on <" + name + "> (ignored)");
   }
   if (shapes.count(name)) {
     shape(n, name, ctx);
   } else if (name == "use") {
     std::string ref = hrefId(n);
-    auto it = doc_.ids.find(ref);
-    if (ref.empty() || it == doc_.ids.end()) {
+    auto it = _doc.ids.find(ref);
+    if (ref.empty() || it == _doc.ids.end()) {
       warn("<use> refers to unknown id '" + ref + "'");
       return;
     }
     pugi::xml_node target = it->second;
-    if (std::find(useStack_.begin(), useStack_.end(), target) != useStack_.end()) {
+    if (std::find(_useStack.begin(), _useStack.end(), target) != _useStack.end()) {
       warn("<use> of '" + ref + "' refers to itself (ignored)");
       return;
     }
-    ctx.ctm = Matrix::translation(len(n, "x", vpW_, 0), len(n, "y", vpH_, 0)).concat(ctx.ctm);
-    useStack_.push_back(target);
+    ctx.ctm = Matrix::translation(len(n, "x", _vpW, 0), len(n, "y", _vpH, 0)).concat(ctx.ctm);
+    _useStack.push_back(target);
     if (std::string_view(target.name()) == "symbol") {
       Ctx sc = ctx;
       if (applyStyle(target, sc.style)) children(target, sc, depth + 1);
     } else {
       visit(target, ctx, depth + 1, true);
     }
-    useStack_.pop_back();
+    _useStack.pop_back();
   } else if (name == "svg" && depth > 0) {  // nested viewport
-    double x = len(n, "x", vpW_, 0), y = len(n, "y", vpH_, 0);
-    double w = len(n, "width", vpW_, vpW_), h = len(n, "height", vpH_, vpH_);
-    double saveW = vpW_, saveH = vpH_;
-    vpW_ = w;
-    vpH_ = h;
+    double x = len(n, "x", _vpW, 0), y = len(n, "y", _vpH, 0);
+    double w = len(n, "width", _vpW, _vpW), h = len(n, "height", _vpH, _vpH);
+    double saveW = _vpW, saveH = _vpH;
+    _vpW = w;
+    _vpH = h;
     Matrix m;
     mapViewport(n, w, h, m);
     ctx.ctm = m.concat(Matrix::translation(x, y)).concat(ctx.ctm);
     children(n, ctx, depth);
-    vpW_ = saveW;
-    vpH_ = saveH;
+    _vpW = saveW;
+    _vpH = saveH;
   } else {
     children(n, ctx, depth);
   }
 }
 
 void Builder::run(pugi::xml_node target) {
-  pugi::xml_node root = doc_.xml.document_element();
-  vpW_ = doc_.viewBox.width;
-  vpH_ = doc_.viewBox.height;
+  pugi::xml_node root = _doc.xml.document_element();
+  _vpW = _doc.viewBox.width;
+  _vpH = _doc.viewBox.height;
   Ctx ctx;
-  mapViewport(root, doc_.width, doc_.height, ctx.ctm);
-  vpW_ = doc_.viewBox.width;
-  vpH_ = doc_.viewBox.height;
+  mapViewport(root, _doc.width, _doc.height, ctx.ctm);
+  _vpW = _doc.viewBox.width;
+  _vpH = _doc.viewBox.height;
   if (!target || target == root) {
     Ctx rc = ctx;
     applyStyle(root, rc.style);
@@ -1148,7 +1297,7 @@ void Builder::run(pugi::xml_node target) {
       visit(target, ctx, 1, false);
     }
   }
-  out_.graphics = std::make_shared<Graphics>(std::move(g_));
+  _out.graphics = std::make_shared<Graphics>(std::move(_g));
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -1166,8 +1315,7 @@ std::string prepare(Doc& d) {
     for (pugi::xml_node c : n.children())
       if (c.type() == pugi::node_element) todo.push_back(c);
   }
-  if (std::string_view(root.name()) != "svg")
-    return d.name + ": root element is <" + root.name() + ">, not <svg>";
+  if (std::string_view(root.name()) != "svg") return d.name + ": root element is <" + root.name() + ">, not <svg>";
   // Index every id (first definition wins, as in browsers).
   std::vector<pugi::xml_node> stack{root};
   while (!stack.empty()) {

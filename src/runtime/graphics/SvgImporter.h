@@ -38,8 +38,7 @@ class SvgImporter {
   /// ancestors' transforms and inherited styles apply, but hidden ancestors do not hide it.
   static SvgImport importElement(const std::string& path, const std::string& id);
   /// Imports SVG text that does not come from a file (not cached); `name` is used in messages.
-  static SvgImport importText(std::string_view svg, const std::string& name = "<svg text>",
-                              const std::string& id = {});
+  static SvgImport importText(std::string_view svg, const std::string& name = "<svg text>", const std::string& id = {});
   /// Forgets every parsed document.
   static void clearCache();
   /// How many documents were parsed since the program started (the cache saves parses).

@@ -124,33 +124,33 @@ size_t utf8Next(const std::string& s, size_t i) {
 }  // namespace
 
 TextBlock::TextBlock(std::string text, double size, uint32_t rgb)
-    : text_(std::move(text)), size_(size > 0 ? size : 1), rgb_(rgb & 0xFFFFFF) {}
+    : _text(std::move(text)), _size(size > 0 ? size : 1), _rgb(rgb & 0xFFFFFF) {}
 
 void TextBlock::setWarningHandler(std::function<void(const std::string&)> handler) {
   std::lock_guard<std::mutex> lock(fontMutex());
   warningHandler() = std::move(handler);
 }
 
-std::string TextBlock::resolvedFont() const { return resolveFamily(font_); }
+std::string TextBlock::resolvedFont() const { return resolveFamily(_font); }
 
 void TextBlock::layout() const {
-  if (layoutValid_) return;
-  lines_.clear();
+  if (_layoutValid) return;
+  _lines.clear();
   thread_local ScratchContext scratch;
   cairo_t* cr = scratch.cr;
-  selectFont(cr, resolveFamily(font_), size_, bold_, italic_);
+  selectFont(cr, resolveFamily(_font), _size, _bold, _italic);
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
-  ascent_ = fe.ascent;
-  lineHeight_ = fe.ascent + fe.descent;
+  _ascent = fe.ascent;
+  _lineHeight = fe.ascent + fe.descent;
   auto measure = [&](const std::string& s) {
     if (s.empty()) return 0.0;
     cairo_text_extents_t te;
     cairo_text_extents(cr, s.c_str(), &te);
     return te.x_advance;
   };
-  const bool wrap = wordWrap_ && width_ > 0;
-  const double limit = width_ + 1e-9;
+  const bool wrap = _wordWrap && _width > 0;
+  const double limit = _width + 1e-9;
   std::vector<std::string> out;
   // Splits a word that is wider than the block between characters.
   auto breakWord = [&](const std::string& word, std::string& rest) {
@@ -169,10 +169,10 @@ void TextBlock::layout() const {
     rest = chunk;
   };
   size_t start = 0;
-  if (!text_.empty()) {
+  if (!_text.empty()) {
     while (true) {
-      size_t nl = text_.find('\n', start);
-      std::string para = text_.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+      size_t nl = _text.find('\n', start);
+      std::string para = _text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
       if (!para.empty() && para.back() == '\r') para.pop_back();
       if (!wrap) {
         out.push_back(para);
@@ -199,8 +199,10 @@ void TextBlock::layout() const {
             breakWord(candidate, line);
           } else {
             out.push_back(line);  // spaces at the break are dropped
-            if (measure(word) <= limit) line = word;
-            else breakWord(word, line);
+            if (measure(word) <= limit)
+              line = word;
+            else
+              breakWord(word, line);
           }
         }
         out.push_back(line);
@@ -214,49 +216,51 @@ void TextBlock::layout() const {
     Line l;
     l.text = std::move(out[i]);
     l.width = measure(l.text);
-    l.baseline = ascent_ + static_cast<double>(i) * (lineHeight_ + lineSpacing_);
+    l.baseline = _ascent + static_cast<double>(i) * (_lineHeight + _lineSpacing);
     widest = std::max(widest, l.width);
-    lines_.push_back(std::move(l));
+    _lines.push_back(std::move(l));
   }
-  const double box = width_ > 0 ? width_ : widest;
-  for (Line& l : lines_) {
-    if (align_ == TextAlign::Center) l.x = (box - l.width) / 2;
-    else if (align_ == TextAlign::Right) l.x = box - l.width;
+  const double box = _width > 0 ? _width : widest;
+  for (Line& l : _lines) {
+    if (_align == TextAlign::Center)
+      l.x = (box - l.width) / 2;
+    else if (_align == TextAlign::Right)
+      l.x = box - l.width;
   }
-  layoutValid_ = true;
+  _layoutValid = true;
 }
 
 const std::vector<TextBlock::Line>& TextBlock::lines() const {
   layout();
-  return lines_;
+  return _lines;
 }
 
 double TextBlock::lineHeight() const {
   layout();
-  return lineHeight_;
+  return _lineHeight;
 }
 
 Rectangle TextBlock::bounds() const {
   layout();
   double l = 1e300, r = -1e300;
-  for (const Line& ln : lines_) {
+  for (const Line& ln : _lines) {
     if (ln.width <= 0) continue;
     l = std::min(l, ln.x);
     r = std::max(r, ln.x + ln.width);
   }
   if (l > r) return {};
-  double h = static_cast<double>(lines_.size()) * lineHeight_ + static_cast<double>(lines_.size() - 1) * lineSpacing_;
+  double h = static_cast<double>(_lines.size()) * _lineHeight + static_cast<double>(_lines.size() - 1) * _lineSpacing;
   return {l, 0, r - l, h};
 }
 
 void TextBlock::render(cairo_t* cr) const {
   layout();
-  if (lines_.empty() || alpha_ <= 0) return;
+  if (_lines.empty() || _alpha <= 0) return;
   cairo_save(cr);
-  selectFont(cr, resolveFamily(font_), size_, bold_, italic_);
-  cairo_set_source_rgba(cr, ((rgb_ >> 16) & 0xFF) / 255.0, ((rgb_ >> 8) & 0xFF) / 255.0, (rgb_ & 0xFF) / 255.0,
-                        std::min(1.0, alpha_));
-  for (const Line& l : lines_) {
+  selectFont(cr, resolveFamily(_font), _size, _bold, _italic);
+  cairo_set_source_rgba(cr, ((_rgb >> 16) & 0xFF) / 255.0, ((_rgb >> 8) & 0xFF) / 255.0, (_rgb & 0xFF) / 255.0,
+                        std::min(1.0, _alpha));
+  for (const Line& l : _lines) {
     if (l.text.empty()) continue;
     cairo_move_to(cr, l.x, l.baseline);
     cairo_show_text(cr, l.text.c_str());

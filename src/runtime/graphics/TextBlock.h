@@ -30,33 +30,64 @@ class TextBlock {
   TextBlock() = default;
   explicit TextBlock(std::string text, double size = 12, uint32_t rgb = 0);
 
-  const std::string& text() const { return text_; }
-  void setText(std::string t) { text_ = std::move(t); touch(); }
+  const std::string& text() const { return _text; }
+  void setText(std::string t) {
+    _text = std::move(t);
+    touch();
+  }
   /// Font family name; a missing family falls back to DEFAULT_FONT (reported once per family).
-  const std::string& font() const { return font_; }
-  void setFont(std::string family) { font_ = std::move(family); touch(); }
+  const std::string& font() const { return _font; }
+  void setFont(std::string family) {
+    _font = std::move(family);
+    touch();
+  }
   /// Font size in px (the em size).
-  double size() const { return size_; }
-  void setSize(double px) { size_ = px > 0 ? px : 1; touch(); }
+  double size() const { return _size; }
+  void setSize(double px) {
+    _size = px > 0 ? px : 1;
+    touch();
+  }
   /// Colour 0xRRGGBB and its alpha 0..1.
-  uint32_t color() const { return rgb_; }
-  double alpha() const { return alpha_; }
-  void setColor(uint32_t rgb, double alpha = 1) { rgb_ = rgb & 0xFFFFFF; alpha_ = alpha; touch(); }
-  bool bold() const { return bold_; }
-  void setBold(bool b) { bold_ = b; touch(); }
-  bool italic() const { return italic_; }
-  void setItalic(bool i) { italic_ = i; touch(); }
-  TextAlign align() const { return align_; }
-  void setAlign(TextAlign a) { align_ = a; touch(); }
+  uint32_t color() const { return _rgb; }
+  double alpha() const { return _alpha; }
+  void setColor(uint32_t rgb, double alpha = 1) {
+    _rgb = rgb & 0xFFFFFF;
+    _alpha = alpha;
+    touch();
+  }
+  bool bold() const { return _bold; }
+  void setBold(bool b) {
+    _bold = b;
+    touch();
+  }
+  bool italic() const { return _italic; }
+  void setItalic(bool i) {
+    _italic = i;
+    touch();
+  }
+  TextAlign align() const { return _align; }
+  void setAlign(TextAlign a) {
+    _align = a;
+    touch();
+  }
   /// Width of the block that lines align in (and wrap at); 0: as wide as the longest line.
-  double width() const { return width_; }
-  void setWidth(double w) { width_ = w > 0 ? w : 0; touch(); }
+  double width() const { return _width; }
+  void setWidth(double w) {
+    _width = w > 0 ? w : 0;
+    touch();
+  }
   /// Extra px between one line's bottom and the next line's top.
-  double lineSpacing() const { return lineSpacing_; }
-  void setLineSpacing(double px) { lineSpacing_ = px; touch(); }
+  double lineSpacing() const { return _lineSpacing; }
+  void setLineSpacing(double px) {
+    _lineSpacing = px;
+    touch();
+  }
   /// Breaks lines between words (inside a word when it is longer than the width). Needs a width.
-  bool wordWrap() const { return wordWrap_; }
-  void setWordWrap(bool w) { wordWrap_ = w; touch(); }
+  bool wordWrap() const { return _wordWrap; }
+  void setWordWrap(bool w) {
+    _wordWrap = w;
+    touch();
+  }
 
   /// The lines as laid out.
   const std::vector<Line>& lines() const;
@@ -67,7 +98,7 @@ class TextBlock {
   /// Draws into a cairo context whose transform maps the block's space to the target.
   void render(cairo_t* cr) const;
   /// Increases with every change.
-  uint64_t version() const { return version_; }
+  uint64_t version() const { return _version; }
   /// The family that is actually drawn (the fallback when font() is not installed).
   std::string resolvedFont() const;
 
@@ -75,22 +106,25 @@ class TextBlock {
   static void setWarningHandler(std::function<void(const std::string&)> handler);
 
  private:
-  void touch() { ++version_; layoutValid_ = false; }
+  void touch() {
+    ++_version;
+    _layoutValid = false;
+  }
   void layout() const;
 
-  std::string text_;
-  std::string font_ = DEFAULT_FONT;
-  double size_ = 12;
-  uint32_t rgb_ = 0;
-  double alpha_ = 1;
-  bool bold_ = false, italic_ = false;
-  TextAlign align_ = TextAlign::Left;
-  double width_ = 0, lineSpacing_ = 0;
-  bool wordWrap_ = false;
-  uint64_t version_ = 1;
-  mutable bool layoutValid_ = false;
-  mutable std::vector<Line> lines_;
-  mutable double lineHeight_ = 0, ascent_ = 0;
+  std::string _text;
+  std::string _font = DEFAULT_FONT;
+  double _size = 12;
+  uint32_t _rgb = 0;
+  double _alpha = 1;
+  bool _bold = false, _italic = false;
+  TextAlign _align = TextAlign::Left;
+  double _width = 0, _lineSpacing = 0;
+  bool _wordWrap = false;
+  uint64_t _version = 1;
+  mutable bool _layoutValid = false;
+  mutable std::vector<Line> _lines;
+  mutable double _lineHeight = 0, _ascent = 0;
 };
 
 }  // namespace rt

@@ -7,11 +7,16 @@ namespace rt {
 namespace {
 const char* argName(ActionArg a) {
   switch (a) {
-    case ActionArg::Boolean: return "a boolean";
-    case ActionArg::Number: return "a number";
-    case ActionArg::Text: return "a text";
-    case ActionArg::Frame: return "a frame number or label";
-    default: return "a value";
+    case ActionArg::Boolean:
+      return "a boolean";
+    case ActionArg::Number:
+      return "a number";
+    case ActionArg::Text:
+      return "a text";
+    case ActionArg::Frame:
+      return "a frame number or label";
+    default:
+      return "a value";
   }
 }
 
@@ -41,7 +46,7 @@ ActionVerbs::ActionVerbs() {
 
 void ActionVerbs::declare(const std::string& verb, ActionSignature signature) {
   if (signature.required > signature.args.size()) signature.required = signature.args.size();
-  signatures_[verb] = std::move(signature);
+  _signatures[verb] = std::move(signature);
 }
 
 void ActionVerbs::define(const std::string& verb, ActionSignature signature, FrameActionHandler handler) {
@@ -50,8 +55,8 @@ void ActionVerbs::define(const std::string& verb, ActionSignature signature, Fra
 }
 
 const ActionSignature* ActionVerbs::find(const std::string& verb) const {
-  auto it = signatures_.find(verb);
-  return it == signatures_.end() ? nullptr : &it->second;
+  auto it = _signatures.find(verb);
+  return it == _signatures.end() ? nullptr : &it->second;
 }
 
 std::optional<std::string> ActionVerbs::check(const FrameAction& action, const ClipDefinition& clip) const {
@@ -72,15 +77,21 @@ std::optional<std::string> ActionVerbs::check(const FrameAction& action, const C
     std::string prefix = "frame action \"" + action.verb + "\": argument " + std::to_string(i + 1) + " ";
     bool fits = true;
     switch (kind) {
-      case ActionArg::Any: break;
-      case ActionArg::Boolean: fits = std::holds_alternative<bool>(v); break;
-      case ActionArg::Number: fits = std::holds_alternative<double>(v); break;
-      case ActionArg::Text: fits = std::holds_alternative<std::string>(v); break;
+      case ActionArg::Any:
+        break;
+      case ActionArg::Boolean:
+        fits = std::holds_alternative<bool>(v);
+        break;
+      case ActionArg::Number:
+        fits = std::holds_alternative<double>(v);
+        break;
+      case ActionArg::Text:
+        fits = std::holds_alternative<std::string>(v);
+        break;
       case ActionArg::Frame:
         if (auto* d = std::get_if<double>(&v)) {
           if (*d != std::floor(*d) || *d < 1 || *d > clip.totalFrames)
-            return prefix + "is " + number(*d) + ", not a frame of 1.." +
-                   std::to_string(clip.totalFrames);
+            return prefix + "is " + number(*d) + ", not a frame of 1.." + std::to_string(clip.totalFrames);
         } else if (auto* s = std::get_if<std::string>(&v)) {
           if (!clip.labels.count(*s)) return prefix + "names no frame label: \"" + *s + "\"";
         } else {

@@ -10,11 +10,11 @@ namespace rt {
 
 /// What one argument of a frame action must be.
 enum class ActionArg {
-  Any,      ///< a boolean, a number or a text
+  Any,  ///< a boolean, a number or a text
   Boolean,
   Number,
   Text,
-  Frame,    ///< a frame of the clip: a whole number in range, or one of its labels
+  Frame,  ///< a frame of the clip: a whole number in range, or one of its labels
 };
 
 /// The arguments a frame-action verb takes: the first `required` of `args` must be given,
@@ -48,7 +48,7 @@ class ActionVerbs {
 
  private:
   ActionVerbs();
-  std::map<std::string, ActionSignature> signatures_;
+  std::map<std::string, ActionSignature> _signatures;
 };
 
 }  // namespace rt

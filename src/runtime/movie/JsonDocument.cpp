@@ -22,12 +22,12 @@ class CountingIterator {
   using pointer = const char*;
   using reference = const char&;
 
-  CountingIterator(const char* p, LineCount* count) : p_(p), count_(count) {}
-  reference operator*() const { return *p_; }
+  CountingIterator(const char* p, LineCount* count) : _p(p), _count(count) {}
+  reference operator*() const { return *_p; }
   CountingIterator& operator++() {
-    if (count_->afterNewline) ++count_->line;
-    count_->afterNewline = *p_ == '\n';
-    ++p_;
+    if (_count->afterNewline) ++_count->line;
+    _count->afterNewline = *_p == '\n';
+    ++_p;
     return *this;
   }
   CountingIterator operator++(int) {
@@ -35,19 +35,22 @@ class CountingIterator {
     ++*this;
     return old;
   }
-  bool operator==(const CountingIterator& o) const { return p_ == o.p_; }
-  bool operator!=(const CountingIterator& o) const { return p_ != o.p_; }
+  bool operator==(const CountingIterator& o) const { return _p == o._p; }
+  bool operator!=(const CountingIterator& o) const { return _p != o._p; }
 
  private:
-  const char* p_;
-  LineCount* count_;
+  const char* _p;
+  LineCount* _count;
 };
 
 void escapeToken(std::string& out, const std::string& key) {
   for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
   }
 }
 
@@ -64,7 +67,7 @@ class JsonLineRecorder {
   using binary_t = json::binary_t;
 
   JsonLineRecorder(JsonDocument& doc, const LineCount& count, int maxDepth)
-      : doc_(doc), count_(count), maxDepth_(maxDepth) {}
+      : _doc(doc), _count(count), _maxDepth(maxDepth) {}
 
   bool null() { return value(nullptr); }
   bool boolean(bool v) { return value(v); }
@@ -80,11 +83,11 @@ class JsonLineRecorder {
   bool end_array() { return close(); }
 
   bool key(string_t& k) {
-    Frame& f = stack_.back();
+    Frame& f = _stack.back();
     f.key = k;
     std::string ptr = JsonDocument::child(f.pointer, k);
-    if (f.value->contains(k)) doc_.duplicates_.emplace_back(count_.line, ptr);
-    doc_.lines_[ptr] = count_.line;
+    if (f.value->contains(k)) _doc._duplicates.emplace_back(_count.line, ptr);
+    _doc._lines[ptr] = _count.line;
     f.keyPointer = std::move(ptr);
     return true;
   }
@@ -103,9 +106,9 @@ class JsonLineRecorder {
   }
 
   void fail(const std::string& what) {
-    if (!doc_.error_.empty()) return;
-    doc_.error_ = what.empty() ? "invalid JSON" : what;
-    doc_.errorLine_ = count_.line;
+    if (!_doc._error.empty()) return;
+    _doc._error = what.empty() ? "invalid JSON" : what;
+    _doc._errorLine = _count.line;
   }
 
  private:
@@ -118,12 +121,12 @@ class JsonLineRecorder {
 
   // Where the next value goes, and its pointer.
   json* place(json&& v, std::string& pointer) {
-    if (stack_.empty()) {
-      doc_.root_ = std::move(v);
+    if (_stack.empty()) {
+      _doc._root = std::move(v);
       pointer.clear();
-      return &doc_.root_;
+      return &_doc._root;
     }
-    Frame& f = stack_.back();
+    Frame& f = _stack.back();
     if (f.value->is_object()) {
       pointer = f.keyPointer;
       json& slot = (*f.value)[f.key];
@@ -136,42 +139,42 @@ class JsonLineRecorder {
   }
 
   bool value(json&& v) {
-    bool inArray = !stack_.empty() && stack_.back().value->is_array();
+    bool inArray = !_stack.empty() && _stack.back().value->is_array();
     std::string ptr;
     place(std::move(v), ptr);
     // Scalars end where the lexer stops (a number's look-ahead newline is not counted yet).
-    if (inArray) doc_.lines_[ptr] = count_.line;
+    if (inArray) _doc._lines[ptr] = _count.line;
     return true;
   }
 
   bool open(json&& container) {
-    if (static_cast<int>(stack_.size()) >= maxDepth_) {
-      fail("objects and arrays are nested deeper than " + std::to_string(maxDepth_) + " levels");
+    if (static_cast<int>(_stack.size()) >= _maxDepth) {
+      fail("objects and arrays are nested deeper than " + std::to_string(_maxDepth) + " levels");
       return false;
     }
-    bool inObject = !stack_.empty() && stack_.back().value->is_object();
+    bool inObject = !_stack.empty() && _stack.back().value->is_object();
     std::string ptr;
     json* slot = place(std::move(container), ptr);
     // A member keeps its key's line; array elements and the root get the line of '{' or '['.
-    if (!inObject) doc_.lines_[ptr] = count_.line;
-    stack_.push_back(Frame{slot, std::move(ptr), {}, {}});
+    if (!inObject) _doc._lines[ptr] = _count.line;
+    _stack.push_back(Frame{slot, std::move(ptr), {}, {}});
     return true;
   }
 
   bool close() {
-    stack_.pop_back();
+    _stack.pop_back();
     return true;
   }
 
-  JsonDocument& doc_;
-  const LineCount& count_;
-  int maxDepth_;
-  std::vector<Frame> stack_;
+  JsonDocument& _doc;
+  const LineCount& _count;
+  int _maxDepth;
+  std::vector<Frame> _stack;
 };
 
 JsonDocument JsonDocument::parse(std::string_view text, int maxDepth) {
   JsonDocument doc;
-  doc.lines_.reserve(text.size() / 24);  // about one key per short line; saves rehashing
+  doc._lines.reserve(text.size() / 24);  // about one key per short line; saves rehashing
   LineCount count;
   JsonLineRecorder recorder(doc, count, maxDepth);
   CountingIterator first(text.data(), &count), last(text.data() + text.size(), &count);
@@ -183,9 +186,9 @@ JsonDocument JsonDocument::parse(std::string_view text, int maxDepth) {
   }
   if (!ok) {
     recorder.fail("invalid JSON");
-    doc.root_ = nullptr;
-    doc.lines_.clear();
-    doc.duplicates_.clear();
+    doc._root = nullptr;
+    doc._lines.clear();
+    doc._duplicates.clear();
   }
   return doc;
 }
@@ -193,9 +196,9 @@ JsonDocument JsonDocument::parse(std::string_view text, int maxDepth) {
 int JsonDocument::lineOf(const std::string& pointer) const {
   std::string p = pointer;
   for (;;) {
-    auto it = lines_.find(p);
-    if (it != lines_.end()) return it->second;
-    if (p.empty()) return errorLine_ > 0 ? errorLine_ : 1;
+    auto it = _lines.find(p);
+    if (it != _lines.end()) return it->second;
+    if (p.empty()) return _errorLine > 0 ? _errorLine : 1;
     p.erase(p.rfind('/'));
   }
 }

@@ -19,20 +19,20 @@ class JsonDocument {
   static JsonDocument parse(std::string_view text, int maxDepth = 64);
 
   /// True when the text was valid JSON.
-  bool ok() const { return error_.empty(); }
+  bool ok() const { return _error.empty(); }
   /// The parsed value (null when the text was not valid).
-  const nlohmann::json& root() const { return root_; }
+  const nlohmann::json& root() const { return _root; }
   /// What is wrong with the text ("syntax error ..."), empty when it parsed.
-  const std::string& error() const { return error_; }
+  const std::string& error() const { return _error; }
   /// The line (from 1) where the parser stopped at the error.
-  int errorLine() const { return errorLine_; }
+  int errorLine() const { return _errorLine; }
 
   /// The line of the value at a JSON pointer ("/symbols/Ball/x"): the line of its key, or for
   /// array elements where they start; for pointers to nothing, the nearest ancestor's line.
   int lineOf(const std::string& pointer) const;
 
   /// Keys that appeared twice in one object (the later value wins): line and pointer.
-  const std::vector<std::pair<int, std::string>>& duplicateKeys() const { return duplicates_; }
+  const std::vector<std::pair<int, std::string>>& duplicateKeys() const { return _duplicates; }
 
   /// The pointer of a member of the object at `pointer` (escapes '~' and '/').
   static std::string child(const std::string& pointer, const std::string& key);
@@ -41,11 +41,11 @@ class JsonDocument {
 
  private:
   friend class JsonLineRecorder;
-  nlohmann::json root_;
-  std::string error_;
-  int errorLine_ = 0;
-  std::unordered_map<std::string, int> lines_;
-  std::vector<std::pair<int, std::string>> duplicates_;
+  nlohmann::json _root;
+  std::string _error;
+  int _errorLine = 0;
+  std::unordered_map<std::string, int> _lines;
+  std::vector<std::pair<int, std::string>> _duplicates;
 };
 
 }  // namespace rt

@@ -12,11 +12,16 @@ namespace rt {
 
 const char* symbolKindName(SymbolKind kind) {
   switch (kind) {
-    case SymbolKind::Clip: return "clip";
-    case SymbolKind::Shape: return "shape";
-    case SymbolKind::Image: return "image";
-    case SymbolKind::Text: return "text";
-    case SymbolKind::Sound: return "sound";
+    case SymbolKind::Clip:
+      return "clip";
+    case SymbolKind::Shape:
+      return "shape";
+    case SymbolKind::Image:
+      return "image";
+    case SymbolKind::Text:
+      return "text";
+    case SymbolKind::Sound:
+      return "sound";
   }
   return "symbol";
 }
@@ -30,17 +35,19 @@ std::string MovieLoad::errorText() const {
   return out;
 }
 
-MovieLoad Movie::load(const std::string& folder, const MovieLimits& limits) { return MovieLoader::load(folder, limits); }
+MovieLoad Movie::load(const std::string& folder, const MovieLimits& limits) {
+  return MovieLoader::load(folder, limits);
+}
 
 const MovieSymbol* Movie::symbol(const std::string& name) const {
-  auto it = symbols_.find(name);
-  return it == symbols_.end() ? nullptr : &it->second;
+  auto it = _symbols.find(name);
+  return it == _symbols.end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> Movie::symbolNames() const {
   std::vector<std::string> out;
-  out.reserve(symbols_.size());
-  for (auto& [name, s] : symbols_) out.push_back(name);
+  out.reserve(_symbols.size());
+  for (auto& [name, s] : _symbols) out.push_back(name);
   return out;
 }
 
@@ -50,20 +57,20 @@ std::shared_ptr<const ClipDefinition> Movie::clipDefinition(const std::string& n
 }
 
 std::string Movie::soundFile(const std::string& soundClass) const {
-  auto it = sounds_.find(soundClass);
-  return it == sounds_.end() ? std::string() : symbols_.at(it->second).file;
+  auto it = _sounds.find(soundClass);
+  return it == _sounds.end() ? std::string() : _symbols.at(it->second).file;
 }
 
 std::vector<std::string> Movie::soundClasses() const {
   std::vector<std::string> out;
-  for (auto& [cls, sym] : sounds_) out.push_back(cls);
+  for (auto& [cls, sym] : _sounds) out.push_back(cls);
   return out;
 }
 
 std::shared_ptr<DisplayObject> Movie::instantiate(const std::string& name) {
   const MovieSymbol* s = symbol(name);
   if (!s) {
-    trace(folder_ + ": no symbol " + "\"" + name + "\" in the movie");
+    trace(_folder + ": no symbol " + "\"" + name + "\" in the movie");
     return nullptr;
   }
   switch (s->kind) {
@@ -80,16 +87,19 @@ std::shared_ptr<DisplayObject> Movie::instantiate(const std::string& name) {
       shape->setSharedGraphics(s->art);
       return shape;
     }
-    case SymbolKind::Image: return std::make_shared<Bitmap>(s->bitmap);
-    case SymbolKind::Text: return std::make_shared<StaticText>(*s->text);
-    case SymbolKind::Sound: break;
+    case SymbolKind::Image:
+      return std::make_shared<Bitmap>(s->bitmap);
+    case SymbolKind::Text:
+      return std::make_shared<StaticText>(*s->text);
+    case SymbolKind::Sound:
+      break;
   }
   trace(s->where + ": \"" + name + "\" is a sound, not a display object");
   return nullptr;
 }
 
 std::shared_ptr<MovieClip> Movie::instantiateRoot() {
-  return std::dynamic_pointer_cast<MovieClip>(instantiate(document_));
+  return std::dynamic_pointer_cast<MovieClip>(instantiate(_document));
 }
 
 }  // namespace rt

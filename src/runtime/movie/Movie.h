@@ -44,20 +44,20 @@ struct MovieSymbol {
 
 /// Bounds that a movie must stay within; loading refuses movies beyond them.
 struct MovieLimits {
-  size_t maxFileBytes = 32u << 20;      ///< movie.json
-  size_t maxAssetBytes = 64u << 20;     ///< each asset file
-  int maxJsonDepth = 64;                ///< nesting of objects and arrays in movie.json
+  size_t maxFileBytes = 32u << 20;   ///< movie.json
+  size_t maxAssetBytes = 64u << 20;  ///< each asset file
+  int maxJsonDepth = 64;             ///< nesting of objects and arrays in movie.json
   size_t maxSymbols = 100000;
-  int maxFrames = 100000;               ///< frames of one clip
-  size_t maxPlacements = 1000000;       ///< placements in the whole movie
+  int maxFrames = 100000;          ///< frames of one clip
+  size_t maxPlacements = 1000000;  ///< placements in the whole movie
   /// Per-frame entries kept over the whole movie: looks of moving objects (one per frame of
   /// their span) and frame-action lists (one per frame up to a clip's last action).
   size_t maxFrameEntries = 1000000;
   size_t maxImagePixels = 4096u * 4096u;  ///< width x height of each image
-  int maxNesting = 100;                 ///< clips inside clips on first frames
-  size_t maxInstances = 100000;         ///< objects made when one symbol is instantiated
-  int maxStageSize = 16384;             ///< stage width and height
-  size_t maxErrors = 200;               ///< messages kept; later ones are counted only
+  int maxNesting = 100;                   ///< clips inside clips on first frames
+  size_t maxInstances = 100000;           ///< objects made when one symbol is instantiated
+  int maxStageSize = 16384;               ///< stage width and height
+  size_t maxErrors = 200;                 ///< messages kept; later ones are counted only
 };
 
 class Movie;
@@ -93,24 +93,24 @@ class Movie : public SymbolLibrary {
   static MovieLoad load(const std::string& folder, const MovieLimits& limits = {});
 
   /// The movie folder (canonical).
-  const std::string& folder() const { return folder_; }
+  const std::string& folder() const { return _folder; }
   /// The stage size in pixels that the movie is drawn for.
-  int stageWidth() const { return stageWidth_; }
-  int stageHeight() const { return stageHeight_; }
+  int stageWidth() const { return _stageWidth; }
+  int stageHeight() const { return _stageHeight; }
   /// Frames per second.
-  double frameRate() const { return frameRate_; }
+  double frameRate() const { return _frameRate; }
   /// The stage's background colour, 0xRRGGBB.
-  uint32_t backgroundColor() const { return background_; }
+  uint32_t backgroundColor() const { return _background; }
   /// The symbol of the document clip, and its class.
-  const std::string& documentSymbol() const { return document_; }
-  const ClassInfo& documentClass() const { return *symbols_.at(document_).cls; }
+  const std::string& documentSymbol() const { return _document; }
+  const ClassInfo& documentClass() const { return *_symbols.at(_document).cls; }
 
   /// The symbol of that name, or null.
   const MovieSymbol* symbol(const std::string& name) const;
   /// Every symbol name, sorted.
   std::vector<std::string> symbolNames() const;
   /// How many symbols the library has.
-  size_t symbolCount() const { return symbols_.size(); }
+  size_t symbolCount() const { return _symbols.size(); }
   /// The timeline of a clip symbol, or null.
   std::shared_ptr<const ClipDefinition> clipDefinition(const std::string& name) const;
   /// The file of the sound whose class is `soundClass`; empty when there is none.
@@ -129,13 +129,13 @@ class Movie : public SymbolLibrary {
   friend class MovieLoader;
   Movie() = default;
 
-  std::string folder_;
-  int stageWidth_ = 800, stageHeight_ = 600;
-  double frameRate_ = 30;
-  uint32_t background_ = 0xFFFFFF;
-  std::string document_;
-  std::map<std::string, MovieSymbol> symbols_;
-  std::map<std::string, std::string> sounds_;  ///< sound class -> symbol
+  std::string _folder;
+  int _stageWidth = 800, _stageHeight = 600;
+  double _frameRate = 30;
+  uint32_t _background = 0xFFFFFF;
+  std::string _document;
+  std::map<std::string, MovieSymbol> _symbols;
+  std::map<std::string, std::string> _sounds;  ///< sound class -> symbol
 };
 
 }  // namespace rt

@@ -21,15 +21,15 @@ bool isInside(const fs::path& outer, const fs::path& inner) {
 MovieFolder::MovieFolder(const std::string& folder) {
   std::error_code ec;
   if (folder.empty()) {
-    error_ = "no movie folder given";
+    _error = "no movie folder given";
     return;
   }
-  root_ = fs::canonical(folder, ec);
+  _root = fs::canonical(folder, ec);
   if (ec) {
-    error_ = folder + ": no such movie folder";
+    _error = folder + ": no such movie folder";
     return;
   }
-  if (!fs::is_directory(root_, ec)) error_ = folder + ": not a folder";
+  if (!fs::is_directory(_root, ec)) _error = folder + ": not a folder";
 }
 
 std::optional<fs::path> MovieFolder::resolve(const std::string& relative, std::string& why) const {
@@ -57,7 +57,7 @@ std::optional<fs::path> MovieFolder::resolve(const std::string& relative, std::s
     }
   }
   std::error_code ec;
-  fs::path full = root_ / rel;
+  fs::path full = _root / rel;
   if (!fs::exists(fs::symlink_status(full, ec)) && !fs::exists(full, ec)) {
     why = "\"" + relative + "\": missing asset file";
     return std::nullopt;
@@ -68,7 +68,7 @@ std::optional<fs::path> MovieFolder::resolve(const std::string& relative, std::s
     why = "\"" + relative + "\": missing asset file (a broken link)";
     return std::nullopt;
   }
-  if (!isInside(root_, canon)) {
+  if (!isInside(_root, canon)) {
     why = "\"" + relative + "\": leads out of the movie folder through a link";
     return std::nullopt;
   }

@@ -13,11 +13,11 @@ class MovieFolder {
   /// Opens the folder; ok() is false (with error()) when it is missing or not a folder.
   explicit MovieFolder(const std::string& folder);
 
-  bool ok() const { return error_.empty(); }
+  bool ok() const { return _error.empty(); }
   /// Why the folder cannot be used.
-  const std::string& error() const { return error_; }
+  const std::string& error() const { return _error; }
   /// The folder's canonical path.
-  const std::filesystem::path& root() const { return root_; }
+  const std::filesystem::path& root() const { return _root; }
 
   /// The canonical path of an existing regular file named relative to the folder (with '/').
   /// Empty, with `why` set, when the name is empty, absolute, uses "..", '\' or a NUL, leads out
@@ -28,8 +28,8 @@ class MovieFolder {
   static bool readFile(const std::filesystem::path& path, size_t maxBytes, std::string& out, std::string& why);
 
  private:
-  std::filesystem::path root_;
-  std::string error_;
+  std::filesystem::path _root;
+  std::string _error;
 };
 
 }  // namespace rt

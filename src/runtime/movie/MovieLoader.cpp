@@ -47,13 +47,20 @@ std::string number(double d) {
 
 const char* jsonKind(const json& v) {
   switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::object: return "an object";
-    case json::value_t::array: return "a list";
-    case json::value_t::string: return "a text";
-    case json::value_t::boolean: return "a boolean";
-    case json::value_t::binary: return "binary data";
-    default: return "a number";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::object:
+      return "an object";
+    case json::value_t::array:
+      return "a list";
+    case json::value_t::string:
+      return "a text";
+    case json::value_t::boolean:
+      return "a boolean";
+    case json::value_t::binary:
+      return "binary data";
+    default:
+      return "a number";
   }
 }
 
@@ -146,13 +153,13 @@ class Obj {
       std::initializer_list<const char*> keys);
 
   /// False when the value was not an object (already reported).
-  bool valid() const { return valid_; }
+  bool valid() const { return _valid; }
   const json* get(const char* key) const;
   bool has(const char* key) const { return get(key) != nullptr; }
-  std::string at(const char* key) const { return JsonDocument::child(pointer_, key); }
-  const std::string& pointer() const { return pointer_; }
-  const std::string& what() const { return what_; }
-  const json& value() const { return *value_; }
+  std::string at(const char* key) const { return JsonDocument::child(_pointer, key); }
+  const std::string& pointer() const { return _pointer; }
+  const std::string& what() const { return _what; }
+  const json& value() const { return *_value; }
 
   std::optional<double> number(const char* key, double lo, double hi);
   std::optional<int> whole(const char* key, int lo, int hi);
@@ -163,32 +170,36 @@ class Obj {
   void require(const char* key);
 
  private:
-  Loader& loader_;
-  const json* value_;
-  std::string pointer_, what_;
-  bool valid_ = false;
+  Loader& _loader;
+  const json* _value;
+  std::string _pointer, _what;
+  bool _valid = false;
 };
 
 class Loader {
  public:
-  Loader(const std::string& folder, const MovieLimits& limits) : limits_(limits), folder_(folder) {}
+  Loader(const std::string& folder, const MovieLimits& limits) : _limits(limits), _folder(folder) {}
 
   void run();
 
-  void error(const std::string& pointer, const std::string& text) { errorAt(doc_.lineOf(pointer), text); }
+  void error(const std::string& pointer, const std::string& text) { errorAt(_doc.lineOf(pointer), text); }
   void errorAt(int line, const std::string& text) {
-    if (errors_.size() < limits_.maxErrors) errors_.push_back({line, text});
-    else ++droppedErrors_;
+    if (_errors.size() < _limits.maxErrors)
+      _errors.push_back({line, text});
+    else
+      ++_droppedErrors;
   }
   void warning(const std::string& pointer, const std::string& text) {
-    if (warnings_.size() < limits_.maxErrors) warnings_.push_back({doc_.lineOf(pointer), text});
+    if (_warnings.size() < _limits.maxErrors) _warnings.push_back({_doc.lineOf(pointer), text});
   }
-  int lineOf(const std::string& pointer) const { return doc_.lineOf(pointer); }
-  std::string where(const std::string& pointer) const { return std::string(kFile) + ":" + std::to_string(lineOf(pointer)); }
+  int lineOf(const std::string& pointer) const { return _doc.lineOf(pointer); }
+  std::string where(const std::string& pointer) const {
+    return std::string(kFile) + ":" + std::to_string(lineOf(pointer));
+  }
 
   std::vector<std::string> errorLines() const;
   std::vector<std::string> warningLines() const;
-  bool failed() const { return !errors_.empty() || droppedErrors_ > 0 || !folderError_.empty(); }
+  bool failed() const { return !_errors.empty() || _droppedErrors > 0 || !_folderError.empty(); }
 
   // results
   std::string canonicalFolder;
@@ -232,31 +243,31 @@ class Loader {
   /// Reserves per-frame entries from the movie's budget; false (reported once) when it is spent.
   bool reserveFrames(size_t n, int line);
 
-  const MovieLimits& limits_;
-  std::string folder_;
-  std::string folderError_;
-  std::optional<MovieFolder> folderAccess_;
-  JsonDocument doc_;
-  std::vector<Message> errors_, warnings_;
-  size_t droppedErrors_ = 0;
-  std::set<std::string> broken_;  // symbols that failed; references to them are not reported again
-  size_t placements_ = 0;
-  size_t frameEntries_ = 0;
-  size_t brokenPlacements_ = 0;  // placements dropped for errors; checks that need them keep quiet
-  bool framesReported_ = false, placementsReported_ = false;
+  const MovieLimits& _limits;
+  std::string _folder;
+  std::string _folderError;
+  std::optional<MovieFolder> _folderAccess;
+  JsonDocument _doc;
+  std::vector<Message> _errors, _warnings;
+  size_t _droppedErrors = 0;
+  std::set<std::string> _broken;  // symbols that failed; references to them are not reported again
+  size_t _placements = 0;
+  size_t _frameEntries = 0;
+  size_t _brokenPlacements = 0;  // placements dropped for errors; checks that need them keep quiet
+  bool _framesReported = false, _placementsReported = false;
 };
 
 // --- Obj --------------------------------------------------------------------------------------
 
 Obj::Obj(Loader& loader, const json* value, std::string pointer, std::string what,
          std::initializer_list<const char*> keys)
-    : loader_(loader), value_(value), pointer_(std::move(pointer)), what_(std::move(what)) {
-  if (!value_ || !value_->is_object()) {
-    loader_.error(pointer_, what_ + " must be an object, got " + (value_ ? jsonKind(*value_) : "nothing"));
+    : _loader(loader), _value(value), _pointer(std::move(pointer)), _what(std::move(what)) {
+  if (!_value || !_value->is_object()) {
+    _loader.error(_pointer, _what + " must be an object, got " + (_value ? jsonKind(*_value) : "nothing"));
     return;
   }
-  valid_ = true;
-  for (auto& [k, v] : value_->items()) {
+  _valid = true;
+  for (auto& [k, v] : _value->items()) {
     bool known = false;
     for (const char* key : keys) known = known || k == key;
     if (known) continue;
@@ -269,31 +280,31 @@ Obj::Obj(Loader& loader, const json* value, std::string pointer, std::string wha
         hint = key;
       }
     }
-    loader_.error(JsonDocument::child(pointer_, k), "unknown key " + quote(k) + " in " + what_ +
+    _loader.error(JsonDocument::child(_pointer, k), "unknown key " + quote(k) + " in " + _what +
                                                         (hint.empty() ? "" : " (did you mean " + quote(hint) + "?)"));
   }
 }
 
 const json* Obj::get(const char* key) const {
-  if (!valid_) return nullptr;
-  auto it = value_->find(key);
-  return it == value_->end() ? nullptr : &*it;
+  if (!_valid) return nullptr;
+  auto it = _value->find(key);
+  return it == _value->end() ? nullptr : &*it;
 }
 
 void Obj::require(const char* key) {
-  if (valid_ && !has(key)) loader_.error(pointer_, what_ + " needs " + quote(key));
+  if (_valid && !has(key)) _loader.error(_pointer, _what + " needs " + quote(key));
 }
 
 std::optional<double> Obj::number(const char* key, double lo, double hi) {
   const json* v = get(key);
   if (!v) return std::nullopt;
   if (!v->is_number()) {
-    loader_.error(at(key), quote(key) + " must be a number, got " + jsonKind(*v));
+    _loader.error(at(key), quote(key) + " must be a number, got " + jsonKind(*v));
     return std::nullopt;
   }
   double d = v->get<double>();
   if (!std::isfinite(d) || d < lo || d > hi) {
-    loader_.error(at(key), quote(key) + " is " + rt::number(d) + ", outside " + rt::number(lo) + ".." + rt::number(hi));
+    _loader.error(at(key), quote(key) + " is " + rt::number(d) + ", outside " + rt::number(lo) + ".." + rt::number(hi));
     return std::nullopt;
   }
   return d;
@@ -303,14 +314,14 @@ std::optional<int> Obj::whole(const char* key, int lo, int hi) {
   const json* v = get(key);
   if (!v) return std::nullopt;
   if (!v->is_number() || v->get<double>() != std::floor(v->get<double>())) {
-    loader_.error(at(key), quote(key) + " must be a whole number, got " +
+    _loader.error(at(key), quote(key) + " must be a whole number, got " +
                                (v->is_number() ? rt::number(v->get<double>()) : jsonKind(*v)));
     return std::nullopt;
   }
   double d = v->get<double>();
   if (d < lo || d > hi) {
-    loader_.error(at(key), quote(key) + " is " + rt::number(d) + ", outside " + std::to_string(lo) + ".." +
-                               std::to_string(hi));
+    _loader.error(at(key),
+                  quote(key) + " is " + rt::number(d) + ", outside " + std::to_string(lo) + ".." + std::to_string(hi));
     return std::nullopt;
   }
   return static_cast<int>(d);
@@ -320,12 +331,12 @@ std::optional<std::string> Obj::text(const char* key, bool allowEmpty) {
   const json* v = get(key);
   if (!v) return std::nullopt;
   if (!v->is_string()) {
-    loader_.error(at(key), quote(key) + " must be a text, got " + jsonKind(*v));
+    _loader.error(at(key), quote(key) + " must be a text, got " + jsonKind(*v));
     return std::nullopt;
   }
   const std::string& s = v->get_ref<const std::string&>();
   if (s.empty() && !allowEmpty) {
-    loader_.error(at(key), quote(key) + " must not be empty");
+    _loader.error(at(key), quote(key) + " must not be empty");
     return std::nullopt;
   }
   return s;
@@ -335,7 +346,7 @@ std::optional<bool> Obj::flag(const char* key) {
   const json* v = get(key);
   if (!v) return std::nullopt;
   if (!v->is_boolean()) {
-    loader_.error(at(key), quote(key) + " must be true or false, got " + jsonKind(*v));
+    _loader.error(at(key), quote(key) + " must be true or false, got " + jsonKind(*v));
     return std::nullopt;
   }
   return v->get<bool>();
@@ -367,7 +378,9 @@ std::optional<uint32_t> Obj::color(const char* key) {
   const json* v = get(key);
   if (!v) return std::nullopt;
   auto c = parseColor(*v);
-  if (!c) loader_.error(at(key), quote(key) + " must be a colour such as \"#ff8800\", got " + (v->is_string() ? quote(v->get<std::string>()) : std::string(jsonKind(*v))));
+  if (!c)
+    _loader.error(at(key), quote(key) + " must be a colour such as \"#ff8800\", got " +
+                               (v->is_string() ? quote(v->get<std::string>()) : std::string(jsonKind(*v))));
   return c;
 }
 
@@ -384,43 +397,43 @@ std::vector<std::string> formatMessages(std::vector<Message> msgs, size_t droppe
 }
 
 std::vector<std::string> Loader::errorLines() const {
-  if (!folderError_.empty()) return {folderError_};
-  return formatMessages(errors_, droppedErrors_);
+  if (!_folderError.empty()) return {_folderError};
+  return formatMessages(_errors, _droppedErrors);
 }
 
-std::vector<std::string> Loader::warningLines() const { return formatMessages(warnings_, 0); }
+std::vector<std::string> Loader::warningLines() const { return formatMessages(_warnings, 0); }
 
 // --- the description file ----------------------------------------------------------------------
 
 void Loader::run() {
-  folderAccess_.emplace(folder_);
-  if (!folderAccess_->ok()) {
-    folderError_ = folderAccess_->error();
+  _folderAccess.emplace(_folder);
+  if (!_folderAccess->ok()) {
+    _folderError = _folderAccess->error();
     return;
   }
-  canonicalFolder = folderAccess_->root().string();
+  canonicalFolder = _folderAccess->root().string();
   std::string why;
-  auto description = folderAccess_->resolve(kFile, why);
+  auto description = _folderAccess->resolve(kFile, why);
   if (!description) {
-    folderError_ = folder_ + ": " + why;
+    _folderError = _folder + ": " + why;
     return;
   }
   std::string text;
-  if (!MovieFolder::readFile(*description, limits_.maxFileBytes, text, why)) {
-    folderError_ = std::string(kFile) + ": " + why;
+  if (!MovieFolder::readFile(*description, _limits.maxFileBytes, text, why)) {
+    _folderError = std::string(kFile) + ": " + why;
     return;
   }
-  doc_ = JsonDocument::parse(text, limits_.maxJsonDepth);
-  if (!doc_.ok()) {
-    errorAt(doc_.errorLine(), "bad JSON: " + doc_.error());
+  _doc = JsonDocument::parse(text, _limits.maxJsonDepth);
+  if (!_doc.ok()) {
+    errorAt(_doc.errorLine(), "bad JSON: " + _doc.error());
     return;
   }
-  for (auto& [line, ptr] : doc_.duplicateKeys()) {
+  for (auto& [line, ptr] : _doc.duplicateKeys()) {
     std::string key = json::json_pointer(ptr).back();
     errorAt(line, "the key " + quote(key) + " appears twice in one object");
   }
 
-  Obj root(*this, &doc_.root(), "", "the movie description", {"version", "stage", "document", "symbols"});
+  Obj root(*this, &_doc.root(), "", "the movie description", {"version", "stage", "document", "symbols"});
   if (!root.valid()) return;
   if (auto v = root.whole("version", 1, 1000000); v && *v > kFormatVersion)
     error(root.at("version"), "format version " + std::to_string(*v) + " is newer than this program reads (" +
@@ -434,13 +447,13 @@ void Loader::run() {
     syms = nullptr;
   }
   if (syms) {
-    if (syms->size() > limits_.maxSymbols) {
-      error(root.at("symbols"), "more than " + std::to_string(limits_.maxSymbols) + " symbols");
+    if (syms->size() > _limits.maxSymbols) {
+      error(root.at("symbols"), "more than " + std::to_string(_limits.maxSymbols) + " symbols");
       return;
     }
     for (auto& [name, v] : syms->items()) declareSymbol(name, v, JsonDocument::child(root.at("symbols"), name));
     for (auto& [name, v] : syms->items())
-      if (!broken_.count(name)) defineSymbol(name, v, JsonDocument::child(root.at("symbols"), name));
+      if (!_broken.count(name)) defineSymbol(name, v, JsonDocument::child(root.at("symbols"), name));
   }
 
   root.require("document");
@@ -448,11 +461,11 @@ void Loader::run() {
     auto it = symbols.find(*doc);
     if (!syms) {
       // already reported
-    } else if (it == symbols.end() && !broken_.count(*doc))
+    } else if (it == symbols.end() && !_broken.count(*doc))
       error(root.at("document"), "the document symbol " + quote(*doc) + " is not in \"symbols\"");
     else if (it != symbols.end() && it->second.kind != SymbolKind::Clip)
-      error(root.at("document"), "the document symbol " + quote(*doc) + " is a " + symbolKindName(it->second.kind) +
-                                     ", not a clip");
+      error(root.at("document"),
+            "the document symbol " + quote(*doc) + " is a " + symbolKindName(it->second.kind) + ", not a clip");
     document = *doc;
   }
   checkFirstFrames();
@@ -462,8 +475,8 @@ void Loader::readStage(const json* v, const std::string& ptr) {
   if (!v) return;  // defaults
   Obj o(*this, v, ptr, "\"stage\"", {"width", "height", "frameRate", "color"});
   if (!o.valid()) return;
-  if (auto w = o.whole("width", 1, limits_.maxStageSize)) stageWidth = *w;
-  if (auto h = o.whole("height", 1, limits_.maxStageSize)) stageHeight = *h;
+  if (auto w = o.whole("width", 1, _limits.maxStageSize)) stageWidth = *w;
+  if (auto h = o.whole("height", 1, _limits.maxStageSize)) stageHeight = *h;
   if (auto f = o.number("frameRate", 0.01, 1000)) frameRate = *f;
   if (auto c = o.color("color")) background = *c;
 }
@@ -502,7 +515,7 @@ void Loader::declareSymbol(const std::string& name, const json& v, const std::st
   std::string why;
   if (!validName(name, why)) {
     error(ptr, why);
-    broken_.insert(name);
+    _broken.insert(name);
     return;
   }
   MovieSymbol sym;
@@ -510,13 +523,13 @@ void Loader::declareSymbol(const std::string& name, const json& v, const std::st
   sym.where = where(ptr);
   if (!v.is_object()) {
     error(ptr, "symbol " + quote(name) + " must be an object, got " + jsonKind(v));
-    broken_.insert(name);
+    _broken.insert(name);
     return;
   }
   auto t = v.find("type");
   if (t == v.end()) {
     error(ptr, "symbol " + quote(name) + " needs a \"type\": clip, shape, image, text or sound");
-    broken_.insert(name);
+    _broken.insert(name);
     return;
   }
   std::optional<SymbolKind> kind = t->is_string() ? kindOfName(t->get<std::string>()) : std::nullopt;
@@ -524,7 +537,7 @@ void Loader::declareSymbol(const std::string& name, const json& v, const std::st
     error(JsonDocument::child(ptr, "type"), "symbol " + quote(name) + ": unknown type " +
                                                 (t->is_string() ? quote(t->get<std::string>()) : jsonKind(*t)) +
                                                 " (clip, shape, image, text or sound)");
-    broken_.insert(name);
+    _broken.insert(name);
     return;
   }
   sym.kind = *kind;
@@ -536,7 +549,7 @@ void Loader::declareSymbol(const std::string& name, const json& v, const std::st
       if (c != v.end()) {
         if (!c->is_string() || c->get_ref<const std::string&>().empty()) {
           error(cptr, "\"class\" must be a qualified class name such as \"game_engine.units::Unit\"");
-          broken_.insert(name);
+          _broken.insert(name);
           return;
         }
         clsName = c->get<std::string>();
@@ -556,16 +569,23 @@ void Loader::declareSymbol(const std::string& name, const json& v, const std::st
         cls = nullptr;
       }
       if (!cls) {
-        broken_.insert(name);
+        _broken.insert(name);
         return;
       }
       sym.cls = cls;
       break;
     }
-    case SymbolKind::Shape: sym.cls = &Shape::staticClass(); break;
-    case SymbolKind::Image: sym.cls = &Bitmap::staticClass(); break;
-    case SymbolKind::Text: sym.cls = &StaticText::staticClass(); break;
-    case SymbolKind::Sound: break;
+    case SymbolKind::Shape:
+      sym.cls = &Shape::staticClass();
+      break;
+    case SymbolKind::Image:
+      sym.cls = &Bitmap::staticClass();
+      break;
+    case SymbolKind::Text:
+      sym.cls = &StaticText::staticClass();
+      break;
+    case SymbolKind::Sound:
+      break;
   }
   symbols.emplace(name, std::move(sym));
 }
@@ -591,7 +611,8 @@ void Loader::defineSymbol(const std::string& name, const json& v, const std::str
     }
     case SymbolKind::Text: {
       Obj o(*this, &v, ptr, what,
-            {"type", "text", "font", "size", "color", "alpha", "bold", "italic", "align", "width", "wrap", "lineSpacing"});
+            {"type", "text", "font", "size", "color", "alpha", "bold", "italic", "align", "width", "wrap",
+             "lineSpacing"});
       defineText(sym, o);
       break;
     }
@@ -605,16 +626,16 @@ void Loader::defineSymbol(const std::string& name, const json& v, const std::str
 
 std::optional<fs::path> Loader::asset(const std::string& relative, const std::string& ptr) {
   std::string why;
-  auto p = folderAccess_->resolve(relative, why);
+  auto p = _folderAccess->resolve(relative, why);
   if (!p) {
     error(ptr, why);
     return std::nullopt;
   }
   std::error_code ec;
   auto size = fs::file_size(*p, ec);
-  if (ec || size > limits_.maxAssetBytes) {
+  if (ec || size > _limits.maxAssetBytes) {
     error(ptr, quote(relative) + ": " +
-                   (ec ? "cannot read the file" : "larger than " + std::to_string(limits_.maxAssetBytes) + " bytes"));
+                   (ec ? "cannot read the file" : "larger than " + std::to_string(_limits.maxAssetBytes) + " bytes"));
     return std::nullopt;
   }
   return p;
@@ -695,9 +716,10 @@ void Loader::defineImage(MovieSymbol& sym, Obj& o) {
       return (uint64_t(head[at]) << 24) | (uint64_t(head[at + 1]) << 16) | (uint64_t(head[at + 2]) << 8) | head[at + 3];
     };
     uint64_t w = be32(16), h = be32(20);
-    if (w * h > limits_.maxImagePixels) {
+    if (w * h > _limits.maxImagePixels) {
       error(o.at("file"), quote(*file) + ": " + std::to_string(w) + " x " + std::to_string(h) +
-                              " pixels is more than an image may have (" + std::to_string(limits_.maxImagePixels) + ")");
+                              " pixels is more than an image may have (" + std::to_string(_limits.maxImagePixels) +
+                              ")");
       return;
     }
   }
@@ -715,8 +737,10 @@ void Loader::defineText(MovieSymbol& sym, Obj& o) {
   o.require("text");
   auto block = std::make_shared<TextBlock>();
   if (auto t = o.text("text", true)) {
-    if (t->size() > kMaxTextLength) error(o.at("text"), "the text is longer than " + std::to_string(kMaxTextLength) + " bytes");
-    else block->setText(*t);
+    if (t->size() > kMaxTextLength)
+      error(o.at("text"), "the text is longer than " + std::to_string(kMaxTextLength) + " bytes");
+    else
+      block->setText(*t);
   }
   if (auto f = o.text("font")) {
     block->setFont(*f);
@@ -732,10 +756,14 @@ void Loader::defineText(MovieSymbol& sym, Obj& o) {
   if (auto b = o.flag("bold")) block->setBold(*b);
   if (auto i = o.flag("italic")) block->setItalic(*i);
   if (auto a = o.text("align")) {
-    if (*a == "left") block->setAlign(TextAlign::Left);
-    else if (*a == "center") block->setAlign(TextAlign::Center);
-    else if (*a == "right") block->setAlign(TextAlign::Right);
-    else error(o.at("align"), "\"align\" must be \"left\", \"center\" or \"right\", got " + quote(*a));
+    if (*a == "left")
+      block->setAlign(TextAlign::Left);
+    else if (*a == "center")
+      block->setAlign(TextAlign::Center);
+    else if (*a == "right")
+      block->setAlign(TextAlign::Right);
+    else
+      error(o.at("align"), "\"align\" must be \"left\", \"center\" or \"right\", got " + quote(*a));
   }
   if (auto w = o.number("width", 0, kMaxCoordinate)) block->setWidth(*w);
   if (auto s = o.number("lineSpacing", -1000, 1000)) block->setLineSpacing(*s);
@@ -801,9 +829,9 @@ int frameKey(const std::string& key, int max) {
 
 // The clip's length: as written, else the last frame that anything in it names.
 int Loader::framesOf(Obj& o) {
-  if (o.has("frames")) return o.whole("frames", 1, limits_.maxFrames).value_or(0);
+  if (o.has("frames")) return o.whole("frames", 1, _limits.maxFrames).value_or(0);
   int last = 1;
-  const int max = limits_.maxFrames;
+  const int max = _limits.maxFrames;
   if (const json* layers = o.get("layers"); layers && layers->is_array()) {
     for (auto& layer : *layers) {
       if (!layer.is_object()) continue;
@@ -828,8 +856,10 @@ void Loader::defineClip(MovieSymbol& sym, Obj& o) {
   int frames = framesOf(o);
   if (frames == 0) return;  // reported
   def->totalFrames = frames;
-  if (o.has("art")) def->art = readArt(o, "art");
-  else if (o.has("origin")) error(o.at("origin"), "\"origin\" moves the clip's \"art\", which it does not have");
+  if (o.has("art"))
+    def->art = readArt(o, "art");
+  else if (o.has("origin"))
+    error(o.at("origin"), "\"origin\" moves the clip's \"art\", which it does not have");
   readLabels(*def, o);
   readActions(*def, o);
   readLayers(*def, o);
@@ -881,7 +911,8 @@ void Loader::readActions(ClipDefinition& def, Obj& o) {
       continue;
     }
     if (!list.is_array()) {
-      error(ptr, "the actions of frame " + key + " must be a list, such as [\"stop\"] or [[\"gotoAndPlay\", \"loop\"]]");
+      error(ptr,
+            "the actions of frame " + key + " must be a list, such as [\"stop\"] or [[\"gotoAndPlay\", \"loop\"]]");
       continue;
     }
     for (size_t i = 0; i < list.size(); ++i) {
@@ -896,11 +927,14 @@ void Loader::readActions(ClipDefinition& def, Obj& o) {
         action.verb = a[0].get<std::string>();
         for (size_t j = 1; j < a.size(); ++j) {
           auto v = readValue(a[j], aptr, "an argument of " + quote(action.verb));
-          if (!v) ok = false;
-          else action.args.push_back(*v);
+          if (!v)
+            ok = false;
+          else
+            action.args.push_back(*v);
         }
       } else {
-        error(aptr, "a frame action must be a verb (\"stop\") or a list of a verb and its arguments ([\"gotoAndStop\", 5])");
+        error(aptr,
+              "a frame action must be a verb (\"stop\") or a list of a verb and its arguments ([\"gotoAndStop\", 5])");
         continue;
       }
       if (!ok) continue;
@@ -926,11 +960,11 @@ void Loader::readLayers(ClipDefinition& def, Obj& o) {
   }
   std::vector<SpanBuild> spans;
   int depthBase = 0;
-  size_t brokenBefore = brokenPlacements_;
+  size_t brokenBefore = _brokenPlacements;
   for (size_t i = 0; i < layers->size(); ++i)
     readLayer(def, (*layers)[i], JsonDocument::child(o.at("layers"), i), depthBase, spans);
   finishSpans(def, spans);
-  if (brokenPlacements_ == brokenBefore) checkMasks(def);
+  if (_brokenPlacements == brokenBefore) checkMasks(def);
 }
 
 void Loader::readLayer(ClipDefinition& def, const json& layer, const std::string& ptr, int& depthBase,
@@ -952,9 +986,9 @@ void Loader::readLayer(ClipDefinition& def, const json& layer, const std::string
     return;
   }
   if (lo.has("place")) {
-    size_t before = brokenPlacements_;
+    size_t before = _brokenPlacements;
     keyframes.push_back({1, readPlacements(*lo.get("place"), lo.at("place")), nullptr, {}, lo.at("place")});
-    keyframes.back().broken = brokenPlacements_ != before;
+    keyframes.back().broken = _brokenPlacements != before;
   } else if (const json* kfs = lo.get("keyframes")) {
     if (!kfs->is_array()) {
       error(lo.at("keyframes"), "\"keyframes\" must be a list");
@@ -966,7 +1000,7 @@ void Loader::readLayer(ClipDefinition& def, const json& layer, const std::string
       Obj ko(*this, &(*kfs)[k], kptr, "a keyframe", {"frame", "place", "tween"});
       if (!ko.valid()) continue;
       ko.require("frame");
-      auto f = ko.whole("frame", 1, limits_.maxFrames);
+      auto f = ko.whole("frame", 1, _limits.maxFrames);
       if (!f) continue;
       if (*f > def.totalFrames) {
         error(ko.at("frame"), "keyframe at frame " + std::to_string(*f) + " is past the clip's last frame (" +
@@ -980,17 +1014,20 @@ void Loader::readLayer(ClipDefinition& def, const json& layer, const std::string
       }
       previous = *f;
       Keyframe kf{*f, {}, nullptr, {}, kptr};
-      size_t before = brokenPlacements_;
+      size_t before = _brokenPlacements;
       if (const json* place = ko.get("place")) kf.placed = readPlacements(*place, ko.at("place"));
-      kf.broken = brokenPlacements_ != before;
+      kf.broken = _brokenPlacements != before;
       if (const json* tw = ko.get("tween")) {
         kf.tweenPtr = ko.at("tween");
         if (tw->is_boolean()) {
           kf.ease = tw->get<bool>() ? ease::linear : nullptr;
         } else if (tw->is_string()) {
           kf.ease = ease::byName(tw->get<std::string>());
-          if (!kf.ease) error(kf.tweenPtr, "unknown ease " + quote(tw->get<std::string>()) +
-                                               " (linear, quadIn, quadOut, quadInOut, cubicOut, sineInOut, backOut, elasticOut, bounceOut, ...)");
+          if (!kf.ease)
+            error(
+                kf.tweenPtr,
+                "unknown ease " + quote(tw->get<std::string>()) +
+                    " (linear, quadIn, quadOut, quadInOut, cubicOut, sineInOut, backOut, elasticOut, bounceOut, ...)");
         } else {
           error(kf.tweenPtr, "\"tween\" must be an ease name such as \"linear\" or \"quadOut\", or true");
         }
@@ -1050,8 +1087,9 @@ void Loader::readLayer(ClipDefinition& def, const json& layer, const std::string
     for (size_t j = 0; j < alive.size(); ++j)
       if (!claimed[j]) spans[alive[j]].span.lastFrame = kf.frame - 1;
     if (k > 0 && keyframes[k - 1].ease && continued == 0 && !kf.broken && !keyframes[k - 1].broken)
-      error(keyframes[k - 1].tweenPtr, "the tween has nothing to move: no object of this keyframe is on the next one "
-                                       "(same symbol and instance name)");
+      error(keyframes[k - 1].tweenPtr,
+            "the tween has nothing to move: no object of this keyframe is on the next one "
+            "(same symbol and instance name)");
     alive = std::move(next);
   }
   if (!keyframes.empty() && keyframes.back().ease)
@@ -1062,8 +1100,10 @@ void Loader::readLayer(ClipDefinition& def, const json& layer, const std::string
 std::vector<Placed> Loader::readPlacements(const json& v, const std::string& ptr) {
   std::vector<Placed> out;
   auto one = [&](const json& item, const std::string& iptr) {
-    if (auto p = readPlacement(item, iptr)) out.push_back(std::move(*p));
-    else ++brokenPlacements_;
+    if (auto p = readPlacement(item, iptr))
+      out.push_back(std::move(*p));
+    else
+      ++_brokenPlacements;
   };
   if (v.is_array()) {
     for (size_t i = 0; i < v.size(); ++i) one(v[i], JsonDocument::child(ptr, i));
@@ -1078,9 +1118,10 @@ std::optional<Placed> Loader::readPlacement(const json& v, const std::string& pt
         {"symbol", "name", "x", "y", "scaleX", "scaleY", "scale", "rotation", "matrix", "alpha", "visible", "tint",
          "blend", "filters", "cacheAsBitmap", "mask", "properties"});
   if (!o.valid()) return std::nullopt;
-  if (++placements_ > limits_.maxPlacements) {
-    if (!placementsReported_) error(ptr, "more than " + std::to_string(limits_.maxPlacements) + " placements in the movie");
-    placementsReported_ = true;
+  if (++_placements > _limits.maxPlacements) {
+    if (!_placementsReported)
+      error(ptr, "more than " + std::to_string(_limits.maxPlacements) + " placements in the movie");
+    _placementsReported = true;
     return std::nullopt;
   }
   Placed p;
@@ -1094,14 +1135,16 @@ std::optional<Placed> Loader::readPlacement(const json& v, const std::string& pt
   auto it = symbols.find(p.symbol);
   if (it == symbols.end()) {
     known = false;
-    if (!broken_.count(p.symbol)) error(o.at("symbol"), "unknown symbol " + quote(p.symbol));
+    if (!_broken.count(p.symbol)) error(o.at("symbol"), "unknown symbol " + quote(p.symbol));
   } else if (it->second.kind == SymbolKind::Sound) {
     error(o.at("symbol"), quote(p.symbol) + " is a sound; sounds are played by class, not placed");
     known = false;
   }
   if (auto n = o.text("name", true)) {
-    if (n->size() > kMaxNameLength) error(o.at("name"), "the instance name is longer than " + std::to_string(kMaxNameLength) + " characters");
-    else p.name = *n;
+    if (n->size() > kMaxNameLength)
+      error(o.at("name"), "the instance name is longer than " + std::to_string(kMaxNameLength) + " characters");
+    else
+      p.name = *n;
   }
   bool ok = readTransform(o, p.look);
   if (auto a = o.number("alpha", 0, 1)) p.look.alpha = *a;
@@ -1114,12 +1157,16 @@ std::optional<Placed> Loader::readPlacement(const json& v, const std::string& pt
   if (const json* t = o.get("tint")) readTint(*t, o.at("tint"), p.look.color);
   if (const json* f = o.get("filters")) readFilters(*f, o.at("filters"), p.look.filters);
   if (auto m = o.text("mask")) {
-    if (*m == p.name) error(o.at("mask"), "an object cannot mask itself");
-    else p.mask = *m;
+    if (*m == p.name)
+      error(o.at("mask"), "an object cannot mask itself");
+    else
+      p.mask = *m;
   }
   if (const json* props = o.get("properties")) {
-    if (known) readProperties(*props, o.at("properties"), p.symbol, p);
-    else if (!props->is_object()) error(o.at("properties"), "\"properties\" must be an object of name: value");
+    if (known)
+      readProperties(*props, o.at("properties"), p.symbol, p);
+    else if (!props->is_object())
+      error(o.at("properties"), "\"properties\" must be an object of name: value");
   }
   if (!ok || !known) return std::nullopt;
   return p;
@@ -1135,7 +1182,8 @@ bool Loader::readTransform(Obj& o, PlacementLook& look) {
     bool ok = m->is_array() && m->size() == 6;
     double v[6] = {};
     for (size_t i = 0; ok && i < 6; ++i) {
-      ok = (*m)[i].is_number() && std::isfinite((*m)[i].get<double>()) && std::abs((*m)[i].get<double>()) <= kMaxCoordinate;
+      ok = (*m)[i].is_number() && std::isfinite((*m)[i].get<double>()) &&
+           std::abs((*m)[i].get<double>()) <= kMaxCoordinate;
       if (ok) v[i] = (*m)[i].get<double>();
     }
     if (!ok) {
@@ -1233,8 +1281,9 @@ void Loader::readFilters(const json& v, const std::string& ptr, FilterList& out)
       g.knockout = o.flag("knockout").value_or(false);
       out.push_back(g);
     } else {
-      error(f.is_object() && f.contains("type") ? JsonDocument::child(fptr, "type") : fptr,
-            "a filter needs a \"type\": \"blur\" or \"glow\"" + (type.empty() ? std::string() : ", got " + quote(type)));
+      error(
+          f.is_object() && f.contains("type") ? JsonDocument::child(fptr, "type") : fptr,
+          "a filter needs a \"type\": \"blur\" or \"glow\"" + (type.empty() ? std::string() : ", got " + quote(type)));
     }
   }
 }
@@ -1286,12 +1335,12 @@ void Loader::readProperties(const json& v, const std::string& ptr, const std::st
 }
 
 bool Loader::reserveFrames(size_t n, int line) {
-  frameEntries_ += n;
-  if (frameEntries_ <= limits_.maxFrameEntries) return true;
-  if (!framesReported_)
-    errorAt(line, "the movie needs more than " + std::to_string(limits_.maxFrameEntries) +
+  _frameEntries += n;
+  if (_frameEntries <= _limits.maxFrameEntries) return true;
+  if (!_framesReported)
+    errorAt(line, "the movie needs more than " + std::to_string(_limits.maxFrameEntries) +
                       " per-frame entries (looks of moving objects and frame actions)");
-  framesReported_ = true;
+  _framesReported = true;
   return false;
 }
 
@@ -1332,10 +1381,12 @@ void Loader::checkMasks(const ClipDefinition& def) {
     if (s.maskName.empty()) continue;
     bool found = false;
     for (const TimelineSpan& m : def.spans)
-      found = found || (&m != &s && m.name == s.maskName && m.firstFrame <= s.firstFrame && m.lastFrame >= s.firstFrame);
+      found =
+          found || (&m != &s && m.name == s.maskName && m.firstFrame <= s.firstFrame && m.lastFrame >= s.firstFrame);
     if (!found)
-      errorAt(lineOfWhere(s.where), "the mask " + quote(s.maskName) + " of " + quote(s.name) + " is not placed on frame " +
-                                        std::to_string(s.firstFrame) + " of " + quote(def.symbol));
+      errorAt(lineOfWhere(s.where), "the mask " + quote(s.maskName) + " of " + quote(s.name) +
+                                        " is not placed on frame " + std::to_string(s.firstFrame) + " of " +
+                                        quote(def.symbol));
   }
 }
 
@@ -1396,7 +1447,7 @@ void Loader::checkFirstFrames() {
         } else {
           n += 1;
         }
-        n = std::min(n, limits_.maxInstances + 1);
+        n = std::min(n, _limits.maxInstances + 1);
       }
       count[top.symbol] = n;
       depth[top.symbol] = d;
@@ -1408,12 +1459,12 @@ void Loader::checkFirstFrames() {
   for (auto& [name, n] : count) {
     const MovieSymbol& sym = symbols.at(name);
     int line = lineOfWhere(sym.where);
-    if (n > limits_.maxInstances)
-      errorAt(line, "clip " + quote(name) + " makes more than " + std::to_string(limits_.maxInstances) +
+    if (n > _limits.maxInstances)
+      errorAt(line, "clip " + quote(name) + " makes more than " + std::to_string(_limits.maxInstances) +
                         " objects on its first frame");
-    if (depth[name] > limits_.maxNesting)
-      errorAt(line, "clip " + quote(name) + " nests clips " + std::to_string(depth[name]) + " deep on its first frame (at most " +
-                        std::to_string(limits_.maxNesting) + ")");
+    if (depth[name] > _limits.maxNesting)
+      errorAt(line, "clip " + quote(name) + " nests clips " + std::to_string(depth[name]) +
+                        " deep on its first frame (at most " + std::to_string(_limits.maxNesting) + ")");
   }
 }
 
@@ -1436,14 +1487,14 @@ MovieLoad MovieLoader::load(const std::string& folder, const MovieLimits& limits
     return result;
   }
   auto movie = std::shared_ptr<Movie>(new Movie());
-  movie->folder_ = loader.canonicalFolder;
-  movie->stageWidth_ = loader.stageWidth;
-  movie->stageHeight_ = loader.stageHeight;
-  movie->frameRate_ = loader.frameRate;
-  movie->background_ = loader.background;
-  movie->document_ = loader.document;
-  movie->symbols_ = std::move(loader.symbols);
-  movie->sounds_ = std::move(loader.sounds);
+  movie->_folder = loader.canonicalFolder;
+  movie->_stageWidth = loader.stageWidth;
+  movie->_stageHeight = loader.stageHeight;
+  movie->_frameRate = loader.frameRate;
+  movie->_background = loader.background;
+  movie->_document = loader.document;
+  movie->_symbols = std::move(loader.symbols);
+  movie->_sounds = std::move(loader.sounds);
   result.movie = std::move(movie);
   return result;
 }

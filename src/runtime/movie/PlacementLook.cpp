@@ -84,8 +84,12 @@ PlacementLook PlacementLook::fromMatrix(const Matrix& m) {
 Matrix PlacementLook::transform() const {
   if (matrix) return *matrix;
   if (skewX == skewY) return Matrix::compose(scaleX, scaleY, skewX, x, y);
-  return {scaleX * std::cos(skewY * kDeg), scaleX * std::sin(skewY * kDeg), -scaleY * std::sin(skewX * kDeg),
-          scaleY * std::cos(skewX * kDeg), x, y};
+  return {scaleX * std::cos(skewY * kDeg),
+          scaleX * std::sin(skewY * kDeg),
+          -scaleY * std::sin(skewX * kDeg),
+          scaleY * std::cos(skewX * kDeg),
+          x,
+          y};
 }
 
 PlacementState PlacementLook::state() const {

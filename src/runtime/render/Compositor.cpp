@@ -17,11 +17,16 @@ pixman_image_t* wrap(const RasterView& v) {
 
 pixman_op_t toPixman(CompositeOp op) {
   switch (op) {
-    case CompositeOp::Over: return PIXMAN_OP_OVER;
-    case CompositeOp::DestOut: return PIXMAN_OP_OUT_REVERSE;
-    case CompositeOp::DestIn: return PIXMAN_OP_IN_REVERSE;
-    case CompositeOp::DestOver: return PIXMAN_OP_OVER_REVERSE;
-    case CompositeOp::Source: return PIXMAN_OP_SRC;
+    case CompositeOp::Over:
+      return PIXMAN_OP_OVER;
+    case CompositeOp::DestOut:
+      return PIXMAN_OP_OUT_REVERSE;
+    case CompositeOp::DestIn:
+      return PIXMAN_OP_IN_REVERSE;
+    case CompositeOp::DestOver:
+      return PIXMAN_OP_OVER_REVERSE;
+    case CompositeOp::Source:
+      return PIXMAN_OP_SRC;
   }
   return PIXMAN_OP_OVER;
 }
@@ -56,13 +61,15 @@ void Compositor::fill(const RasterView& dst, const IntRect& r, uint32_t premulti
   }
   for (int y = c.y; y < c.bottom(); ++y) {
     uint32_t* p = dst.row32(y) + (c.x - dst.x);
-    if (premultiplied == 0) std::memset(p, 0, size_t(c.w) * 4);
-    else std::fill(p, p + c.w, premultiplied);
+    if (premultiplied == 0)
+      std::memset(p, 0, size_t(c.w) * 4);
+    else
+      std::fill(p, p + c.w, premultiplied);
   }
 }
 
-void Compositor::composite(CompositeOp op, const RasterView& src, const RasterView& dst, const IntRect& r,
-                           double alpha, const RasterView* mask) {
+void Compositor::composite(CompositeOp op, const RasterView& src, const RasterView& dst, const IntRect& r, double alpha,
+                           const RasterView* mask) {
   if (!dst.data) return;
   IntRect d = r.intersected(dst.rect());
   if (d.empty()) return;
@@ -91,8 +98,8 @@ void Compositor::composite(CompositeOp op, const RasterView& src, const RasterVi
       pixman_color_t col{0, 0, 0, uint16_t(std::lround(std::clamp(alpha, 0.0, 1.0) * 65535))};
       m = pixman_image_create_solid_fill(&col);
     }
-    pixman_image_composite32(toPixman(op), s, m, di, c.x - src.x, c.y - src.y, mx, my, c.x - dst.x, c.y - dst.y,
-                             c.w, c.h);
+    pixman_image_composite32(toPixman(op), s, m, di, c.x - src.x, c.y - src.y, mx, my, c.x - dst.x, c.y - dst.y, c.w,
+                             c.h);
     if (m) pixman_image_unref(m);
     pixman_image_unref(s);
     pixman_image_unref(di);

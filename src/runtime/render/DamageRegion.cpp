@@ -22,66 +22,66 @@ void DamageRegion::add(const IntRect& in) {
   bool grew = true;
   while (grew) {
     grew = false;
-    for (size_t i = 0; i < rects_.size(); ++i) {
-      if (rects_[i].contains(r)) return;
-      if (worthMerging(rects_[i], r)) {
-        r = r.united(rects_[i]);
-        rects_[i] = rects_.back();
-        rects_.pop_back();
+    for (size_t i = 0; i < _rects.size(); ++i) {
+      if (_rects[i].contains(r)) return;
+      if (worthMerging(_rects[i], r)) {
+        r = r.united(_rects[i]);
+        _rects[i] = _rects.back();
+        _rects.pop_back();
         grew = true;
         break;
       }
     }
   }
   // Everything overlapping r has joined it, so the list stays disjoint.
-  rects_.push_back(r);
-  if (rects_.size() > MAX_RECTS) mergeDown();
+  _rects.push_back(r);
+  if (_rects.size() > MAX_RECTS) mergeDown();
 }
 
 void DamageRegion::mergeDown() {
-  while (rects_.size() > MAX_RECTS) {
+  while (_rects.size() > MAX_RECTS) {
     size_t bi = 0, bj = 1;
     int64_t best = INT64_MAX;
-    for (size_t i = 0; i < rects_.size(); ++i)
-      for (size_t j = i + 1; j < rects_.size(); ++j) {
-        int64_t waste = rects_[i].united(rects_[j]).area() - rects_[i].area() - rects_[j].area();
+    for (size_t i = 0; i < _rects.size(); ++i)
+      for (size_t j = i + 1; j < _rects.size(); ++j) {
+        int64_t waste = _rects[i].united(_rects[j]).area() - _rects[i].area() - _rects[j].area();
         if (waste < best) {
           best = waste;
           bi = i;
           bj = j;
         }
       }
-    IntRect u = rects_[bi].united(rects_[bj]);
-    rects_.erase(rects_.begin() + bj);
-    rects_.erase(rects_.begin() + bi);
+    IntRect u = _rects[bi].united(_rects[bj]);
+    _rects.erase(_rects.begin() + bj);
+    _rects.erase(_rects.begin() + bi);
     add(u);  // re-adding keeps the list disjoint
   }
 }
 
 void DamageRegion::clip(const IntRect& bounds) {
   std::vector<IntRect> out;
-  out.reserve(rects_.size());
-  for (const IntRect& r : rects_) {
+  out.reserve(_rects.size());
+  for (const IntRect& r : _rects) {
     IntRect c = r.intersected(bounds);
     if (!c.empty()) out.push_back(c);
   }
-  rects_.swap(out);
+  _rects.swap(out);
 }
 
 int64_t DamageRegion::area() const {
   int64_t a = 0;
-  for (const IntRect& r : rects_) a += r.area();
+  for (const IntRect& r : _rects) a += r.area();
   return a;
 }
 
 IntRect DamageRegion::bounds() const {
   IntRect b;
-  for (const IntRect& r : rects_) b = b.united(r);
+  for (const IntRect& r : _rects) b = b.united(r);
   return b;
 }
 
 bool DamageRegion::intersects(const IntRect& r) const {
-  for (const IntRect& e : rects_)
+  for (const IntRect& e : _rects)
     if (e.intersects(r)) return true;
   return false;
 }

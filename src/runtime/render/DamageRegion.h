@@ -79,16 +79,16 @@ class DamageRegion {
   void add(const IntRect& r);
   /// Adds every rectangle of another region.
   void add(const DamageRegion& o) {
-    for (const IntRect& r : o.rects_) add(r);
+    for (const IntRect& r : o._rects) add(r);
   }
   /// Keeps only the part inside `bounds`.
   void clip(const IntRect& bounds);
   /// Nothing changed.
-  void clear() { rects_.clear(); }
+  void clear() { _rects.clear(); }
   /// True when nothing changed.
-  bool empty() const { return rects_.empty(); }
+  bool empty() const { return _rects.empty(); }
   /// The rectangles, disjoint.
-  const std::vector<IntRect>& rects() const { return rects_; }
+  const std::vector<IntRect>& rects() const { return _rects; }
   /// Pixels covered (the rectangles are disjoint).
   int64_t area() const;
   /// The box around all rectangles.
@@ -98,7 +98,7 @@ class DamageRegion {
 
  private:
   void mergeDown();
-  std::vector<IntRect> rects_;
+  std::vector<IntRect> _rects;
 };
 
 }  // namespace rt

@@ -113,7 +113,8 @@ void blurOpacity(const BlurFilter& b, const RasterView& v, double sx, double sy)
     const uint32_t* p = reinterpret_cast<const uint32_t*>(v.data + ptrdiff_t(y) * v.stride);
     for (int x = 0; x < w; ++x) a[size_t(y) * w + x] = uint8_t(p[x] >> 24);
   }
-  FilterEffects::boxBlur(a.data(), w, w, h, 1, scaled(b.blurX, sx), scaled(b.blurY, sy), FilterEffects::passes(b.quality));
+  FilterEffects::boxBlur(a.data(), w, w, h, 1, scaled(b.blurX, sx), scaled(b.blurY, sy),
+                         FilterEffects::passes(b.quality));
   for (int y = 0; y < h; ++y) {
     uint32_t* p = reinterpret_cast<uint32_t*>(v.data + ptrdiff_t(y) * v.stride);
     for (int x = 0; x < w; ++x) p[x] = uint32_t(a[size_t(y) * w + x]) * 0x01010101u;
@@ -130,7 +131,8 @@ void glow(const GlowFilter& gf, const RasterView& v, double sx, double sy) {
       a[size_t(y) * w + x] = gf.inner ? uint8_t(255 - al) : al;
     }
   }
-  FilterEffects::boxBlur(a.data(), w, w, h, 1, scaled(gf.blurX, sx), scaled(gf.blurY, sy), FilterEffects::passes(gf.quality));
+  FilterEffects::boxBlur(a.data(), w, w, h, 1, scaled(gf.blurX, sx), scaled(gf.blurY, sy),
+                         FilterEffects::passes(gf.quality));
   const double strength = std::clamp(gf.strength, 0.0, 255.0);
   const double ga = std::clamp(gf.alpha, 0.0, 1.0);
   const uint32_t cr = (gf.color >> 16) & 0xFF, cg = (gf.color >> 8) & 0xFF, cb = gf.color & 0xFF;
@@ -177,8 +179,10 @@ void FilterEffects::boxBlur(uint8_t* data, int stride, int width, int height, in
   Kernel kx(widthX), ky(widthY);
   for (int i = 0; i < passes; ++i) {
     if (kx.active) {
-      if (channels == 4) blurRows<4>(data, stride, width, height, kx);
-      else blurRows<1>(data, stride, width, height, kx);
+      if (channels == 4)
+        blurRows<4>(data, stride, width, height, kx);
+      else
+        blurRows<1>(data, stride, width, height, kx);
     }
     if (ky.active) blurColumns(data, stride, width, height, channels, ky);
   }

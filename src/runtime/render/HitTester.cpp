@@ -29,7 +29,7 @@ bool HitTester::ownShape(const DisplayObject& o, Point stagePoint) const {
 }
 
 bool HitTester::maskCovers(const DisplayObject& mask, Point p, bool pixels) const {
-  if (pixels && renderer_) return renderer_->opacityAt(mask, p) > 0;
+  if (pixels && _renderer) return _renderer->opacityAt(mask, p) > 0;
   return shapeOf(mask, p, true, false);
 }
 
@@ -62,10 +62,10 @@ bool HitTester::hitShape(const DisplayObject& object, Point p, bool respectVisib
 }
 
 bool HitTester::hitPixels(const DisplayObject& object, Point p, int minOpacity, bool respectVisibility) const {
-  if (!renderer_) return hitShape(object, p, respectVisibility);
+  if (!_renderer) return hitShape(object, p, respectVisibility);
   if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
   if (!ancestorsAllow(object, p, respectVisibility, true)) return false;
-  return renderer_->opacityAt(object, p) >= std::max(1, minOpacity);
+  return _renderer->opacityAt(object, p) >= std::max(1, minOpacity);
 }
 
 namespace {
@@ -91,11 +91,11 @@ void HitTester::collect(const DisplayObjectContainer& c, Point p, bool pixels, s
     if (ch->hasOwnContent() && !erase) {
       bool hit;
       if (pixels) {
-        hit = renderer_->opacityAt(*ch, p, true) > 0;
+        hit = _renderer->opacityAt(*ch, p, true) > 0;
         if (hit) {  // and not erased by what else is drawn in its group
           const DisplayObject& iso = isolationOf(*ch, root);
           auto it = shown.find(&iso);
-          if (it == shown.end()) it = shown.emplace(&iso, renderer_->opacityAt(iso, p) > 0).first;
+          if (it == shown.end()) it = shown.emplace(&iso, _renderer->opacityAt(iso, p) > 0).first;
           hit = it->second;
         }
       } else {
@@ -111,11 +111,11 @@ std::vector<DisplayObject*> HitTester::objectsUnderPoint(const DisplayObjectCont
                                                          bool pixelAccurate) const {
   std::vector<DisplayObject*> out;
   if (!std::isfinite(p.x) || !std::isfinite(p.y)) return out;
-  if (!ancestorsAllow(root, p, true, pixelAccurate && renderer_)) return out;
+  if (!ancestorsAllow(root, p, true, pixelAccurate && _renderer)) return out;
   if (auto m = root.mask())
-    if (!maskCovers(*m, p, pixelAccurate && renderer_)) return out;
+    if (!maskCovers(*m, p, pixelAccurate && _renderer)) return out;
   std::map<const DisplayObject*, bool> shown;
-  collect(root, p, pixelAccurate && renderer_, out, root, false, shown);
+  collect(root, p, pixelAccurate && _renderer, out, root, false, shown);
   return out;
 }
 

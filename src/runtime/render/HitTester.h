@@ -20,7 +20,7 @@ class Renderer;
 class HitTester {
  public:
   /// Pixel tests draw through `renderer`; shape tests do not need it.
-  explicit HitTester(Renderer* renderer = nullptr) : renderer_(renderer) {}
+  explicit HitTester(Renderer* renderer = nullptr) : _renderer(renderer) {}
 
   /// True when the object or a visible descendant draws at the stage point.
   bool hitShape(const DisplayObject& object, Point stagePoint, bool respectVisibility = true) const;
@@ -43,7 +43,7 @@ class HitTester {
   void collect(const DisplayObjectContainer& c, Point p, bool pixels, std::vector<DisplayObject*>& out,
                const DisplayObject& root, bool erasing, std::map<const DisplayObject*, bool>& shown) const;
 
-  Renderer* renderer_;
+  Renderer* _renderer;
 };
 
 }  // namespace rt

@@ -20,16 +20,16 @@ RasterView RasterView::sub(const IntRect& r) const {
   return v;
 }
 
-Raster::Raster(const IntRect& r, PixelFormat format) : rect_(r), format_(format) {
+Raster::Raster(const IntRect& r, PixelFormat format) : _rect(r), _format(format) {
   if (r.empty()) {
-    rect_ = {};
+    _rect = {};
     return;
   }
-  surface_ = cairo_image_surface_create(format == PixelFormat::ARGB32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_A8, r.w,
-                                        r.h);
-  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface_);
-    surface_ = nullptr;
+  _surface =
+      cairo_image_surface_create(format == PixelFormat::ARGB32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_A8, r.w, r.h);
+  if (cairo_surface_status(_surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(_surface);
+    _surface = nullptr;
     throw std::bad_alloc();
   }
 }
@@ -37,31 +37,36 @@ Raster::Raster(const IntRect& r, PixelFormat format) : rect_(r), format_(format)
 Raster::~Raster() { release(); }
 
 Raster::Raster(Raster&& o) noexcept
-    : surface_(std::exchange(o.surface_, nullptr)), rect_(std::exchange(o.rect_, {})), format_(o.format_) {}
+    : _surface(std::exchange(o._surface, nullptr)), _rect(std::exchange(o._rect, {})), _format(o._format) {}
 
 Raster& Raster::operator=(Raster&& o) noexcept {
   if (this != &o) {
     release();
-    surface_ = std::exchange(o.surface_, nullptr);
-    rect_ = std::exchange(o.rect_, {});
-    format_ = o.format_;
+    _surface = std::exchange(o._surface, nullptr);
+    _rect = std::exchange(o._rect, {});
+    _format = o._format;
   }
   return *this;
 }
 
 void Raster::release() {
-  if (surface_) cairo_surface_destroy(surface_);
-  surface_ = nullptr;
+  if (_surface) cairo_surface_destroy(_surface);
+  _surface = nullptr;
 }
 
 RasterView Raster::view() const {
-  if (!surface_) return {};
-  return RasterView{cairo_image_surface_get_data(surface_), cairo_image_surface_get_stride(surface_), rect_.w,
-                    rect_.h, rect_.x, rect_.y, format_};
+  if (!_surface) return {};
+  return RasterView{cairo_image_surface_get_data(_surface),
+                    cairo_image_surface_get_stride(_surface),
+                    _rect.w,
+                    _rect.h,
+                    _rect.x,
+                    _rect.y,
+                    _format};
 }
 
 size_t Raster::bytes() const {
-  return surface_ ? size_t(cairo_image_surface_get_stride(surface_)) * size_t(rect_.h) : 0;
+  return _surface ? size_t(cairo_image_surface_get_stride(_surface)) * size_t(_rect.h) : 0;
 }
 
 }  // namespace rt

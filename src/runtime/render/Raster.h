@@ -13,10 +13,10 @@ enum class PixelFormat : uint8_t { ARGB32, A8 };
 /// A window onto pixels that lie somewhere in a coordinate space: pixel (0, 0) of the memory
 /// is point (x, y) of the space. It does not own the memory.
 struct RasterView {
-  uint8_t* data = nullptr;   ///< first pixel
-  int stride = 0;            ///< bytes per row
-  int width = 0, height = 0; ///< in pixels
-  int x = 0, y = 0;          ///< position of the first pixel in its space
+  uint8_t* data = nullptr;                   ///< first pixel
+  int stride = 0;                            ///< bytes per row
+  int width = 0, height = 0;                 ///< in pixels
+  int x = 0, y = 0;                          ///< position of the first pixel in its space
   PixelFormat format = PixelFormat::ARGB32;  ///< layout of the pixels
 
   /// True when there are no pixels.
@@ -45,25 +45,28 @@ class Raster {
   Raster& operator=(const Raster&) = delete;
 
   /// True for a raster without pixels.
-  bool empty() const { return !surface_; }
+  bool empty() const { return !_surface; }
   /// The covered pixels, in its space.
-  IntRect rect() const { return rect_; }
+  IntRect rect() const { return _rect; }
   /// Layout of the pixels.
-  PixelFormat format() const { return format_; }
+  PixelFormat format() const { return _format; }
   /// A view of all its pixels, placed in its space.
   RasterView view() const;
   /// The cairo surface (its device offset is 0: cairo's pixel 0 is rect().x, rect().y).
-  cairo_surface_t* surface() const { return surface_; }
+  cairo_surface_t* surface() const { return _surface; }
   /// Memory held by the pixels.
   size_t bytes() const;
   /// Moves the raster in its space without touching the pixels.
-  void moveTo(int x, int y) { rect_.x = x; rect_.y = y; }
+  void moveTo(int x, int y) {
+    _rect.x = x;
+    _rect.y = y;
+  }
 
  private:
   void release();
-  cairo_surface_t* surface_ = nullptr;
-  IntRect rect_;
-  PixelFormat format_ = PixelFormat::ARGB32;
+  cairo_surface_t* _surface = nullptr;
+  IntRect _rect;
+  PixelFormat _format = PixelFormat::ARGB32;
 };
 
 }  // namespace rt

@@ -26,15 +26,15 @@ namespace rt {
 
 namespace {
 
-constexpr int kCullMargin = 64;       // rasters reach this far past the visible area
-constexpr int kMaxDepth = 200;        // deeper trees (or mask cycles) are cut off
+constexpr int kCullMargin = 64;  // rasters reach this far past the visible area
+constexpr int kMaxDepth = 200;   // deeper trees (or mask cycles) are cut off
 // Rasters kept per piece of art (sub-pixel positions, scales): many for small pieces, so that
 // something moving at any speed soon finds all its positions made; few for big ones.
 constexpr size_t kLeafEntriesSmall = 16, kLeafEntriesBig = 4;
 constexpr int64_t kSmallRaster = 256 * 256;
-constexpr int kGrowRoom = 48;  // extra pixels around art that changes
+constexpr int kGrowRoom = 48;            // extra pixels around art that changes
 constexpr uint32_t kVolatileFrames = 3;  // art changing this many frames in a row is drawn directly
-constexpr uint32_t kMinFlatPieces = 4;  // fewer pieces are composited as they are
+constexpr uint32_t kMinFlatPieces = 4;   // fewer pieces are composited as they are
 constexpr size_t kFlatsPerContainer = 4;
 constexpr int64_t kBandMinPixels = 1 << 16;
 constexpr int kViewStage = 0, kViewDraw = 1, kViewProbe = 2;
@@ -64,18 +64,34 @@ struct Hash {
     return u(b);
   }
   Hash& p(const void* ptr) { return u(reinterpret_cast<uintptr_t>(ptr)); }
-  Hash& r(const IntRect& rc) { return u(uint64_t(uint32_t(rc.x)) << 32 | uint32_t(rc.y)).u(uint64_t(uint32_t(rc.w)) << 32 | uint32_t(rc.h)); }
+  Hash& r(const IntRect& rc) {
+    return u(uint64_t(uint32_t(rc.x)) << 32 | uint32_t(rc.y)).u(uint64_t(uint32_t(rc.w)) << 32 | uint32_t(rc.h));
+  }
   Hash& lin(const Matrix& m) { return d(m.a).d(m.b).d(m.c).d(m.d); }
   Hash& ct(const ColorTransform& c) {
-    return d(c.redMultiplier).d(c.greenMultiplier).d(c.blueMultiplier).d(c.alphaMultiplier).d(c.redOffset)
-        .d(c.greenOffset).d(c.blueOffset).d(c.alphaOffset);
+    return d(c.redMultiplier)
+        .d(c.greenMultiplier)
+        .d(c.blueMultiplier)
+        .d(c.alphaMultiplier)
+        .d(c.redOffset)
+        .d(c.greenOffset)
+        .d(c.blueOffset)
+        .d(c.alphaOffset);
   }
   Hash& filters(const FilterList& fl) {
     u(fl.size());
     for (const Filter& f : fl) {
-      if (auto* b = std::get_if<BlurFilter>(&f)) u(1).d(b->blurX).d(b->blurY).u(uint64_t(b->quality));
+      if (auto* b = std::get_if<BlurFilter>(&f))
+        u(1).d(b->blurX).d(b->blurY).u(uint64_t(b->quality));
       else if (auto* g = std::get_if<GlowFilter>(&f))
-        u(2).u(g->color).d(g->alpha).d(g->blurX).d(g->blurY).d(g->strength).u(uint64_t(g->quality)).u(g->inner).u(g->knockout);
+        u(2).u(g->color)
+            .d(g->alpha)
+            .d(g->blurX)
+            .d(g->blurY)
+            .d(g->strength)
+            .u(uint64_t(g->quality))
+            .u(g->inner)
+            .u(g->knockout);
     }
     return *this;
   }
@@ -100,17 +116,17 @@ struct ArtRef {
 struct Slot {
   uint64_t frame = 0, sig = 0;
   IntRect bounds;
-  uint64_t base = 0, version = 0;  // art pieces: where and how (without the version), and the version
+  uint64_t base = 0, version = 0;      // art pieces: where and how (without the version), and the version
   uint64_t content = 0, maskTree = 0;  // groups: content key and mask
   uint64_t maskOwn = 0;                // groups: how the mask (one cached group) composited
 };
 
 struct LeafEntry {
   uint64_t key = 0;
-  uint64_t baseKey = 0;   // the key without the art's version
-  uint64_t linKey = 0;    // the key without the sub-pixel position
-  uint64_t version = 0;   // the art version drawn
-  IntRect rect;  // in the piece's raster space
+  uint64_t baseKey = 0;  // the key without the art's version
+  uint64_t linKey = 0;   // the key without the sub-pixel position
+  uint64_t version = 0;  // the art version drawn
+  IntRect rect;          // in the piece's raster space
   Raster raster;
   uint64_t used = 0;
   bool ready = false;
@@ -134,11 +150,11 @@ struct LeafCache {
   std::vector<std::unique_ptr<LeafEntry>> entries;
   BoundsMemo bounds;
   AppendMark mark;
-  uint64_t markVersion = 0;   // the art version the mark describes
-  uint64_t grewFrom = 0;      // that version only added to this earlier one (0: unknown)
-  Rectangle grownPart;        // and the local box of what it added
+  uint64_t markVersion = 0;  // the art version the mark describes
+  uint64_t grewFrom = 0;     // that version only added to this earlier one (0: unknown)
+  Rectangle grownPart;       // and the local box of what it added
   uint64_t lastKey = 0, seenPass = 0;
-  uint32_t misses = 0;        // frames in a row whose drawing, scale or turn differs from the last
+  uint32_t misses = 0;  // frames in a row whose drawing, scale or turn differs from the last
 };
 
 // What a cached group's direct child was when the group was last drawn.
@@ -154,10 +170,10 @@ struct ChildState {
 
 struct GroupCache {
   uint64_t key = 0;
-  uint64_t ownKey = 0;   // the key without the children
+  uint64_t ownKey = 0;  // the key without the children
   IntRect rect;
   Raster raster;
-  Raster source;         // with filters: the pixels before filtering, for partial updates
+  Raster source;  // with filters: the pixels before filtering, for partial updates
   std::vector<ChildState> children;
   uint64_t used = 0;
   uint64_t renderedPass = 0;
@@ -197,7 +213,7 @@ struct Node {
   BlendMode blend = BlendMode::Normal;
   MaskMode maskMode = MaskMode::None;
   bool snapped = false;
-  bool flat = false;  // a run of unchanging siblings drawn from one raster, in place
+  bool flat = false;         // a run of unchanging siblings drawn from one raster, in place
   bool opacityOnly = false;  // part of a mask: filters may skip colours
   ObjRec* rec = nullptr;
   uint32_t end = 0, maskBegin = 0, maskEnd = 0;
@@ -207,7 +223,7 @@ struct Node {
   ColorTransform tint;  // art: baked into the raster; group: applied when compositing
   // art
   ArtRef art;
-  Matrix m;  // art to raster space (linear part and sub-pixel phase)
+  Matrix m;            // art to raster space (linear part and sub-pixel phase)
   int ox = 0, oy = 0;  // raster space origin in the target's space
   uint64_t key = 0, baseKey = 0, linKey = 0;
   uint64_t grewFrom = 0;  // the art only grew since this version, within `grown` (raster space)
@@ -233,13 +249,13 @@ struct Node {
 };
 
 struct Ctx {
-  Matrix W;          // view space (stage, or the drawn source) to target space
-  IntRect cull;      // target space: nothing outside matters
-  bool root = false;       // pieces are damage-tracked
-  bool coverage = false;   // building a clip mask: shapes only
-  bool isolated = false;   // inside a group (erase stays in it)
-  bool noChildren = false; // the view root's own art only
-  bool opacityOnly = false; // inside an opacity mask: colours never show
+  Matrix W;                  // view space (stage, or the drawn source) to target space
+  IntRect cull;              // target space: nothing outside matters
+  bool root = false;         // pieces are damage-tracked
+  bool coverage = false;     // building a clip mask: shapes only
+  bool isolated = false;     // inside a group (erase stays in it)
+  bool noChildren = false;   // the view root's own art only
+  bool opacityOnly = false;  // inside an opacity mask: colours never show
   int depth = 0;
 };
 
@@ -260,14 +276,14 @@ Rectangle withDegenerateCaps(const Graphics& g, const Matrix& lin, Rectangle r) 
   for (const PathItem& it : g.items()) {
     if (it.line.paint.kind == Paint::Kind::None || it.line.caps == CapStyle::Butt) continue;
     double h = std::max(it.line.thickness, 0.0) / 2 * (it.line.caps == CapStyle::Square ? std::sqrt(2.0) : 1.0);
-    forEachDot(it, [&](Point start) { r = r.united(lin.transform(Rectangle{start.x - h, start.y - h, 2 * h, 2 * h})); });
+    forEachDot(it, [&](Point start) {
+      r = r.united(lin.transform(Rectangle{start.x - h, start.y - h, 2 * h, 2 * h}));
+    });
   }
   return r;
 }
 
-void hashPaint(Hash& h, const Paint& p) {
-  h.u(uint64_t(p.kind)).u(p.color.rgb).d(p.color.alpha).p(p.gradient.get());
-}
+void hashPaint(Hash& h, const Paint& p) { h.u(uint64_t(p.kind)).u(p.color.rgb).d(p.color.alpha).p(p.gradient.get()); }
 
 // Compares a drawing with the mark of an earlier version. When everything up to the mark is
 // unchanged and what follows changes only pixels near itself, returns true with the local box
@@ -283,14 +299,18 @@ bool grewLocally(const Graphics& g, const AppendMark& old, AppendMark& now, Rect
   Rectangle box;
   for (size_t i = 0; i < items.size(); ++i) {
     const PathItem& it = items[i];
-    h.u(uint64_t(it.fillRule)).d(it.opacity).d(it.line.thickness)
-        .u(uint64_t(it.line.caps)).u(uint64_t(it.line.joints)).d(it.line.miterLimit);
+    h.u(uint64_t(it.fillRule))
+        .d(it.opacity)
+        .d(it.line.thickness)
+        .u(uint64_t(it.line.caps))
+        .u(uint64_t(it.line.joints))
+        .d(it.line.miterLimit);
     hashPaint(h, it.fill);
     hashPaint(h, it.line.paint);
     bool stroked = it.line.paint.kind != Paint::Kind::None;
     double reach = !stroked ? 0
-                   : std::max(it.line.thickness, 1.0) / 2 *
-                         (it.line.joints == JointStyle::Miter ? std::max(it.line.miterLimit, 1.5) : 1.5);
+                            : std::max(it.line.thickness, 1.0) / 2 *
+                                  (it.line.joints == JointStyle::Miter ? std::max(it.line.miterLimit, 1.5) : 1.5);
     bool inOld = i + 1 < old.items, lastOld = i + 1 == old.items;
     size_t k = 0;
     Point pen, start;
@@ -303,7 +323,10 @@ bool grewLocally(const Graphics& g, const AppendMark& old, AppendMark& now, Rect
       }
       PathOp op = it.ops[j];
       h.u(uint64_t(op));
-      int n = op == PathOp::MoveTo || op == PathOp::LineTo ? 1 : op == PathOp::QuadTo ? 2 : op == PathOp::CubicTo ? 3 : 0;
+      int n = op == PathOp::MoveTo || op == PathOp::LineTo ? 1
+              : op == PathOp::QuadTo                       ? 2
+              : op == PathOp::CubicTo                      ? 3
+                                                           : 0;
       bool added = !inOld && !(lastOld && j < old.ops);
       for (int q = 0; q < n; ++q) {
         Point p = it.pts[k++];
@@ -332,9 +355,7 @@ bool grewLocally(const Graphics& g, const AppendMark& old, AppendMark& now, Rect
 
 // Room for something that grows: half its size on every side, at least kGrowRoom, so that a
 // steadily growing drawing gets a new raster only every so often.
-IntRect withRoom(const IntRect& r) {
-  return r.inflated(std::max(kGrowRoom, std::max(r.w, r.h) / 2));
-}
+IntRect withRoom(const IntRect& r) { return r.inflated(std::max(kGrowRoom, std::max(r.w, r.h) / 2)); }
 
 bool finite(const Matrix& m) { return std::isfinite(m.a + m.b + m.c + m.d + m.tx + m.ty); }
 
@@ -389,7 +410,12 @@ int artsOf(const DisplayObject& o, ArtRef out[2], uint8_t index[2]) {
 RasterView viewOf(const BitmapData& b) {
   cairo_surface_t* s = b.surface();
   if (!s) return {};
-  return RasterView{cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s), b.width(), b.height(), 0, 0,
+  return RasterView{cairo_image_surface_get_data(s),
+                    cairo_image_surface_get_stride(s),
+                    b.width(),
+                    b.height(),
+                    0,
+                    0,
                     PixelFormat::ARGB32};
 }
 
@@ -510,8 +536,8 @@ struct Renderer::Impl {
   Rectangle artBounds(ObjRec* rec, const Node& n) {
     BoundsMemo& bm = rec->leaf[n.artIndex][size_t(n.mode)].bounds;
     const Matrix& m = n.m;
-    if (!(bm.valid && bm.ptr == n.art.ptr && bm.version == n.art.version && bm.a == m.a && bm.b == m.b &&
-          bm.c == m.c && bm.d == m.d)) {
+    if (!(bm.valid && bm.ptr == n.art.ptr && bm.version == n.art.version && bm.a == m.a && bm.b == m.b && bm.c == m.c &&
+          bm.d == m.d)) {
       Matrix lin(m.a, m.b, m.c, m.d, 0, 0);
       Rectangle r;
       switch (n.art.kind) {
@@ -674,12 +700,14 @@ struct Renderer::Impl {
       h.u(nodes[i].tree);
       area += nodes[i].bounds.area();
     }
-    if (kr->stableFrame + 1 == frame && kr->stableHash == h.h) ++kr->stableFrames;
-    else kr->stableFrames = 0;
+    if (kr->stableFrame + 1 == frame && kr->stableHash == h.h)
+      ++kr->stableFrames;
+    else
+      kr->stableFrames = 0;
     kr->stableHash = h.h;
     kr->stableFrame = frame;
-    bool steady = useCaches && opt.flattenAfterFrames > 0 && !erases &&
-                  kr->stableFrames >= uint32_t(opt.flattenAfterFrames);
+    bool steady =
+        useCaches && opt.flattenAfterFrames > 0 && !erases && kr->stableFrames >= uint32_t(opt.flattenAfterFrames);
     return {b, e, h.h, area, bounds, steady};
   }
 
@@ -711,7 +739,8 @@ struct Renderer::Impl {
         for (uint32_t n = kids[j].begin; n < kids[j].end; n = nodes[n].end) ++pieces;
         ++j;
       }
-      if (pieces >= kMinFlatPieces && area * 2 >= u.area() * 3) runs.push_back({kids[i].begin, kids[j - 1].end, key.r(u).h, u});
+      if (pieces >= kMinFlatPieces && area * 2 >= u.area() * 3)
+        runs.push_back({kids[i].begin, kids[j - 1].end, key.r(u).h, u});
       i = j;
     }
     for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
@@ -741,8 +770,9 @@ struct Renderer::Impl {
   // span of the common children whose order differs from the last frame.
   void trackOrder(ObjRec* rec, std::vector<std::pair<const DisplayObject*, IntRect>> kids) {
     ChildOrder& o = rec->order;
-    if (o.frame + 1 == frame && (o.kids.size() != kids.size() || !std::equal(o.kids.begin(), o.kids.end(), kids.begin(),
-                                                                            [](const auto& a, const auto& b) { return a.first == b.first; }))) {
+    if (o.frame + 1 == frame && (o.kids.size() != kids.size() ||
+                                 !std::equal(o.kids.begin(), o.kids.end(), kids.begin(),
+                                             [](const auto& a, const auto& b) { return a.first == b.first; }))) {
       std::unordered_map<const DisplayObject*, int> inCur;
       for (size_t i = 0; i < kids.size(); ++i) inCur[kids[i].first] = int(i);
       std::vector<const std::pair<const DisplayObject*, IntRect>*> a, b;
@@ -794,8 +824,10 @@ struct Renderer::Impl {
     BlendMode blend = role == Role::Normal ? o.blendMode() : BlendMode::Normal;
     bool cached = o.cacheAsBitmap();
     std::shared_ptr<DisplayObject> mask = role == Role::MaskRoot ? nullptr : o.mask();
-    if (blend == BlendMode::Normal && !cached && !mask) emitContent(o, rec, M, Ct, ctx);
-    else buildGroup(o, rec, P, M, Ct, ctx, blend, cached, mask.get());
+    if (blend == BlendMode::Normal && !cached && !mask)
+      emitContent(o, rec, M, Ct, ctx);
+    else
+      buildGroup(o, rec, P, M, Ct, ctx, blend, cached, mask.get());
     return rec;
   }
 
@@ -828,8 +860,10 @@ struct Renderer::Impl {
       mc.opacityOnly = true;
       mc.depth++;
       Matrix MP = mask->parent() ? mask->parent()->concatenatedMatrix().concat(ctx.W) : ctx.W;
-      if (mc.coverage) buildCoverage(*mask, mask->matrix().concat(MP), mc, true);
-      else buildObject(*mask, MP, ColorTransform{}, mc, Role::MaskRoot);
+      if (mc.coverage)
+        buildCoverage(*mask, mask->matrix().concat(MP), mc, true);
+      else
+        buildObject(*mask, MP, ColorTransform{}, mc, Role::MaskRoot);
       uint32_t me = uint32_t(nodes.size());
       maskBounds = siblingsBounds(maskBegin, me);
       if (maskBounds.empty()) return abandon();  // nothing of the object shows
@@ -1067,8 +1101,8 @@ struct Renderer::Impl {
         const BitmapData& bd = n.art.bitmap();
         cairo_surface_t* src = bd.surface();
         if (!src) return;
-        cairo_surface_t* s = cairo_image_surface_create_for_data(dst.data, CAIRO_FORMAT_ARGB32, dst.width, dst.height,
-                                                                 dst.stride);
+        cairo_surface_t* s =
+            cairo_image_surface_create_for_data(dst.data, CAIRO_FORMAT_ARGB32, dst.width, dst.height, dst.stride);
         cairo_t* cr = cairo_create(s);
         cairo_rectangle(cr, clip.x - dst.x, clip.y - dst.y, clip.w, clip.h);
         cairo_clip(cr);
@@ -1091,8 +1125,12 @@ struct Renderer::Impl {
           // The group surface covers the clip; tint its pixels and paint it back.
           double x0 = 0, y0 = 0;
           cairo_surface_get_device_offset(gs, &x0, &y0);
-          RasterView gv{cairo_image_surface_get_data(gs), cairo_image_surface_get_stride(gs),
-                        cairo_image_surface_get_width(gs), cairo_image_surface_get_height(gs), 0, 0,
+          RasterView gv{cairo_image_surface_get_data(gs),
+                        cairo_image_surface_get_stride(gs),
+                        cairo_image_surface_get_width(gs),
+                        cairo_image_surface_get_height(gs),
+                        0,
+                        0,
                         PixelFormat::ARGB32};
           Compositor::tint(gv, gv.rect(), n.tint);
           cairo_surface_mark_dirty(gs);
@@ -1211,8 +1249,10 @@ struct Renderer::Impl {
       IntRect r = n.bounds.intersected(clip);
       if (r.empty()) continue;
       if (n.maskMode != MaskMode::None) prepareGroups(n.maskBegin, n.maskEnd, r);
-      if (n.snapped || n.flat) ensureGroup(n);
-      else prepareGroups(n.maskEnd, n.end, r);
+      if (n.snapped || n.flat)
+        ensureGroup(n);
+      else
+        prepareGroups(n.maskEnd, n.end, r);
     }
   }
 
@@ -1222,8 +1262,8 @@ struct Renderer::Impl {
     gc.used = pass;
     if (!groupFresh(g)) {
       prepareGroups(g.maskEnd, g.end, g.content);
-      bool partial = g.partial && useCaches && gc.ready && gc.rect.contains(g.content) &&
-                     gc.raster.rect() == gc.rect && (!g.filters || gc.source.rect() == gc.rect);
+      bool partial = g.partial && useCaches && gc.ready && gc.rect.contains(g.content) && gc.raster.rect() == gc.rect &&
+                     (!g.filters || gc.source.rect() == gc.rect);
       if (partial) {
         patchGroup(g, gc);
         stats.groupsPatched++;
@@ -1297,8 +1337,9 @@ struct Renderer::Impl {
     Compositor::clear(target, g.contentDirty);
     paintRange(g.maskEnd, g.end, target, g.contentDirty);
     if (!g.filters) return;
-    IntRect from = IntRect{g.dirty.x - g.padX, g.dirty.y - g.padY, g.dirty.w + 2 * g.padX, g.dirty.h + 2 * g.padY}
-                       .intersected(gc.rect);
+    IntRect from =
+        IntRect{g.dirty.x - g.padX, g.dirty.y - g.padY, g.dirty.w + 2 * g.padX, g.dirty.h + 2 * g.padY}.intersected(
+            gc.rect);
     Raster tmp(from);
     RasterView tv = tmp.view();
     Compositor::composite(CompositeOp::Source, gc.source.view(), tv, from);
@@ -1313,8 +1354,10 @@ struct Renderer::Impl {
       const Node& n = nodes[i];
       IntRect r = n.bounds.intersected(clip);
       if (r.empty()) continue;
-      if (n.type == NodeType::Art) paintArt(n, dst, r);
-      else paintGroup(n, dst, r);
+      if (n.type == NodeType::Art)
+        paintArt(n, dst, r);
+      else
+        paintGroup(n, dst, r);
     }
   }
 
@@ -1508,14 +1551,18 @@ struct Renderer::Impl {
       std::vector<IntRect> work = bands(damageRects);
       auto paintOne = [&](size_t i) {
         const IntRect& r = work[i];
-        if (escapingErase) Compositor::clear(fv, r);
-        else Compositor::fill(fv, r, bg);
+        if (escapingErase)
+          Compositor::clear(fv, r);
+        else
+          Compositor::fill(fv, r, bg);
         paintRange(0, uint32_t(nodes.size()), fv, r);
         if (escapingErase) fillBehind(fv, r, bg);
       };
       // Uncached frames draw text and bitmaps straight from shared surfaces: one thread then.
-      if (useCaches) pool->run(work.size(), paintOne);
-      else for (size_t i = 0; i < work.size(); ++i) paintOne(i);
+      if (useCaches)
+        pool->run(work.size(), paintOne);
+      else
+        for (size_t i = 0; i < work.size(); ++i) paintOne(i);
       fb->markDirty();
       stats.paintedPixels = region.area();
     }
@@ -1550,8 +1597,10 @@ struct Renderer::Impl {
     } else {
       std::vector<IntRect> work = bands(rects);
       auto paintOne = [&](size_t i) { paintRange(0, uint32_t(nodes.size()), tv, work[i]); };
-      if (useCaches) pool->run(work.size(), paintOne);
-      else for (size_t i = 0; i < work.size(); ++i) paintOne(i);
+      if (useCaches)
+        pool->run(work.size(), paintOne);
+      else
+        for (size_t i = 0; i < work.size(); ++i) paintOne(i);
     }
     stats.paintedPixels = area.area();
     if (!transparent) {  // an opaque bitmap stays opaque (erase inside the drawing cannot pierce it)
@@ -1567,25 +1616,25 @@ struct Renderer::Impl {
 
 // ================================================================================================
 
-Renderer::Renderer(RenderOptions options) : impl_(std::make_unique<Impl>(options)) {}
+Renderer::Renderer(RenderOptions options) : _impl(std::make_unique<Impl>(options)) {}
 Renderer::~Renderer() = default;
 
-const RenderOptions& Renderer::options() const { return impl_->opt; }
-const BitmapData& Renderer::renderFrame(Stage& stage) { return impl_->renderFrame(stage); }
-const BitmapData* Renderer::framebuffer() const { return impl_->fb.get(); }
-const std::vector<IntRect>& Renderer::damage() const { return impl_->damageRects; }
-void Renderer::invalidateAll() { impl_->fullRepaint = true; }
-const RenderStats& Renderer::stats() const { return impl_->stats; }
+const RenderOptions& Renderer::options() const { return _impl->opt; }
+const BitmapData& Renderer::renderFrame(Stage& stage) { return _impl->renderFrame(stage); }
+const BitmapData* Renderer::framebuffer() const { return _impl->fb.get(); }
+const std::vector<IntRect>& Renderer::damage() const { return _impl->damageRects; }
+void Renderer::invalidateAll() { _impl->fullRepaint = true; }
+const RenderStats& Renderer::stats() const { return _impl->stats; }
 
 void Renderer::clearCaches() {
-  for (auto& [obj, r] : impl_->recs) {
+  for (auto& [obj, r] : _impl->recs) {
     for (auto& byIndex : r.leaf)
       for (auto& lc : byIndex) lc.entries.clear();
     for (auto& g : r.groups) g = GroupCache{};
     r.flats.clear();
   }
-  impl_->cacheBytes = 0;
-  impl_->fullRepaint = true;
+  _impl->cacheBytes = 0;
+  _impl->fullRepaint = true;
 }
 
 void Renderer::draw(BitmapData& target, const DisplayObject& source, const Matrix& matrix,
@@ -1599,8 +1648,8 @@ void Renderer::draw(BitmapData& target, const DisplayObject& source, const Matri
     double x1 = std::round(clipRect->right()), y1 = std::round(clipRect->bottom());
     clip = clip.intersected({clampInt(x0), clampInt(y0), clampInt(x1 - x0), clampInt(y1 - y0)});
   }
-  impl_->drawInto(tv, target.transparent(), source, matrix, colorTransform, blend, clip, smoothing, kViewDraw,
-                  impl_->opt.caching);
+  _impl->drawInto(tv, target.transparent(), source, matrix, colorTransform, blend, clip, smoothing, kViewDraw,
+                  _impl->opt.caching);
   target.markDirty();
 }
 
@@ -1609,7 +1658,7 @@ int Renderer::opacityAt(const DisplayObject& object, Point stagePoint, bool ownC
   Raster probe(IntRect{0, 0, 1, 1});
   // The point lands on the centre of the probe pixel.
   Matrix m = object.concatenatedMatrix().concat(Matrix::translation(0.5 - stagePoint.x, 0.5 - stagePoint.y));
-  impl_->drawInto(probe.view(), true, object, m, nullptr, BlendMode::Normal, probe.rect(), false, kViewProbe, false,
+  _impl->drawInto(probe.view(), true, object, m, nullptr, BlendMode::Normal, probe.rect(), false, kViewProbe, false,
                   ownContentOnly);
   return int(probe.view().row32(0)[0] >> 24);
 }

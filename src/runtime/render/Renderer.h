@@ -40,13 +40,13 @@ struct RenderOptions {
 
 /// What the last frame or draw did, for tests and benchmarks.
 struct RenderStats {
-  size_t nodes = 0;             ///< drawable pieces found in the tree
-  size_t rasterized = 0;        ///< vector, text or bitmap pieces drawn into rasters
-  size_t groupsRendered = 0;    ///< cached groups (cache-as-bitmap, filters, flattened runs) drawn again
-  size_t groupsPatched = 0;     ///< cached groups drawn again only where their content grew
-  size_t flattenedRuns = 0;     ///< runs of still objects drawn from one raster
-  int64_t paintedPixels = 0;    ///< framebuffer pixels repainted
-  size_t cacheBytes = 0;        ///< raster memory held by the caches
+  size_t nodes = 0;           ///< drawable pieces found in the tree
+  size_t rasterized = 0;      ///< vector, text or bitmap pieces drawn into rasters
+  size_t groupsRendered = 0;  ///< cached groups (cache-as-bitmap, filters, flattened runs) drawn again
+  size_t groupsPatched = 0;   ///< cached groups drawn again only where their content grew
+  size_t flattenedRuns = 0;   ///< runs of still objects drawn from one raster
+  int64_t paintedPixels = 0;  ///< framebuffer pixels repainted
+  size_t cacheBytes = 0;      ///< raster memory held by the caches
 };
 
 /// Draws display trees into pixels.
@@ -110,7 +110,7 @@ class Renderer {
 
  private:
   struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<Impl> _impl;
 };
 
 }  // namespace rt

@@ -30,7 +30,6 @@ bool draws(const PathItem& it) {
          (it.fill.kind != Paint::Kind::None || it.line.paint.kind != Paint::Kind::None);
 }
 
-
 // One item with cairo, as Graphics::render draws it but with tinted paints.
 void drawItemCairo(cairo_t* cr, const PathItem& it, const ColorTransform& tint, PaintMode mode) {
   bool fill = it.fill.kind != Paint::Kind::None;
@@ -73,10 +72,9 @@ struct CairoOnView {
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   CairoOnView(const RasterView& dst, const IntRect& clip, const Matrix& m) {
-    surface = cairo_image_surface_create_for_data(dst.data,
-                                                  dst.format == PixelFormat::ARGB32 ? CAIRO_FORMAT_ARGB32
-                                                                                    : CAIRO_FORMAT_A8,
-                                                  dst.width, dst.height, dst.stride);
+    surface = cairo_image_surface_create_for_data(
+        dst.data, dst.format == PixelFormat::ARGB32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_A8, dst.width, dst.height,
+        dst.stride);
     cr = cairo_create(surface);
     cairo_rectangle(cr, clip.x - dst.x, clip.y - dst.y, clip.w, clip.h);
     cairo_clip(cr);
@@ -102,16 +100,22 @@ constexpr double kPi = 3.14159265358979323846;
 
 agg::line_cap_e toAgg(CapStyle c) {
   switch (c) {
-    case CapStyle::Butt: return agg::butt_cap;
-    case CapStyle::Square: return agg::square_cap;
-    default: return agg::round_cap;
+    case CapStyle::Butt:
+      return agg::butt_cap;
+    case CapStyle::Square:
+      return agg::square_cap;
+    default:
+      return agg::round_cap;
   }
 }
 agg::line_join_e toAgg(JointStyle j) {
   switch (j) {
-    case JointStyle::Miter: return agg::miter_join_revert;  // bevel beyond the limit, as cairo does
-    case JointStyle::Bevel: return agg::bevel_join;
-    default: return agg::round_join;
+    case JointStyle::Miter:
+      return agg::miter_join_revert;  // bevel beyond the limit, as cairo does
+    case JointStyle::Bevel:
+      return agg::bevel_join;
+    default:
+      return agg::round_join;
   }
 }
 
@@ -120,8 +124,8 @@ agg::line_join_e toAgg(JointStyle j) {
 // generic per-channel blender, and exact to the same rounding as cairo's.
 struct SolidSpans {
   const RasterView& dst;
-  IntRect clip;   // in dst pixel coordinates (0 based)
-  uint32_t color; // premultiplied 0xAARRGGBB
+  IntRect clip;    // in dst pixel coordinates (0 based)
+  uint32_t color;  // premultiplied 0xAARRGGBB
 
   static inline uint32_t scale(uint32_t p, uint32_t k) {  // p * k / 255, both pairs at once
     uint32_t rb = (p & 0x00FF00FF) * k + 0x00800080;
@@ -184,14 +188,25 @@ void buildPath(const PathItem& it, agg::path_storage& ps) {
   size_t k = 0;
   for (PathOp op : it.ops) {
     switch (op) {
-      case PathOp::MoveTo: ps.move_to(it.pts[k].x, it.pts[k].y); k += 1; break;
-      case PathOp::LineTo: ps.line_to(it.pts[k].x, it.pts[k].y); k += 1; break;
-      case PathOp::QuadTo: ps.curve3(it.pts[k].x, it.pts[k].y, it.pts[k + 1].x, it.pts[k + 1].y); k += 2; break;
+      case PathOp::MoveTo:
+        ps.move_to(it.pts[k].x, it.pts[k].y);
+        k += 1;
+        break;
+      case PathOp::LineTo:
+        ps.line_to(it.pts[k].x, it.pts[k].y);
+        k += 1;
+        break;
+      case PathOp::QuadTo:
+        ps.curve3(it.pts[k].x, it.pts[k].y, it.pts[k + 1].x, it.pts[k + 1].y);
+        k += 2;
+        break;
       case PathOp::CubicTo:
         ps.curve4(it.pts[k].x, it.pts[k].y, it.pts[k + 1].x, it.pts[k + 1].y, it.pts[k + 2].x, it.pts[k + 2].y);
         k += 3;
         break;
-      case PathOp::Close: ps.close_polygon(); break;
+      case PathOp::Close:
+        ps.close_polygon();
+        break;
     }
   }
 }

@@ -3,56 +3,56 @@
 namespace rt {
 
 WorkerPool::WorkerPool(int threads) {
-  for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
+  for (int i = 0; i < threads; ++i) _workers.emplace_back([this] { work(); });
 }
 
 WorkerPool::~WorkerPool() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
+    std::lock_guard<std::mutex> lock(_mutex);
+    _stop = true;
   }
-  wake_.notify_all();
-  for (auto& t : workers_) t.join();
+  _wake.notify_all();
+  for (auto& t : _workers) t.join();
 }
 
 void WorkerPool::drain(std::unique_lock<std::mutex>& lock) {
   // Takes items one by one and runs them unlocked.
-  while (job_ && next_ < count_) {
-    size_t i = next_++;
-    const auto* fn = job_;
+  while (_job && _next < _count) {
+    size_t i = _next++;
+    const auto* fn = _job;
     lock.unlock();
     (*fn)(i);
     lock.lock();
-    if (++finished_ == count_) done_.notify_all();
+    if (++_finished == _count) _done.notify_all();
   }
 }
 
 void WorkerPool::work() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  uint64_t seen = generation_;
+  std::unique_lock<std::mutex> lock(_mutex);
+  uint64_t seen = _generation;
   for (;;) {
-    wake_.wait(lock, [&] { return stop_ || (generation_ != seen && job_ && next_ < count_); });
-    if (stop_) return;
-    seen = generation_;
+    _wake.wait(lock, [&] { return _stop || (_generation != seen && _job && _next < _count); });
+    if (_stop) return;
+    seen = _generation;
     drain(lock);
   }
 }
 
 void WorkerPool::run(size_t count, const std::function<void(size_t)>& fn) {
   if (count == 0) return;
-  if (workers_.empty() || count == 1) {
+  if (_workers.empty() || count == 1) {
     for (size_t i = 0; i < count; ++i) fn(i);
     return;
   }
-  std::unique_lock<std::mutex> lock(mutex_);
-  job_ = &fn;
-  count_ = count;
-  next_ = finished_ = 0;
-  ++generation_;
-  wake_.notify_all();
+  std::unique_lock<std::mutex> lock(_mutex);
+  _job = &fn;
+  _count = count;
+  _next = _finished = 0;
+  ++_generation;
+  _wake.notify_all();
   drain(lock);
-  done_.wait(lock, [&] { return finished_ == count_; });
-  job_ = nullptr;
+  _done.wait(lock, [&] { return _finished == _count; });
+  _job = nullptr;
 }
 
 }  // namespace rt

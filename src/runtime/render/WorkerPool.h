@@ -22,7 +22,7 @@ class WorkerPool {
   WorkerPool& operator=(const WorkerPool&) = delete;
 
   /// Helper threads (not counting the caller).
-  int threads() const { return static_cast<int>(workers_.size()); }
+  int threads() const { return static_cast<int>(_workers.size()); }
   /// Calls fn(i) for every i in 0..count-1, spread over the threads; returns when all are done.
   /// fn must not throw. Not reentrant: fn must not call run() of the same pool.
   void run(size_t count, const std::function<void(size_t)>& fn);
@@ -31,13 +31,13 @@ class WorkerPool {
   void work();
   void drain(std::unique_lock<std::mutex>& lock);
 
-  std::vector<std::thread> workers_;
-  std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  const std::function<void(size_t)>* job_ = nullptr;
-  size_t count_ = 0, next_ = 0, finished_ = 0;
-  uint64_t generation_ = 0;
-  bool stop_ = false;
+  std::vector<std::thread> _workers;
+  std::mutex _mutex;
+  std::condition_variable _wake, _done;
+  const std::function<void(size_t)>* _job = nullptr;
+  size_t _count = 0, _next = 0, _finished = 0;
+  uint64_t _generation = 0;
+  bool _stop = false;
 };
 
 }  // namespace rt

@@ -45,16 +45,13 @@ class MyLevelChoiceTest : public ScreenTest {
     nav->pointer = pointer;
     auto ls = show<MyLevelSelect>("myLs");
     tick();
-    for (int i = 0; i < 3; ++i)
-      ls->getChildByName("level" + std::to_string(i + 1))->setX(150.0 * i);
+    for (int i = 0; i < 3; ++i) ls->getChildByName("level" + std::to_string(i + 1))->setX(150.0 * i);
     nav->notify(ev::GameEvent::TRANSITION, std::make_shared<ev::GameEventTransitionParameter>());
     tick();
     return ls;
   }
 
-  static MyLevelChoice& level(MyLevelSelect& ls, int i) {
-    return dynamic_cast<MyLevelChoice&>(*ls.levels().at(i));
-  }
+  static MyLevelChoice& level(MyLevelSelect& ls, int i) { return dynamic_cast<MyLevelChoice&>(*ls.levels().at(i)); }
 
   std::shared_ptr<game_engine::sound::SoundTrack> success;
 };
@@ -90,7 +87,9 @@ TEST_F(MyLevelChoiceTest, ThreeVisitsUnlockOneLevelEachThenEveryVisitReplaysAll)
   int n = 0;
   for (const Visit& v : visits) {
     SCOPED_TRACE("visit " + std::to_string(++n));
-    if (v.resetBefore) ASSERT_TRUE(Globals::addObject(std::monostate{}, MyLevelChoice::COUNT_NAME, true));
+    if (v.resetBefore) {
+      ASSERT_TRUE(Globals::addObject(std::monostate{}, MyLevelChoice::COUNT_NAME, true));
+    }
     success->stop();
     auto ls = visit(v.pointer);
     bool anyUnlock = false;
@@ -149,8 +148,8 @@ TEST_F(MyLevelChoiceTest, CountReadsNumbersTextsAndNoneAsWholeNumbers) {
     game_engine::global::GlobalValue stored;
     int count;
   };
-  const Case cases[] = {{std::monostate{}, 0}, {2.0, 2}, {2.9, 2}, {std::string("3"), 3}, {std::string("x"), 0},
-                        {true, 1}};
+  const Case cases[] = {{std::monostate{}, 0}, {2.0, 2}, {2.9, 2}, {std::string("3"), 3},
+                        {std::string("x"), 0}, {true, 1}};
   for (const Case& c : cases) {
     Globals::addObject(c.stored, MyLevelChoice::COUNT_NAME, true);
     EXPECT_EQ(MyLevelChoice::countForLevel(), c.count);

@@ -20,7 +20,8 @@ class PreloaderTavixTest : public gametest::GameTest {
     rt::test::TestLibrary::place(*pre, "bar", "loading", 1, 3);
     const char* names[] = {"button1", "button2", "button3", "button4", "logo_button", "click_zone"};
     for (int i = 0; i < 6; ++i)
-      rt::test::TestLibrary::place(*pre, "button", names[i], 1, 3).state.matrix = rt::Matrix::translation(i * 60.0, 300);
+      rt::test::TestLibrary::place(*pre, "button", names[i], 1, 3).state.matrix =
+          rt::Matrix::translation(i * 60.0, 300);
     rt::test::TestLibrary::place(*pre, "button", "playButton", 3, 3).state.matrix = rt::Matrix::translation(400, 100);
     pre->actions.resize(3);
     pre->actions[2] = {rt::FrameAction{"stop", {}, "test:3"}};
@@ -39,7 +40,7 @@ TEST_F(PreloaderTavixTest, PortalButtonsAndTheClickZoneSuffix) {
   EXPECT_EQ(preloader->button_list.size(), 6u);
   EXPECT_EQ(preloader->play_button_tag, "playButton");
   ticks(2);
-  clickAt(25, 325);        // button1
+  clickAt(25, 325);           // button1
   clickAt(5 * 60 + 25, 325);  // click_zone
   clickAt(4 * 60 + 25, 325);  // logo_button
   const std::string acc = std::string("preloader") + Network::ZONE_SUFFIX_DELIM + "acc";

@@ -31,7 +31,8 @@ class BodyTest : public enginetest::EngineTest {
     lib.square("shapeSym", 4);
     lib.clip("partSym", 3);
     auto b = lib.clip("bodySym", 3, "tests.body::CountingBody");
-    for (const char* n : {"hair_item_2", "face", "item_3_1_1", "items_mask"}) TestLibrary::place(*b, "partSym", n, 1, 3);
+    for (const char* n : {"hair_item_2", "face", "item_3_1_1", "items_mask"})
+      TestLibrary::place(*b, "partSym", n, 1, 3);
     TestLibrary::place(*b, "shapeSym", "item_shape", 1, 3);
     auto p = lib.clip("placeholderSym", 1, "game_engine.body::ReplaceableBody");
     (void)p;

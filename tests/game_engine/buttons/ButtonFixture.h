@@ -12,17 +12,16 @@ namespace enginetest {
 
 class ButtonTest : public EngineTest {
  protected:
-  ButtonTest() : savedLinks_(platform::services().links) {
+  ButtonTest() : _savedLinks(platform::services().links) {
     platform::services().links = &links;
     lib.square("square", 50);
   }
-  ~ButtonTest() override { platform::services().links = savedLinks_; }
+  ~ButtonTest() override { platform::services().links = _savedLinks; }
 
   /// A clip of class `cls` with `frames` frames, each showing the square; named, placed at x, y.
   template <class T>
-  std::shared_ptr<T> make(const std::string& cls, const std::string& name, double x = 0, double y = 0,
-                          int frames = 3) {
-    const std::string symbol = "sym" + std::to_string(++symbols_);
+  std::shared_ptr<T> make(const std::string& cls, const std::string& name, double x = 0, double y = 0, int frames = 3) {
+    const std::string symbol = "sym" + std::to_string(++_symbols);
     auto def = lib.clip(symbol, frames, cls);
     rt::test::TestLibrary::place(*def, "square", "art", 1, frames);
     auto b = lib.make<T>(symbol);
@@ -42,8 +41,8 @@ class ButtonTest : public EngineTest {
   platform::RecordingLinkOpener links;
 
  private:
-  platform::LinkOpener* savedLinks_;
-  int symbols_ = 0;
+  platform::LinkOpener* _savedLinks;
+  int _symbols = 0;
 };
 
 }  // namespace enginetest

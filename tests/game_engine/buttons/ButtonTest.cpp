@@ -50,9 +50,9 @@ TEST_F(ButtonTest, MovieButtonLooksAndClicksAlongPointerPaths) {
     int clicks;
     int frame;
   } cases[] = {
-      {"idu", 1, MovieButton::ROLL_FRAME},  {"idou", 0, MovieButton::NORMAL_FRAME},
+      {"idu", 1, MovieButton::ROLL_FRAME},   {"idou", 0, MovieButton::NORMAL_FRAME},
       {"idoiu", 0, MovieButton::ROLL_FRAME}, {"odiu", 0, MovieButton::ROLL_FRAME},
-      {"id", 0, MovieButton::CLICK_FRAME},  {"ioi", 0, MovieButton::ROLL_FRAME},
+      {"id", 0, MovieButton::CLICK_FRAME},   {"ioi", 0, MovieButton::ROLL_FRAME},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -64,10 +64,18 @@ TEST_F(ButtonTest, MovieButtonLooksAndClicksAlongPointerPaths) {
     b->setClickFunction(counter());
     for (const char* p = c.path; *p; ++p) {
       switch (*p) {
-        case 'i': moveTo(25, 25); break;
-        case 'o': moveTo(300, 300); break;
-        case 'd': press(); break;
-        case 'u': release(); break;
+        case 'i':
+          moveTo(25, 25);
+          break;
+        case 'o':
+          moveTo(300, 300);
+          break;
+        case 'd':
+          press();
+          break;
+        case 'u':
+          release();
+          break;
       }
     }
     EXPECT_EQ(clicks, c.clicks);
@@ -112,10 +120,13 @@ TEST_F(ButtonTest, OneTimeButtonDisablesItselfBeforeItsHandler) {
   stage().addChild(b);
   ticks(1);
   bool enabledInHandler = true;
-  BaseButton::setButtonNameClick(&stage(), "next_button", [&](rt::MouseEvent&) {
-    ++clicks;
-    enabledInHandler = b->enabled();
-  }, true);
+  BaseButton::setButtonNameClick(
+      &stage(), "next_button",
+      [&](rt::MouseEvent&) {
+        ++clicks;
+        enabledInHandler = b->enabled();
+      },
+      true);
   moveTo(25, 25);
   press();
   release();
@@ -174,15 +185,16 @@ TEST_F(ButtonTest, NamePartsFromTheEventTarget) {
   auto b = make<BaseButton>(BASE, "item_2_1");
   std::vector<std::optional<std::string>> parts;
   b->addEventListener("probe", rt::Listener::fn([&](rt::Event& e) {
-    for (unsigned i = 0; i < 4; ++i) parts.push_back(BaseButton::getNamePartFromEvent(e, i));
-  }));
+                        for (unsigned i = 0; i < 4; ++i) parts.push_back(BaseButton::getNamePartFromEvent(e, i));
+                      }));
   b->dispatchEvent("probe");
   EXPECT_EQ(parts, (std::vector<std::optional<std::string>>{"item", "2", "1", std::nullopt}));
 
   auto shape = std::make_shared<rt::Shape>();
   shape->setName("item_3");
   std::optional<std::string> fromShape = "unset";
-  shape->addEventListener("probe", rt::Listener::fn([&](rt::Event& e) { fromShape = BaseButton::getNamePartFromEvent(e, 0); }));
+  shape->addEventListener("probe",
+                          rt::Listener::fn([&](rt::Event& e) { fromShape = BaseButton::getNamePartFromEvent(e, 0); }));
   shape->dispatchEvent("probe");
   EXPECT_EQ(fromShape, std::nullopt);
 }

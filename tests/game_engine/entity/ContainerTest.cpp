@@ -6,9 +6,9 @@
 
 namespace {
 
+using enginetest::Probe;
 using game_engine::entity::Container;
 using game_engine::entity::Entity;
-using enginetest::Probe;
 
 class IMarked {
   RT_INTERFACE(IMarked)
@@ -170,8 +170,9 @@ TEST_F(ContainerDeathTest, ForeignOrMissingClipsEndTheProgramNamingTheMethod) {
   auto own = add(*root, "own");
   auto stranger = std::make_shared<rt::MovieClip>();
   auto msg = [](const char* method) {
-    return std::string(">>> Error [Type: Internal] [Code: 3] Class \"game_engine.entity::Container\" has a method "
-                       "named \"") +
+    return std::string(
+               ">>> Error [Type: Internal] [Code: 3] Class \"game_engine.entity::Container\" has a method "
+               "named \"") +
            method + "\" that received incompatible parameters.\nForced program termination.\n";
   };
   EXPECT_EXIT(

@@ -201,8 +201,10 @@ TEST_F(EntityLifecycle, DelayedCallTimingFollowsTheHandlerOrder) {
          p.onCreate = [&at, &r](Probe& self) { self.delayCallOneFrame([&at, &r] { at.push_back(r.tickCount()); }); };
        },
        {1}},
-      {"three frames", [](Probe& p, std::vector<uint64_t>& at,
-                          rt::Runtime& r) { p.execAfterNoFrames([&at, &r] { at.push_back(r.tickCount()); }, 3); },
+      {"three frames",
+       [](Probe& p, std::vector<uint64_t>& at, rt::Runtime& r) {
+         p.execAfterNoFrames([&at, &r] { at.push_back(r.tickCount()); }, 3);
+       },
        {3}},
   };
   for (auto& c : cases) {

@@ -37,7 +37,9 @@ TEST_F(ErrorMessages, EveryErrorClassComposesItsLine) {
     std::string text;
   };
   std::vector<Case> cases;
-  auto add = [&](std::unique_ptr<err::ErrorMessage> e, std::string t) { cases.push_back({std::move(e), std::move(t)}); };
+  auto add = [&](std::unique_ptr<err::ErrorMessage> e, std::string t) {
+    cases.push_back({std::move(e), std::move(t)});
+  };
   add(std::make_unique<err::ErrorNoChildNamed>(panel.get(), "char"),
       ">>> Error [Type: Design] [Code: 100] Object of type \"tests.errors::Panel\" expects a child named \"char\".");
   add(std::make_unique<err::ErrorNoChildNamed>(panel.get(), ""),

@@ -6,8 +6,8 @@
 namespace {
 
 using game_engine::global::GameInfo;
-using game_engine::global::GlobalValue;
 using game_engine::global::Globals;
+using game_engine::global::GlobalValue;
 using game_engine::global::PlatformInfo;
 
 using GlobalsTest = enginetest::EngineTest;

@@ -69,8 +69,8 @@ TEST_F(InfoCarriers, RecordsPublishedInCreateAreReadInTheParentsChildrenCreated)
 }
 
 TEST_F(InfoCarriers, DefaultsApplyWhereTheSceneEditorSetsNothingAndTheFirstPublisherWins) {
-  auto doc = makeDoc({{"Platform", "first", {}}, {"Platform", "second", {{"platform", std::string("mobile")}}},
-                      {"Info", "i", {}}});
+  auto doc = makeDoc(
+      {{"Platform", "first", {}}, {"Platform", "second", {{"platform", std::string("mobile")}}}, {"Info", "i", {}}});
   stage().addChild(doc);
   ticks(1);
   EXPECT_EQ(doc->platformSeen, "web");

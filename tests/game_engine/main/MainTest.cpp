@@ -47,13 +47,13 @@ class MainTest : public enginetest::EngineTest {
       }
     }
     TestLibrary::place(*doc, "plainSym", "marker", 2, 2);
-    main_ = lib.make<Main>("doc");
-    if (!main_) ADD_FAILURE() << "no document class made";
-    stage().addChild(main_);
-    return *main_;
+    _main = lib.make<Main>("doc");
+    if (!_main) ADD_FAILURE() << "no document class made";
+    stage().addChild(_main);
+    return *_main;
   }
 
-  std::shared_ptr<Main> main_;
+  std::shared_ptr<Main> _main;
   enginetest::TraceCapture trace;
 };
 
@@ -130,11 +130,17 @@ TEST_F(MainDeathTest, MissingCarriersAreContentFaults) {
   };
   const std::string doc = "Object of type \"game_engine.main::Main\" expects a child with type ";
   const std::vector<Case> cases = {
-      {"no platform carrier", {false, true, true, "", ""}, false,
+      {"no platform carrier",
+       {false, true, true, "", ""},
+       false,
        "Code: 101\\] " + doc + "\"game_engine.info::PlatformInfoUI\" on frame 1\\."},
-      {"web without game info carrier", {true, false, true, "", ""}, false,
+      {"web without game info carrier",
+       {true, false, true, "", ""},
+       false,
        "Code: 101\\] " + doc + "\"game_engine.info::GameInfoUI\" on frame 1\\."},
-      {"tracking without distribution carrier", {true, true, false, "", ""}, true,
+      {"tracking without distribution carrier",
+       {true, true, false, "", ""},
+       true,
        "Code: 101\\] " + doc + "\"game_engine.info::GameDistributionUI\" on frame 1\\."},
   };
   for (const auto& c : cases) {

@@ -38,7 +38,8 @@ TEST(Network, OpensThroughTheLinkServiceOrSaysWhyNot) {
   Network::singleton().outgoing("endScreen", "share");
   Network::singleton().gotoURL("https://studio.example/about");
   Network::singleton().gotoURL("javascript:alert(1)");  // refused by the opener
-  EXPECT_EQ(links.opened(), (std::vector<std::string>{BASE + "?zone=endScreen&location=share", "https://studio.example/about"}));
+  EXPECT_EQ(links.opened(),
+            (std::vector<std::string>{BASE + "?zone=endScreen&location=share", "https://studio.example/about"}));
   platform::services().links = nullptr;
   size_t before = trace.lines.size();
   Network::singleton().outgoing("titlescreen");

@@ -130,9 +130,9 @@ TEST_F(PreloaderTest, PortalButtonsSendThePreloaderZoneWithSuffixes) {
   ticks(1);  // the buttons are wired from the tick after creation on
   clickAt(25, 125);
   clickAt(125, 125);
-  EXPECT_EQ(links.opened(), (std::vector<std::string>{
-                                Network::portalAddress("preloader"),
-                                Network::portalAddress(std::string("preloader") + Network::ZONE_SUFFIX_DELIM + "box")}));
+  EXPECT_EQ(links.opened(), (std::vector<std::string>{Network::portalAddress("preloader"),
+                                                      Network::portalAddress(std::string("preloader") +
+                                                                             Network::ZONE_SUFFIX_DELIM + "box")}));
   // Each button is wired once however many ticks pass.
   ticks(5);
   clickAt(25, 125);

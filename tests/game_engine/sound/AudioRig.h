@@ -17,20 +17,21 @@ namespace enginetest {
 
 class AudioRig {
  public:
-  AudioRig() : saved_(platform::services()) {
+  AudioRig() : _saved(platform::services()) {
     platform::services().mixer = &mixer;
     platform::services().sounds = &library;
     game_engine::sound::SoundList::reset();
   }
   ~AudioRig() {
     game_engine::sound::SoundList::reset();
-    platform::services() = saved_;
+    platform::services() = _saved;
   }
   AudioRig(const AudioRig&) = delete;
   AudioRig& operator=(const AudioRig&) = delete;
 
   /// A constant tone of `ms` milliseconds at `level` on both sides.
-  static std::shared_ptr<const platform::SoundData> tone(double ms, float level = 0.5f, const std::string& name = "tone") {
+  static std::shared_ptr<const platform::SoundData> tone(double ms, float level = 0.5f,
+                                                         const std::string& name = "tone") {
     auto frames = static_cast<size_t>(std::lround(ms * platform::MIXER_RATE / 1000.0));
     return platform::SoundData::fromFrames(std::vector<float>(frames * 2, level), name);
   }
@@ -56,7 +57,7 @@ class AudioRig {
   platform::SoundLibrary library{{}, [](const std::string& l) { rt::trace(l); }};
 
  private:
-  platform::Services saved_;
+  platform::Services _saved;
 };
 
 }  // namespace enginetest

@@ -104,8 +104,9 @@ TEST_F(SoundListTest, ToggleHandlersMoveTheButtonFrame) {
   stage().addChild(button);
   rt::MouseEvent click(rt::MouseEvent::CLICK, true, {0, 0});
   // The handlers look at the event's current target: dispatch to give it one.
-  button->addEventListener(rt::MouseEvent::CLICK,
-                           rt::Listener::fn([this](rt::Event& e) { list().changeSoundsStatus(static_cast<rt::MouseEvent*>(&e)); }));
+  button->addEventListener(rt::MouseEvent::CLICK, rt::Listener::fn([this](rt::Event& e) {
+                             list().changeSoundsStatus(static_cast<rt::MouseEvent*>(&e));
+                           }));
   button->dispatchEvent(click);
   EXPECT_FALSE(list().isSoundPlaying);
   EXPECT_EQ(list().soundVolume, 0.0);
@@ -124,8 +125,9 @@ TEST_F(SoundListTest, ToggleHandlersMoveTheButtonFrame) {
 TEST_F(SoundListTest, GlobalChangeFollowsTheTargetFrame) {
   lib.clip("both", 2);
   auto button = lib.make("both");
-  button->addEventListener(rt::MouseEvent::CLICK,
-                           rt::Listener::fn([this](rt::Event& e) { list().handleGlobalChange(static_cast<rt::MouseEvent*>(&e)); }));
+  button->addEventListener(rt::MouseEvent::CLICK, rt::Listener::fn([this](rt::Event& e) {
+                             list().handleGlobalChange(static_cast<rt::MouseEvent*>(&e));
+                           }));
   rt::MouseEvent click(rt::MouseEvent::CLICK, true, {0, 0});
   button->dispatchEvent(click);  // frame 1: both off, frame left alone
   EXPECT_FALSE(list().isMusicPlaying);

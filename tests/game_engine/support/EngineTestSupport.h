@@ -41,9 +41,18 @@ class Probe : public game_engine::entity::Entity {
   using Entity::delayCallOneFrame;
 
  protected:
-  void create() override { note("create", onCreate); ++creates; }
-  void childrenCreated() override { note("childrenCreated", onChildrenCreated); ++childrenCreatedCalls; }
-  void siblingsCreated() override { note("siblingsCreated", onSiblingsCreated); ++siblingsCreatedCalls; }
+  void create() override {
+    note("create", onCreate);
+    ++creates;
+  }
+  void childrenCreated() override {
+    note("childrenCreated", onChildrenCreated);
+    ++childrenCreatedCalls;
+  }
+  void siblingsCreated() override {
+    note("siblingsCreated", onSiblingsCreated);
+    ++siblingsCreatedCalls;
+  }
   void destroy() override {
     registerEmptyAtDestroy = listenerRegister().isEmpty();
     note("destroy", onDestroy);

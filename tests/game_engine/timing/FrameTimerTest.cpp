@@ -74,9 +74,9 @@ TEST(FrameTimer, PeriodicCallsWithAndWithoutTheFirstBoundaryAndADuration) {
     Log calls;
   };
   std::vector<Case> cases = {
-      {true, 0.8, {"p@9", "p@15", "p@21", "p@27"}},           // 8 units: the call due at the end still runs
-      {false, 0.8, {"p@3", "p@9", "p@15", "p@21", "p@27"}},   // also at the first boundary
-      {true, 0.6, {"p@9", "p@15"}},                           // 0.6 s is 5 units: gone before the third call
+      {true, 0.8, {"p@9", "p@15", "p@21", "p@27"}},          // 8 units: the call due at the end still runs
+      {false, 0.8, {"p@3", "p@9", "p@15", "p@21", "p@27"}},  // also at the first boundary
+      {true, 0.6, {"p@9", "p@15"}},                          // 0.6 s is 5 units: gone before the third call
   };
   for (auto& c : cases) {
     TimerRig rig(30);

@@ -307,12 +307,10 @@ TEST(ScreenClasses, QualifiedNamesAndZones) {
     const char* cls;
     std::optional<std::string> zone;
   };
-  const Case cases[] = {{"game_engine.units::GameFrame", std::nullopt},
-                        {"game_engine.units::Unit", std::nullopt},
-                        {"game_engine.units::Credits", "button_credits"},
-                        {"game_engine.units::TitleScreen", "titlescreen"},
-                        {"game_engine.units::EndScreen", "endScreen"},
-                        {"game_engine.units::LevelSelect", "level_select"}};
+  const Case cases[] = {
+      {"game_engine.units::GameFrame", std::nullopt},   {"game_engine.units::Unit", std::nullopt},
+      {"game_engine.units::Credits", "button_credits"}, {"game_engine.units::TitleScreen", "titlescreen"},
+      {"game_engine.units::EndScreen", "endScreen"},    {"game_engine.units::LevelSelect", "level_select"}};
   for (const Case& c : cases) {
     auto obj = rt::ClassRegistry::instance().create(c.cls);
     auto screen = std::dynamic_pointer_cast<game_engine::units::GameFrame>(obj);

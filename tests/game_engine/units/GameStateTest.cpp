@@ -89,7 +89,16 @@ TEST_F(GameStateTest, WorkedExampleRowByRow) {
       {7, sel(1), {1, 4, 5, 6}, {{0}, {1, 2}, {3}}, 3, 2, false, {1, 3}, {2, std::nullopt}, 6},
       {8, back, {1, 4, 5, 6}, {{0}, {1, 2}, {3}}, 3, 2, false, {1, 3}, {2, std::nullopt}, 3},
       {9, sel(1), {1, 4, 5, 6}, {{0}, {1, 2}, {3}}, 3, 2, false, {1, 3}, {2, std::nullopt}, 6},
-      {10, fwd(false, 7, &GameStateTest::C), {1, 4, 5, 6, 7}, {{0}, {1, 2}, {3, 4}}, 4, 2, false, {1, 3}, {2, std::nullopt}, 7},
+      {10,
+       fwd(false, 7, &GameStateTest::C),
+       {1, 4, 5, 6, 7},
+       {{0}, {1, 2}, {3, 4}},
+       4,
+       2,
+       false,
+       {1, 3},
+       {2, std::nullopt},
+       7},
       {11, fwd(true, 0, nullptr), {1, 4, 5, 6, 7}, {{0}, {1, 2}, {3, 4}}, 4, 2, true, {1, 3}, {2, 4}, 3},
   };
   // Step 0: construction.
@@ -163,7 +172,7 @@ TEST_F(GameStateTest, StepBackOnTheMainLineAtItsStartGivesTheFirstFrame) {
 }
 
 TEST_F(GameStateTest, StepsFromTheLevelSelectAreNotRecorded) {
-  s.stepForward(true, 4, A);  // title through the level select
+  s.stepForward(true, 4, A);   // title through the level select
   s.stepForward(false, 2, B);  // credits from the level select
   EXPECT_EQ(s.levels(), (std::vector<unsigned>{1, 4}));
   EXPECT_EQ(s.bodies()[0], A);

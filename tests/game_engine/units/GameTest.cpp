@@ -71,7 +71,7 @@ TEST_F(NavigatorTest, MemoryAnswerArrivesDuringTheQuery) {
 TEST_F(NavigatorTest, LevelSelectQueryIsAnsweredDuringItsDispatch) {
   boot();
   auto A = std::make_shared<Body>(), B = std::make_shared<Body>(), C = std::make_shared<Body>();
-  next(4, true);     // title opens level 1 at frame 4
+  next(4, true);  // title opens level 1 at frame 4
   settle();
   select(0);
   settle();
@@ -91,10 +91,10 @@ TEST_F(NavigatorTest, LevelSelectQueryIsAnsweredDuringItsDispatch) {
     std::vector<ev::BodyPtr> expected;
   };
   const std::vector<Case> cases = {
-      {{}, {B, nullptr}},         // the bodies at the levels' ends
-      {{0, 6}, {B, C}},           // level 2 asks for frame 6's body
-      {{4, -1}, {A, nullptr}},    // a frame, and an unset frame
-      {{5}, {B, nullptr}},        // a short list: level 2 takes its end
+      {{}, {B, nullptr}},       // the bodies at the levels' ends
+      {{0, 6}, {B, C}},         // level 2 asks for frame 6's body
+      {{4, -1}, {A, nullptr}},  // a frame, and an unset frame
+      {{5}, {B, nullptr}},      // a short list: level 2 takes its end
   };
   for (const auto& c : cases) {
     auto q = std::make_shared<ev::GameEventUnitSelectParameter>();
@@ -224,8 +224,18 @@ TEST_F(NavigatorTest, BackWithCounts) {
     unsigned count;
     int shown;
   };
-  auto nxt = [this](unsigned f, bool ls) { return [=, this] { next(f, ls); settle(); }; };
-  auto sel = [this](int l) { return [=, this] { select(l); settle(); }; };
+  auto nxt = [this](unsigned f, bool ls) {
+    return [=, this] {
+      next(f, ls);
+      settle();
+    };
+  };
+  auto sel = [this](int l) {
+    return [=, this] {
+      select(l);
+      settle();
+    };
+  };
   const std::vector<Case> cases = {
       {"count 3 inside a level with one step back", {nxt(4, true), sel(0), nxt(5, false)}, 3, static_cast<int>(LS)},
       {"count 1 inside a level", {nxt(4, true), sel(0), nxt(5, false)}, 1, 4},
@@ -237,7 +247,7 @@ TEST_F(NavigatorTest, BackWithCounts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    doc_.reset();
+    _doc.reset();
     stage().removeChildren();
     transitionsHeard.clear();
     boot();
@@ -308,7 +318,7 @@ TEST_F(NavigatorTest, ALoopingNextFrameIsReportedToTheUnitOnTheStage) {
   next(4, false);
   settle();
   auto four = screen().self<ProbeScreen>();  // kept to read what it heard after it has gone
-  next(1, false);  // back to the title: a loop
+  next(1, false);                            // back to the title: a loop
   EXPECT_EQ(countOf(four->heard, "UNIT_ERROR/TYPE_NEXT_FRAME"), 1);
   settle();
   EXPECT_EQ(frame(), 1);  // the navigator moves all the same

@@ -47,8 +47,8 @@ class LevelSelectTest : public ScreenTest {
 
   /// A level select with choices of the given ids and body frames (negative: unset), placed
   /// 100 px apart in child order.
-  std::shared_ptr<ProbeLevelSelect> levelSelect(const std::vector<std::pair<int, int>>& choices, bool singleActive = false,
-                                                bool withMemory = true) {
+  std::shared_ptr<ProbeLevelSelect> levelSelect(const std::vector<std::pair<int, int>>& choices,
+                                                bool singleActive = false, bool withMemory = true) {
     auto def = lib.clip("ls", 1, "screens_test::ProbeLevelSelect");
     def->spans.clear();
     for (size_t i = 0; i < choices.size(); ++i) {

@@ -56,24 +56,24 @@ NavigatorTest::NavigatorTest() {
 }
 
 void NavigatorTest::boot() {
-  doc_ = lib.make("doc");
-  stage().addChild(doc_);
-  doc_->gotoAndPlay(2);
-  nav_ = dynamic_cast<Game*>(doc_->getChildByName("nav"));
-  ASSERT_NE(nav_, nullptr);
-  nav_->addEventListener(ev::GameEvent::TRANSITION, rt::Listener::fn([this](rt::Event&) {
-    transitionsHeard.push_back("TRANSITION at frame " + std::to_string(frame()));
-    navLog().push_back("TRANSITION");
-  }));
+  _doc = lib.make("doc");
+  stage().addChild(_doc);
+  _doc->gotoAndPlay(2);
+  _nav = dynamic_cast<Game*>(_doc->getChildByName("nav"));
+  ASSERT_NE(_nav, nullptr);
+  _nav->addEventListener(ev::GameEvent::TRANSITION, rt::Listener::fn([this](rt::Event&) {
+                           transitionsHeard.push_back("TRANSITION at frame " + std::to_string(frame()));
+                           navLog().push_back("TRANSITION");
+                         }));
   runtime.tick();
 }
 
 game_engine::elements::Transition& NavigatorTest::cover() {
-  return *dynamic_cast<game_engine::elements::Transition*>(nav_->getChildByName("cover"));
+  return *dynamic_cast<game_engine::elements::Transition*>(_nav->getChildByName("cover"));
 }
 
 ProbeScreen& NavigatorTest::screen() {
-  auto* s = dynamic_cast<ProbeScreen*>(nav_->getChildByName("screen_" + std::to_string(frame())));
+  auto* s = dynamic_cast<ProbeScreen*>(_nav->getChildByName("screen_" + std::to_string(frame())));
   EXPECT_NE(s, nullptr);
   return *s;
 }

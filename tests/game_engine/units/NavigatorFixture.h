@@ -67,12 +67,12 @@ class NavigatorTest : public enginetest::EngineTest {
   /// Builds the movie, puts it on the stage, moves the document to the navigator and ticks once.
   void boot();
 
-  Game& nav() { return *nav_; }
-  rt::MovieClip& doc() { return *doc_; }
+  Game& nav() { return *_nav; }
+  rt::MovieClip& doc() { return *_doc; }
   game_engine::elements::Transition& cover();
   /// The screen on the navigator's current frame.
   ProbeScreen& screen();
-  int frame() { return nav_->currentFrame(); }
+  int frame() { return _nav->currentFrame(); }
 
   /// Sends a unit-done record from the current screen.
   void done(const std::string& type, unsigned next = 0, bool throughLS = false, unsigned transition = 0,
@@ -89,8 +89,8 @@ class NavigatorTest : public enginetest::EngineTest {
   /// gives the ticks taken, or -1.
   int settle();
 
-  std::shared_ptr<rt::MovieClip> doc_;
-  Game* nav_ = nullptr;
+  std::shared_ptr<rt::MovieClip> _doc;
+  Game* _nav = nullptr;
   std::vector<std::string> transitionsHeard;
 };
 

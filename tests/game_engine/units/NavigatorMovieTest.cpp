@@ -40,7 +40,8 @@ std::string movie(const std::string& sparkleActions) {
         { "keyframes": [ { "frame": 1, "place": [ { "symbol": "Half4", "name": "start_animation" },
                                                   { "symbol": "Half3", "name": "end_animation" } ] },
                          { "frame": 2, "place": { "symbol": "Half4", "name": "start_animation" } } ] } ] },
-    "Sparkle": { "type": "clip", "frames": 3, "actions": )" + sparkleActions + R"( },
+    "Sparkle": { "type": "clip", "frames": 3, "actions": )" +
+         sparkleActions + R"( },
     "Glitter": { "type": "clip", "class": "game_engine.util::Animation",
       "layers": [ { "place": { "symbol": "Sparkle", "name": "sparkle" } } ] },
     "Screen": { "type": "clip", "class": "tests.navigator::ProbeScreen" },
@@ -77,9 +78,9 @@ TEST_F(NavigatorMovie, AnimationsAnnounceThroughFrameActionsAndTheNavigatorRuns)
   std::vector<std::string> heard;
   for (const char* type : {"EVENT_ANIMATION_INFO", "EVENT_ANIMATION_DONE"})
     glitter->addEventListener(type, rt::Listener::fn([&heard](rt::Event& e) {
-      auto& ae = dynamic_cast<game_engine::events::AnimationEvent&>(e);
-      heard.push_back(ae.type() + (ae.params ? " " + ae.params->info : ""));
-    }));
+                                auto& ae = dynamic_cast<game_engine::events::AnimationEvent&>(e);
+                                heard.push_back(ae.type() + (ae.params ? " " + ae.params->info : ""));
+                              }));
   runtime.tick();
   ticks(3);
   EXPECT_TRUE(heard.empty());  // made standing still

@@ -187,7 +187,8 @@ TEST_F(ScreenFlowTest, ChoicesShowTheBodyOfTheirLevelsEndOrNoneWhenTheirFrameIsU
   settle();
   clickChild(*screen(), "level1");
   settle();
-  auto a = std::dynamic_pointer_cast<game_engine::body::Body>(screen()->getChildByName("body")->self<rt::DisplayObject>());
+  auto a =
+      std::dynamic_pointer_cast<game_engine::body::Body>(screen()->getChildByName("body")->self<rt::DisplayObject>());
   clickChild(*screen(), "next_button");
   settle();
   clickChild(*screen(), "next_button");  // frame 5 hands the same body on, through the level select
@@ -199,7 +200,8 @@ TEST_F(ScreenFlowTest, ChoicesShowTheBodyOfTheirLevelsEndOrNoneWhenTheirFrameIsU
   clickChild(*screen(), "next_button");
   settle();
   ASSERT_EQ(game->currentFrame(), 7);
-  auto c = std::dynamic_pointer_cast<game_engine::body::Body>(screen()->getChildByName("body")->self<rt::DisplayObject>());
+  auto c =
+      std::dynamic_pointer_cast<game_engine::body::Body>(screen()->getChildByName("body")->self<rt::DisplayObject>());
   clickChild(*screen(), "next_button");
   settle();
   ASSERT_EQ(game->currentFrame(), 3);

@@ -46,14 +46,14 @@ class AnimationTest : public enginetest::EngineTest {
   }
 
   RecordingAnimation& make(bool hidden = false) {
-    outer_ = lib.make<RecordingAnimation>("outerSym");
-    if (hidden) outer_->setVisible(false);
-    stage().addChild(outer_);
+    _outer = lib.make<RecordingAnimation>("outerSym");
+    if (hidden) _outer->setVisible(false);
+    stage().addChild(_outer);
     runtime.tick();
-    return *outer_;
+    return *_outer;
   }
   rt::MovieClip& clip(const std::string& path) {
-    rt::MovieClip* c = outer_.get();
+    rt::MovieClip* c = _outer.get();
     size_t from = 0;
     while (from <= path.size()) {
       size_t to = path.find('/', from);
@@ -70,12 +70,12 @@ class AnimationTest : public enginetest::EngineTest {
   int ticksUntilStopped(int limit) {
     for (int i = 1; i <= limit; ++i) {
       runtime.tick();
-      if (!outer_->playing()) return i;
+      if (!_outer->playing()) return i;
     }
     return -1;
   }
 
-  std::shared_ptr<RecordingAnimation> outer_;
+  std::shared_ptr<RecordingAnimation> _outer;
 };
 
 TEST_F(AnimationTest, MadeStandingStillWithVisibilityAsPlaced) {
@@ -198,8 +198,7 @@ TEST_F(AnimationTest, AnnouncementsBubbleToEveryEnclosingAnimation) {
 TEST_F(AnimationTest, AnnouncementEventsCarryTheirRecord) {
   auto& a = make();
   std::vector<std::string> seen;
-  a.addEventListener(game_engine::events::AnimationEvent::ANIMATION_INFO,
-                     rt::Listener::fn([&](rt::Event& e) {
+  a.addEventListener(game_engine::events::AnimationEvent::ANIMATION_INFO, rt::Listener::fn([&](rt::Event& e) {
                        auto& ae = dynamic_cast<game_engine::events::AnimationEvent&>(e);
                        seen.push_back(ae.params ? ae.params->type + ":" + ae.params->info : "none");
                        EXPECT_TRUE(ae.bubbles());
@@ -215,7 +214,7 @@ TEST_F(AnimationTest, AnnouncementEventsCarryTheirRecord) {
 TEST_F(AnimationTest, ItStopsHearingOnceItHasLeftTheStage) {
   auto& a = make();
   stage().removeChild(&a);
-  stage().addChild(outer_);
+  stage().addChild(_outer);
   ticks(2);
   Animation::announceDone(&clip("inner"));
   EXPECT_TRUE(a.heard.empty());

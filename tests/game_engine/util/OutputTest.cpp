@@ -136,7 +136,8 @@ TEST_F(OutputTest, PicturePixelsShowTheStageFromTheAreaCorner) {
   struct Probe {
     int x, y;
     uint32_t argb;
-  } probes[] = {{4, 4, 0xffffffff}, {5, 5, 0xffff0000}, {44, 34, 0xffff0000}, {45, 35, 0xffffffff}, {59, 39, 0xffffffff}};
+  } probes[] = {
+      {4, 4, 0xffffffff}, {5, 5, 0xffff0000}, {44, 34, 0xffff0000}, {45, 35, 0xffffffff}, {59, 39, 0xffffffff}};
   for (const auto& p : probes) EXPECT_EQ(picture->getPixel32(p.x, p.y), p.argb) << p.x << "," << p.y;
 }
 
@@ -176,9 +177,9 @@ TEST_F(OutputTest, PageFitTurnsOnPortraitPagesAndFitsTheLongerSide) {
     bool turned;
     double ratio;
   } cases[] = {
-      {800, 400, 600, 800, PageOrientation::Portrait, true, 1.0},     // 800 wide fits the 800 page height
-      {200, 100, 600, 800, PageOrientation::Portrait, true, 4.0},     // grows: min(600/100, 800/200)
-      {800, 400, 800, 600, PageOrientation::Landscape, false, 1.0},   // min(800/800, 600/400)
+      {800, 400, 600, 800, PageOrientation::Portrait, true, 1.0},    // 800 wide fits the 800 page height
+      {200, 100, 600, 800, PageOrientation::Portrait, true, 4.0},    // grows: min(600/100, 800/200)
+      {800, 400, 800, 600, PageOrientation::Landscape, false, 1.0},  // min(800/800, 600/400)
       {100, 300, 800, 600, PageOrientation::Landscape, false, 2.0},
   };
   for (const auto& c : cases) {

@@ -46,15 +46,14 @@ TEST_F(UtilDisplay, PathsWalkNamesParentsAndTheRoot) {
     const rt::DisplayObject* result;
   };
   std::vector<Case> cases = {
-      {a.get(), "../b", nullptr, b.get()},       {a.get(), "../b/c", nullptr, c.get()},
-      {a.get(), "/top/b", nullptr, b.get()},     {a.get(), "/b/c", top.get(), c.get()},
-      {top.get(), "./b", nullptr, b.get()},      {top.get(), "b", nullptr, b.get()},
-      {a.get(), "../x/c", nullptr, nullptr},     {&stage(), "..", nullptr, nullptr},
-      {top.get(), "s/x", nullptr, nullptr},      {top.get(), "b//c", nullptr, nullptr},
-      {c.get(), "../..", nullptr, top.get()},    {c.get(), ".", nullptr, c.get()},
+      {a.get(), "../b", nullptr, b.get()},    {a.get(), "../b/c", nullptr, c.get()},
+      {a.get(), "/top/b", nullptr, b.get()},  {a.get(), "/b/c", top.get(), c.get()},
+      {top.get(), "./b", nullptr, b.get()},   {top.get(), "b", nullptr, b.get()},
+      {a.get(), "../x/c", nullptr, nullptr},  {&stage(), "..", nullptr, nullptr},
+      {top.get(), "s/x", nullptr, nullptr},   {top.get(), "b//c", nullptr, nullptr},
+      {c.get(), "../..", nullptr, top.get()}, {c.get(), ".", nullptr, c.get()},
   };
-  for (auto& cs : cases)
-    EXPECT_EQ(Util::getDisplayObjectByPath(cs.start, cs.path, cs.root), cs.result) << cs.path;
+  for (auto& cs : cases) EXPECT_EQ(Util::getDisplayObjectByPath(cs.start, cs.path, cs.root), cs.result) << cs.path;
 }
 
 TEST_F(UtilDisplay, ObjectsUnderAPointTopmostFirstWithMaxExcludeAndAncestors) {
@@ -70,7 +69,8 @@ TEST_F(UtilDisplay, ObjectsUnderAPointTopmostFirstWithMaxExcludeAndAncestors) {
             (std::vector<std::string>{"inner", "back"}));
   EXPECT_EQ(names(Util::getObjectsUnderPointByClass(layer.get(), {25, 25}, cls, 0, nullptr, false)),
             (std::vector<std::string>{"inner", "outer", "back"}));
-  EXPECT_EQ(names(Util::getObjectsUnderPointByClass(layer.get(), {25, 25}, cls, 1)), (std::vector<std::string>{"inner"}));
+  EXPECT_EQ(names(Util::getObjectsUnderPointByClass(layer.get(), {25, 25}, cls, 1)),
+            (std::vector<std::string>{"inner"}));
   EXPECT_EQ(names(Util::getObjectsUnderPointByClass(layer.get(), {75, 75}, cls)), (std::vector<std::string>{"back"}));
 
   std::vector<rt::DisplayObject*> exclude{inner.get()};
@@ -181,9 +181,10 @@ TEST_F(UtilDisplay, ReplaceRemoveAndTrace) {
   {
     enginetest::TraceCapture out;
     Util::traceChildrenTypeName(p.get());
-    EXPECT_EQ(out.lines, (std::vector<std::string>{"----------", "NumChildren: 3", "Child[0]: runtime.display::Sprite a",
-                                                   "Child[1]: tests.utilDisplay::Marker fresh",
-                                                   "Child[2]: runtime.display::Shape c", "----------"}));
+    EXPECT_EQ(out.lines,
+              (std::vector<std::string>{"----------", "NumChildren: 3", "Child[0]: runtime.display::Sprite a",
+                                        "Child[1]: tests.utilDisplay::Marker fresh",
+                                        "Child[2]: runtime.display::Shape c", "----------"}));
   }
   Util::removeChildren(p.get());
   EXPECT_EQ(p->numChildren(), 0);

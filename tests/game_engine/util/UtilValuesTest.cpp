@@ -20,7 +20,7 @@ TEST(UtilAngles, ReduceFindAndIncrement) {
   for (auto c : std::vector<Case>{{350, 10, 370}, {-30, 350, -10}, {0, 180, 180}, {10, 10, 10}, {720, 5, 725}})
     EXPECT_DOUBLE_EQ(Util::findBetterAngleTarget(c.angle, c.target), c.result) << c.angle << " " << c.target;
   EXPECT_DOUBLE_EQ(Util::incrementAngleToTarget(350, 10, 5), 355);
-  EXPECT_DOUBLE_EQ(Util::incrementAngleToTarget(10, 350, 5), 5);    // the short way, downwards
+  EXPECT_DOUBLE_EQ(Util::incrementAngleToTarget(10, 350, 5), 5);     // the short way, downwards
   EXPECT_DOUBLE_EQ(Util::incrementAngleToTarget(350, 10, 50), 370);  // never past the target
   EXPECT_DOUBLE_EQ(Util::incrementAngleToTarget(40, 40, 5), 40);
 }

@@ -7,238 +7,222 @@
 #include <cmath>
 #include <numbers>
 
-using platform::MIXER_RATE;
-using platform::SoundData;
 using audio_test::TempFolder;
 using audio_test::writeSound;
+using platform::MIXER_RATE;
+using platform::SoundData;
 
 namespace {
 
-std::vector<float> monoRamp(std::size_t frames)
-{
-    std::vector<float> s(frames);
-    for (std::size_t i = 0; i < frames; ++i) {
-        s[i] = float(i) / float(frames);
-    }
-    return s;
+std::vector<float> monoRamp(std::size_t frames) {
+  std::vector<float> s(frames);
+  for (std::size_t i = 0; i < frames; ++i) {
+    s[i] = float(i) / float(frames);
+  }
+  return s;
 }
 
-} // namespace
+}  // namespace
 
-TEST(SoundData, MonoIsCopiedToBothSides)
-{
-    TempFolder dir;
-    const auto file = dir / "mono.wav";
-    writeSound(file, {0.25f, -0.5f, 0.75f, 0.0f}, 1, MIXER_RATE);
+TEST(SoundData, MonoIsCopiedToBothSides) {
+  TempFolder dir;
+  const auto file = dir / "mono.wav";
+  writeSound(file, {0.25f, -0.5f, 0.75f, 0.0f}, 1, MIXER_RATE);
+  const auto loaded = SoundData::load(file);
+  ASSERT_TRUE(loaded) << loaded.error;
+  const auto& s = *loaded.sound;
+  ASSERT_EQ(s.frames(), 4u);
+  EXPECT_EQ(s.sourceChannels(), 1);
+  const std::vector<float> expected{0.25f, 0.25f, -0.5f, -0.5f, 0.75f, 0.75f, 0.0f, 0.0f};
+  EXPECT_EQ(std::vector<float>(s.samples().begin(), s.samples().end()), expected);
+  EXPECT_TRUE(loaded.warning.empty());
+}
+
+TEST(SoundData, StereoKeepsItsSidesAndReportsLength) {
+  TempFolder dir;
+  const auto file = dir / "stereo.wav";
+  std::vector<float> s(4410 * 2);
+  for (std::size_t i = 0; i < 4410; ++i) {
+    s[2 * i] = 0.5f;
+    s[2 * i + 1] = -0.25f;
+  }
+  writeSound(file, s, 2, MIXER_RATE);
+  const auto loaded = SoundData::load(file);
+  ASSERT_TRUE(loaded) << loaded.error;
+  EXPECT_EQ(loaded.sound->frames(), 4410u);
+  EXPECT_DOUBLE_EQ(loaded.sound->lengthMs(), 100.0);
+  EXPECT_FLOAT_EQ(loaded.sound->samples()[1000 * 2], 0.5f);
+  EXPECT_FLOAT_EQ(loaded.sound->samples()[1000 * 2 + 1], -0.25f);
+  EXPECT_EQ(loaded.sound->bytesTotal(), std::filesystem::file_size(file));
+  EXPECT_EQ(loaded.sound->name(), file.string());
+}
+
+TEST(SoundData, OtherRatesAreResampledToTheMixerRate) {
+  struct Case {
+    int rate;
+    std::size_t frames;
+    std::size_t expected;
+  };
+  const Case cases[] = {
+      {22050, 2205, 4410}, {11025, 1000, 4000}, {48000, 4800, 4410}, {96000, 9600, 4410}, {8000, 3, 17},
+  };
+  TempFolder dir;
+  for (const Case& c : cases) {
+    const auto file = dir / ("rate" + std::to_string(c.rate) + ".wav");
+    writeSound(file, monoRamp(c.frames), 1, c.rate);
     const auto loaded = SoundData::load(file);
     ASSERT_TRUE(loaded) << loaded.error;
-    const auto& s = *loaded.sound;
-    ASSERT_EQ(s.frames(), 4u);
-    EXPECT_EQ(s.sourceChannels(), 1);
-    const std::vector<float> expected{0.25f, 0.25f, -0.5f, -0.5f, 0.75f, 0.75f, 0.0f, 0.0f};
-    EXPECT_EQ(std::vector<float>(s.samples().begin(), s.samples().end()), expected);
-    EXPECT_TRUE(loaded.warning.empty());
+    EXPECT_EQ(loaded.sound->frames(), c.expected) << "rate " << c.rate;
+    EXPECT_EQ(loaded.sound->sourceRate(), c.rate);
+    EXPECT_NEAR(loaded.sound->lengthMs(), 1000.0 * double(c.frames) / c.rate, 1000.0 / MIXER_RATE);
+  }
 }
 
-TEST(SoundData, StereoKeepsItsSidesAndReportsLength)
-{
-    TempFolder dir;
-    const auto file = dir / "stereo.wav";
-    std::vector<float> s(4410 * 2);
-    for (std::size_t i = 0; i < 4410; ++i) {
-        s[2 * i] = 0.5f;
-        s[2 * i + 1] = -0.25f;
-    }
-    writeSound(file, s, 2, MIXER_RATE);
-    const auto loaded = SoundData::load(file);
+TEST(SoundData, UpsamplingInterpolatesLinearly) {
+  TempFolder dir;
+  const auto file = dir / "half.wav";
+  writeSound(file, {0.0f, 0.5f, 1.0f, 0.0f}, 1, MIXER_RATE / 2);
+  const auto loaded = SoundData::load(file);
+  ASSERT_TRUE(loaded) << loaded.error;
+  const auto s = loaded.sound->samples();
+  const std::vector<float> left{s[0], s[2], s[4], s[6], s[8], s[10], s[12], s[14]};
+  // Midpoints between source frames; the last source frame is held at the end.
+  const std::vector<float> expected{0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 0.5f, 0.0f, 0.0f};
+  ASSERT_EQ(loaded.sound->frames(), 8u);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(left[i], expected[i], 1e-6) << "frame " << i;
+  }
+}
+
+TEST(SoundData, MoreThanTwoChannelsFoldToStereoWithoutClipping) {
+  TempFolder dir;
+  const auto file = dir / "quad.wav";
+  // Front left, front right, and two more channels.
+  writeSound(file, {1.0f, 0.0f, 0.0f, 0.0f, /**/ 0.0f, 0.0f, 1.0f, 0.0f, /**/ 1.0f, 1.0f, 1.0f, 1.0f}, 4, MIXER_RATE);
+  const auto loaded = SoundData::load(file);
+  ASSERT_TRUE(loaded) << loaded.error;
+  ASSERT_EQ(loaded.sound->frames(), 3u);
+  EXPECT_EQ(loaded.sound->sourceChannels(), 4);
+  const auto s = loaded.sound->samples();
+  const float norm = 1.0f / (1.0f + 2 * 0.70710678f);
+  EXPECT_NEAR(s[0], norm, 1e-6);  // left only
+  EXPECT_NEAR(s[1], 0.0f, 1e-6);
+  EXPECT_NEAR(s[2], 0.70710678f * norm, 1e-6);  // a further channel reaches both sides
+  EXPECT_NEAR(s[3], 0.70710678f * norm, 1e-6);
+  EXPECT_NEAR(s[4], 1.0f, 1e-6);  // all channels at full scale stay at full scale
+  EXPECT_NEAR(s[5], 1.0f, 1e-6);
+}
+
+TEST(SoundData, ReadsFlacAndOggVorbis) {
+  struct Case {
+    const char* name;
+    int format;
+    double tolerance;
+  };
+  const Case cases[] = {
+      {"tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1e-3},
+      {"tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.05},
+  };
+  std::vector<float> tone(MIXER_RATE / 10);
+  for (std::size_t i = 0; i < tone.size(); ++i) {
+    tone[i] = 0.5f * std::sin(2.0 * std::numbers::pi * 441.0 * double(i) / MIXER_RATE);
+  }
+  TempFolder dir;
+  for (const Case& c : cases) {
+    writeSound(dir / c.name, tone, 1, MIXER_RATE, c.format);
+    const auto loaded = SoundData::load(dir / c.name);
     ASSERT_TRUE(loaded) << loaded.error;
-    EXPECT_EQ(loaded.sound->frames(), 4410u);
-    EXPECT_DOUBLE_EQ(loaded.sound->lengthMs(), 100.0);
-    EXPECT_FLOAT_EQ(loaded.sound->samples()[1000 * 2], 0.5f);
-    EXPECT_FLOAT_EQ(loaded.sound->samples()[1000 * 2 + 1], -0.25f);
-    EXPECT_EQ(loaded.sound->bytesTotal(), std::filesystem::file_size(file));
-    EXPECT_EQ(loaded.sound->name(), file.string());
+    EXPECT_EQ(loaded.sound->frames(), tone.size()) << c.name;
+    float peak = 0.0f;
+    for (float v : loaded.sound->samples()) {
+      peak = std::max(peak, std::fabs(v));
+    }
+    EXPECT_NEAR(peak, 0.5f, c.tolerance) << c.name;
+    // Frame 25 is a quarter period of 441 Hz: the crest of the wave.
+    EXPECT_NEAR(loaded.sound->samples()[50], 0.5f, c.tolerance) << c.name;
+  }
 }
 
-TEST(SoundData, OtherRatesAreResampledToTheMixerRate)
-{
-    struct Case {
-        int rate;
-        std::size_t frames;
-        std::size_t expected;
-    };
-    const Case cases[] = {
-        {22050, 2205, 4410}, {11025, 1000, 4000}, {48000, 4800, 4410}, {96000, 9600, 4410}, {8000, 3, 17},
-    };
-    TempFolder dir;
-    for (const Case& c : cases) {
-        const auto file = dir / ("rate" + std::to_string(c.rate) + ".wav");
-        writeSound(file, monoRamp(c.frames), 1, c.rate);
-        const auto loaded = SoundData::load(file);
-        ASSERT_TRUE(loaded) << loaded.error;
-        EXPECT_EQ(loaded.sound->frames(), c.expected) << "rate " << c.rate;
-        EXPECT_EQ(loaded.sound->sourceRate(), c.rate);
-        EXPECT_NEAR(loaded.sound->lengthMs(), 1000.0 * double(c.frames) / c.rate, 1000.0 / MIXER_RATE);
-    }
-}
-
-TEST(SoundData, UpsamplingInterpolatesLinearly)
-{
-    TempFolder dir;
-    const auto file = dir / "half.wav";
-    writeSound(file, {0.0f, 0.5f, 1.0f, 0.0f}, 1, MIXER_RATE / 2);
-    const auto loaded = SoundData::load(file);
-    ASSERT_TRUE(loaded) << loaded.error;
-    const auto s = loaded.sound->samples();
-    const std::vector<float> left{s[0], s[2], s[4], s[6], s[8], s[10], s[12], s[14]};
-    // Midpoints between source frames; the last source frame is held at the end.
-    const std::vector<float> expected{0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 0.5f, 0.0f, 0.0f};
-    ASSERT_EQ(loaded.sound->frames(), 8u);
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_NEAR(left[i], expected[i], 1e-6) << "frame " << i;
-    }
-}
-
-TEST(SoundData, MoreThanTwoChannelsFoldToStereoWithoutClipping)
-{
-    TempFolder dir;
-    const auto file = dir / "quad.wav";
-    // Front left, front right, and two more channels.
-    writeSound(file, {1.0f, 0.0f, 0.0f, 0.0f, /**/ 0.0f, 0.0f, 1.0f, 0.0f, /**/ 1.0f, 1.0f, 1.0f, 1.0f}, 4, MIXER_RATE);
-    const auto loaded = SoundData::load(file);
-    ASSERT_TRUE(loaded) << loaded.error;
-    ASSERT_EQ(loaded.sound->frames(), 3u);
-    EXPECT_EQ(loaded.sound->sourceChannels(), 4);
-    const auto s = loaded.sound->samples();
-    const float norm = 1.0f / (1.0f + 2 * 0.70710678f);
-    EXPECT_NEAR(s[0], norm, 1e-6);                // left only
-    EXPECT_NEAR(s[1], 0.0f, 1e-6);
-    EXPECT_NEAR(s[2], 0.70710678f * norm, 1e-6);  // a further channel reaches both sides
-    EXPECT_NEAR(s[3], 0.70710678f * norm, 1e-6);
-    EXPECT_NEAR(s[4], 1.0f, 1e-6);                // all channels at full scale stay at full scale
-    EXPECT_NEAR(s[5], 1.0f, 1e-6);
-}
-
-TEST(SoundData, ReadsFlacAndOggVorbis)
-{
-    struct Case {
-        const char* name;
-        int format;
-        double tolerance;
-    };
-    const Case cases[] = {
-        {"tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1e-3},
-        {"tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.05},
-    };
-    std::vector<float> tone(MIXER_RATE / 10);
-    for (std::size_t i = 0; i < tone.size(); ++i) {
-        tone[i] = 0.5f * std::sin(2.0 * std::numbers::pi * 441.0 * double(i) / MIXER_RATE);
-    }
-    TempFolder dir;
-    for (const Case& c : cases) {
-        writeSound(dir / c.name, tone, 1, MIXER_RATE, c.format);
-        const auto loaded = SoundData::load(dir / c.name);
-        ASSERT_TRUE(loaded) << loaded.error;
-        EXPECT_EQ(loaded.sound->frames(), tone.size()) << c.name;
-        float peak = 0.0f;
-        for (float v : loaded.sound->samples()) {
-            peak = std::max(peak, std::fabs(v));
-        }
-        EXPECT_NEAR(peak, 0.5f, c.tolerance) << c.name;
-        // Frame 25 is a quarter period of 441 Hz: the crest of the wave.
-        EXPECT_NEAR(loaded.sound->samples()[50], 0.5f, c.tolerance) << c.name;
-    }
-}
-
-TEST(SoundData, BadFilesGiveMessagesNamingFileAndReason)
-{
-    TempFolder dir;
-    audio_test::writeBytes(dir / "notes.wav", "these are words, not sound, written to look like a file");
-    audio_test::writeBytes(dir / "empty.ogg", "");
-    audio_test::writeBytes(dir / "junk.ogg", std::string("OggS\0\2", 6) + "junk that follows an Ogg mark");
-    writeSound(dir / "silent.wav", {}, 1, MIXER_RATE);
-    std::filesystem::create_directories(dir / "folder.wav");
-    {
-        // A real WAV cut off inside its header.
-        writeSound(dir / "whole.wav", monoRamp(100), 1, MIXER_RATE, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-        auto bytes = audio_test::readBytes(dir / "whole.wav");
-        audio_test::writeBytes(dir / "cut.wav", std::string(bytes.begin(), bytes.begin() + 20));
-    }
-    struct Case {
-        const char* file;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"missing.wav", "file not found"},
-        {"notes.wav", "not a sound file"},
-        {"empty.ogg", "zero length"},
-        {"silent.wav", "zero length"},
-        {"folder.wav", "is a folder"},
-        {"cut.wav", "damaged or unsupported"},
-        {"junk.ogg", "damaged or unsupported"},
-    };
-    for (const Case& c : cases) {
-        const auto loaded = SoundData::load(dir / c.file);
-        EXPECT_FALSE(loaded) << c.file;
-        EXPECT_EQ(loaded.sound, nullptr);
-        EXPECT_NE(loaded.error.find((dir / c.file).string()), std::string::npos) << loaded.error;
-        EXPECT_NE(loaded.error.find(c.reason), std::string::npos) << loaded.error;
-    }
-}
-
-TEST(SoundData, TruncatedDataLoadsWhatIsThereWithAWarning)
-{
-    TempFolder dir;
-    writeSound(dir / "whole.wav", monoRamp(1000), 1, MIXER_RATE, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+TEST(SoundData, BadFilesGiveMessagesNamingFileAndReason) {
+  TempFolder dir;
+  audio_test::writeBytes(dir / "notes.wav", "these are words, not sound, written to look like a file");
+  audio_test::writeBytes(dir / "empty.ogg", "");
+  audio_test::writeBytes(dir / "junk.ogg", std::string("OggS\0\2", 6) + "junk that follows an Ogg mark");
+  writeSound(dir / "silent.wav", {}, 1, MIXER_RATE);
+  std::filesystem::create_directories(dir / "folder.wav");
+  {
+    // A real WAV cut off inside its header.
+    writeSound(dir / "whole.wav", monoRamp(100), 1, MIXER_RATE, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     auto bytes = audio_test::readBytes(dir / "whole.wav");
-    bytes.resize(bytes.size() - 1000);  // 500 of the 1000 16-bit frames are gone
-    const auto loaded = SoundData::fromMemory(bytes, "short.wav");
-    ASSERT_TRUE(loaded) << loaded.error;
-    EXPECT_EQ(loaded.sound->frames(), 500u);
-    EXPECT_NE(loaded.warning.find("short.wav"), std::string::npos) << loaded.warning;
-    EXPECT_NE(loaded.warning.find("truncated"), std::string::npos) << loaded.warning;
+    audio_test::writeBytes(dir / "cut.wav", std::string(bytes.begin(), bytes.begin() + 20));
+  }
+  struct Case {
+    const char* file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing.wav", "file not found"},      {"notes.wav", "not a sound file"}, {"empty.ogg", "zero length"},
+      {"silent.wav", "zero length"},          {"folder.wav", "is a folder"},     {"cut.wav", "damaged or unsupported"},
+      {"junk.ogg", "damaged or unsupported"},
+  };
+  for (const Case& c : cases) {
+    const auto loaded = SoundData::load(dir / c.file);
+    EXPECT_FALSE(loaded) << c.file;
+    EXPECT_EQ(loaded.sound, nullptr);
+    EXPECT_NE(loaded.error.find((dir / c.file).string()), std::string::npos) << loaded.error;
+    EXPECT_NE(loaded.error.find(c.reason), std::string::npos) << loaded.error;
+  }
 }
 
-TEST(SoundData, LoadsFromMemoryLikeFromAFile)
-{
-    TempFolder dir;
-    writeSound(dir / "a.wav", monoRamp(300), 1, 22050);
-    const auto bytes = audio_test::readBytes(dir / "a.wav");
-    const auto fromFile = SoundData::load(dir / "a.wav");
-    const auto fromMemory = SoundData::fromMemory(bytes, "Success");
-    ASSERT_TRUE(fromFile && fromMemory);
-    EXPECT_EQ(fromMemory.sound->name(), "Success");
-    EXPECT_TRUE(std::equal(fromFile.sound->samples().begin(), fromFile.sound->samples().end(),
-                           fromMemory.sound->samples().begin(), fromMemory.sound->samples().end()));
-
-    const std::vector<std::uint8_t> junk{'R', 'I', 'F', 'F', 1, 2, 3};
-    const auto bad = SoundData::fromMemory(junk, "Junk");
-    EXPECT_FALSE(bad);
-    EXPECT_NE(bad.error.find("'Junk'"), std::string::npos) << bad.error;
+TEST(SoundData, TruncatedDataLoadsWhatIsThereWithAWarning) {
+  TempFolder dir;
+  writeSound(dir / "whole.wav", monoRamp(1000), 1, MIXER_RATE, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  auto bytes = audio_test::readBytes(dir / "whole.wav");
+  bytes.resize(bytes.size() - 1000);  // 500 of the 1000 16-bit frames are gone
+  const auto loaded = SoundData::fromMemory(bytes, "short.wav");
+  ASSERT_TRUE(loaded) << loaded.error;
+  EXPECT_EQ(loaded.sound->frames(), 500u);
+  EXPECT_NE(loaded.warning.find("short.wav"), std::string::npos) << loaded.warning;
+  EXPECT_NE(loaded.warning.find("truncated"), std::string::npos) << loaded.warning;
 }
 
-TEST(SoundData, ExtractCopiesStereoFramesAndStopsAtTheEnd)
-{
-    const auto sound = audio_test::rampSound(10);
-    std::vector<float> out(2 * 8, 9.0f);
-    EXPECT_EQ(sound->extract(out.data(), 4, 3), 4u);
-    EXPECT_FLOAT_EQ(out[0], 0.3f);
-    EXPECT_FLOAT_EQ(out[1], -0.3f);
-    EXPECT_FLOAT_EQ(out[6], 0.6f);
-    EXPECT_FLOAT_EQ(out[8], 9.0f);  // nothing written past the count
+TEST(SoundData, LoadsFromMemoryLikeFromAFile) {
+  TempFolder dir;
+  writeSound(dir / "a.wav", monoRamp(300), 1, 22050);
+  const auto bytes = audio_test::readBytes(dir / "a.wav");
+  const auto fromFile = SoundData::load(dir / "a.wav");
+  const auto fromMemory = SoundData::fromMemory(bytes, "Success");
+  ASSERT_TRUE(fromFile && fromMemory);
+  EXPECT_EQ(fromMemory.sound->name(), "Success");
+  EXPECT_TRUE(std::equal(fromFile.sound->samples().begin(), fromFile.sound->samples().end(),
+                         fromMemory.sound->samples().begin(), fromMemory.sound->samples().end()));
 
-    EXPECT_EQ(sound->extract(out.data(), 8, 7), 3u);  // only frames 7, 8, 9 remain
-    EXPECT_FLOAT_EQ(out[4], 0.9f);
-    EXPECT_EQ(sound->extract(out.data(), 8, 10), 0u);
-    EXPECT_EQ(sound->extract(out.data(), 8, 1000), 0u);
-    EXPECT_EQ(sound->extract(nullptr, 8, 0), 0u);
+  const std::vector<std::uint8_t> junk{'R', 'I', 'F', 'F', 1, 2, 3};
+  const auto bad = SoundData::fromMemory(junk, "Junk");
+  EXPECT_FALSE(bad);
+  EXPECT_NE(bad.error.find("'Junk'"), std::string::npos) << bad.error;
 }
 
-TEST(SoundData, FramesMadeInCode)
-{
-    const auto sound = SoundData::fromFrames({0.1f, 0.2f, 0.3f}, "made");
-    ASSERT_NE(sound, nullptr);
-    EXPECT_EQ(sound->frames(), 1u);  // the odd sample is dropped
-    EXPECT_EQ(sound->bytesTotal(), 8u);
-    EXPECT_EQ(SoundData::fromFrames({0.5f}, "nothing"), nullptr);
+TEST(SoundData, ExtractCopiesStereoFramesAndStopsAtTheEnd) {
+  const auto sound = audio_test::rampSound(10);
+  std::vector<float> out(2 * 8, 9.0f);
+  EXPECT_EQ(sound->extract(out.data(), 4, 3), 4u);
+  EXPECT_FLOAT_EQ(out[0], 0.3f);
+  EXPECT_FLOAT_EQ(out[1], -0.3f);
+  EXPECT_FLOAT_EQ(out[6], 0.6f);
+  EXPECT_FLOAT_EQ(out[8], 9.0f);  // nothing written past the count
+
+  EXPECT_EQ(sound->extract(out.data(), 8, 7), 3u);  // only frames 7, 8, 9 remain
+  EXPECT_FLOAT_EQ(out[4], 0.9f);
+  EXPECT_EQ(sound->extract(out.data(), 8, 10), 0u);
+  EXPECT_EQ(sound->extract(out.data(), 8, 1000), 0u);
+  EXPECT_EQ(sound->extract(nullptr, 8, 0), 0u);
+}
+
+TEST(SoundData, FramesMadeInCode) {
+  const auto sound = SoundData::fromFrames({0.1f, 0.2f, 0.3f}, "made");
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound->frames(), 1u);  // the odd sample is dropped
+  EXPECT_EQ(sound->bytesTotal(), 8u);
+  EXPECT_EQ(SoundData::fromFrames({0.5f}, "nothing"), nullptr);
 }

@@ -4,106 +4,100 @@
 
 #include <gtest/gtest.h>
 
+using audio_test::TempFolder;
 using platform::MIXER_RATE;
 using platform::SoundLibrary;
-using audio_test::TempFolder;
 
 namespace {
 
 struct Lines {
-    std::vector<std::string> lines;
-    platform::DebugLine sink()
-    {
-        return [this](const std::string& l) { lines.push_back(l); };
-    }
+  std::vector<std::string> lines;
+  platform::DebugLine sink() {
+    return [this](const std::string& l) { lines.push_back(l); };
+  }
 };
 
-} // namespace
+}  // namespace
 
-TEST(SoundLibrary, DecodesOnFirstUseAndOnlyOnce)
-{
-    TempFolder dir;
-    audio_test::writeSound(dir / "success.wav", std::vector<float>(441, 0.5f), 1, MIXER_RATE);
-    SoundLibrary library(dir.path());
-    library.define("Success", "success.wav");
-    EXPECT_TRUE(library.contains("Success"));
-    EXPECT_FALSE(library.isDecoded("Success"));
+TEST(SoundLibrary, DecodesOnFirstUseAndOnlyOnce) {
+  TempFolder dir;
+  audio_test::writeSound(dir / "success.wav", std::vector<float>(441, 0.5f), 1, MIXER_RATE);
+  SoundLibrary library(dir.path());
+  library.define("Success", "success.wav");
+  EXPECT_TRUE(library.contains("Success"));
+  EXPECT_FALSE(library.isDecoded("Success"));
 
-    const auto first = library.get("Success");
-    ASSERT_NE(first, nullptr) << library.error("Success");
-    EXPECT_TRUE(library.isDecoded("Success"));
-    EXPECT_EQ(first->frames(), 441u);
+  const auto first = library.get("Success");
+  ASSERT_NE(first, nullptr) << library.error("Success");
+  EXPECT_TRUE(library.isDecoded("Success"));
+  EXPECT_EQ(first->frames(), 441u);
 
-    // The file is not read again: removing it changes nothing.
-    std::filesystem::remove(dir / "success.wav");
-    EXPECT_EQ(library.get("Success"), first);
-    EXPECT_EQ(library.file("Success"), std::filesystem::path("success.wav"));
+  // The file is not read again: removing it changes nothing.
+  std::filesystem::remove(dir / "success.wav");
+  EXPECT_EQ(library.get("Success"), first);
+  EXPECT_EQ(library.file("Success"), std::filesystem::path("success.wav"));
 }
 
-TEST(SoundLibrary, AFileThatFailsIsReportedOnceWithFileAndClass)
-{
-    TempFolder dir;
-    audio_test::writeBytes(dir / "music.ogg", "not really a vorbis stream");
-    Lines debug;
-    SoundLibrary library(dir.path(), debug.sink());
-    library.define("MusicLoop", "music.ogg");
-    library.define("Gone", dir / "gone.wav");
-    EXPECT_EQ(library.get("MusicLoop"), nullptr);
-    EXPECT_EQ(library.get("MusicLoop"), nullptr);
-    EXPECT_EQ(library.get("Gone"), nullptr);
-    ASSERT_EQ(debug.lines.size(), 2u);
-    EXPECT_NE(debug.lines[0].find((dir / "music.ogg").string()), std::string::npos) << debug.lines[0];
-    EXPECT_NE(debug.lines[0].find("not a sound file"), std::string::npos) << debug.lines[0];
-    EXPECT_NE(debug.lines[0].find("'MusicLoop'"), std::string::npos) << debug.lines[0];
-    EXPECT_NE(debug.lines[1].find("file not found"), std::string::npos) << debug.lines[1];
-    EXPECT_EQ(library.error("MusicLoop"), debug.lines[0]);
-    EXPECT_FALSE(library.isDecoded("MusicLoop"));
+TEST(SoundLibrary, AFileThatFailsIsReportedOnceWithFileAndClass) {
+  TempFolder dir;
+  audio_test::writeBytes(dir / "music.ogg", "not really a vorbis stream");
+  Lines debug;
+  SoundLibrary library(dir.path(), debug.sink());
+  library.define("MusicLoop", "music.ogg");
+  library.define("Gone", dir / "gone.wav");
+  EXPECT_EQ(library.get("MusicLoop"), nullptr);
+  EXPECT_EQ(library.get("MusicLoop"), nullptr);
+  EXPECT_EQ(library.get("Gone"), nullptr);
+  ASSERT_EQ(debug.lines.size(), 2u);
+  EXPECT_NE(debug.lines[0].find((dir / "music.ogg").string()), std::string::npos) << debug.lines[0];
+  EXPECT_NE(debug.lines[0].find("not a sound file"), std::string::npos) << debug.lines[0];
+  EXPECT_NE(debug.lines[0].find("'MusicLoop'"), std::string::npos) << debug.lines[0];
+  EXPECT_NE(debug.lines[1].find("file not found"), std::string::npos) << debug.lines[1];
+  EXPECT_EQ(library.error("MusicLoop"), debug.lines[0]);
+  EXPECT_FALSE(library.isDecoded("MusicLoop"));
 }
 
-TEST(SoundLibrary, AnUnknownNameGivesNoSoundAndOneLine)
-{
-    Lines debug;
-    SoundLibrary library({}, debug.sink());
-    EXPECT_EQ(library.get("Hover"), nullptr);
-    EXPECT_EQ(library.get("Hover"), nullptr);
-    ASSERT_EQ(debug.lines.size(), 1u);
-    EXPECT_NE(debug.lines[0].find("'Hover'"), std::string::npos);
-    EXPECT_EQ(library.error("Hover"), debug.lines[0]);
-    EXPECT_FALSE(library.contains("Hover"));
-    EXPECT_EQ(library.error("Never asked"), "");
+TEST(SoundLibrary, AnUnknownNameGivesNoSoundAndOneLine) {
+  Lines debug;
+  SoundLibrary library({}, debug.sink());
+  EXPECT_EQ(library.get("Hover"), nullptr);
+  EXPECT_EQ(library.get("Hover"), nullptr);
+  ASSERT_EQ(debug.lines.size(), 1u);
+  EXPECT_NE(debug.lines[0].find("'Hover'"), std::string::npos);
+  EXPECT_EQ(library.error("Hover"), debug.lines[0]);
+  EXPECT_FALSE(library.contains("Hover"));
+  EXPECT_EQ(library.error("Never asked"), "");
 }
 
-TEST(SoundLibrary, RedefiningReplacesTheFile)
-{
-    TempFolder dir;
-    audio_test::writeSound(dir / "a.wav", std::vector<float>(100, 0.1f), 1, MIXER_RATE);
-    audio_test::writeSound(dir / "b.wav", std::vector<float>(200, 0.1f), 1, MIXER_RATE);
-    SoundLibrary library(dir.path());
-    library.define("Click", "a.wav");
-    const auto a = library.get("Click");
-    library.define("Click", "b.wav");
-    EXPECT_FALSE(library.isDecoded("Click"));
-    const auto b = library.get("Click");
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(a->frames(), 100u) << "sounds already handed out stay valid";
-    EXPECT_EQ(b->frames(), 200u);
+TEST(SoundLibrary, RedefiningReplacesTheFile) {
+  TempFolder dir;
+  audio_test::writeSound(dir / "a.wav", std::vector<float>(100, 0.1f), 1, MIXER_RATE);
+  audio_test::writeSound(dir / "b.wav", std::vector<float>(200, 0.1f), 1, MIXER_RATE);
+  SoundLibrary library(dir.path());
+  library.define("Click", "a.wav");
+  const auto a = library.get("Click");
+  library.define("Click", "b.wav");
+  EXPECT_FALSE(library.isDecoded("Click"));
+  const auto b = library.get("Click");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->frames(), 100u) << "sounds already handed out stay valid";
+  EXPECT_EQ(b->frames(), 200u);
 }
 
-TEST(SoundLibrary, DecodedSoundsAndDecodeAll)
-{
-    TempFolder dir;
-    audio_test::writeSound(dir / "ok.wav", std::vector<float>(10, 0.1f), 1, MIXER_RATE);
-    Lines debug;
-    SoundLibrary library(dir.path(), debug.sink());
-    library.define("Made", audio_test::rampSound(50));
-    library.define("Ok", "ok.wav");
-    library.define("Bad", "missing.flac");
-    library.define("Null", std::shared_ptr<const platform::SoundData>{});
-    EXPECT_EQ(library.names(), (std::vector<std::string>{"Bad", "Made", "Null", "Ok"}));
-    EXPECT_EQ(library.decodeAll(), 2u);
-    EXPECT_TRUE(library.isDecoded("Made"));
-    EXPECT_TRUE(library.isDecoded("Ok"));
-    EXPECT_NE(library.error("Null").find("without a sound"), std::string::npos);
-    EXPECT_EQ(debug.lines.size(), 1u) << "only the missing file is reported while decoding";
+TEST(SoundLibrary, DecodedSoundsAndDecodeAll) {
+  TempFolder dir;
+  audio_test::writeSound(dir / "ok.wav", std::vector<float>(10, 0.1f), 1, MIXER_RATE);
+  Lines debug;
+  SoundLibrary library(dir.path(), debug.sink());
+  library.define("Made", audio_test::rampSound(50));
+  library.define("Ok", "ok.wav");
+  library.define("Bad", "missing.flac");
+  library.define("Null", std::shared_ptr<const platform::SoundData>{});
+  EXPECT_EQ(library.names(), (std::vector<std::string>{"Bad", "Made", "Null", "Ok"}));
+  EXPECT_EQ(library.decodeAll(), 2u);
+  EXPECT_TRUE(library.isDecoded("Made"));
+  EXPECT_TRUE(library.isDecoded("Ok"));
+  EXPECT_NE(library.error("Null").find("without a sound"), std::string::npos);
+  EXPECT_EQ(debug.lines.size(), 1u) << "only the missing file is reported while decoding";
 }

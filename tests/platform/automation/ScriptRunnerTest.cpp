@@ -62,9 +62,9 @@ TEST_F(Script, PathsMatchNamesClassesAndIndexes) {
     rt::DisplayObject* selected;
   };
   std::string err;
-  const Case cases[] = {{"item", 2, b.get()},          {"item#1", 2, a.get()},     {"panel/item#2", 2, b.get()},
-                        {"@Widget", 2, b.get()},        {"@FancyWidget", 1, a.get()}, {"@Sprite/item", 2, b.get()},
-                        {"nothing/item", 0, nullptr},   {"item#3", 2, nullptr}};
+  const Case cases[] = {{"item", 2, b.get()},         {"item#1", 2, a.get()},       {"panel/item#2", 2, b.get()},
+                        {"@Widget", 2, b.get()},      {"@FancyWidget", 1, a.get()}, {"@Sprite/item", 2, b.get()},
+                        {"nothing/item", 0, nullptr}, {"item#3", 2, nullptr}};
   for (auto& c : cases) {
     auto p = platform::ObjectPath::parse(c.path, &err);
     EXPECT_TRUE(err.empty()) << c.path;
@@ -84,11 +84,13 @@ TEST_F(Script, PathsMatchNamesClassesAndIndexes) {
 
 TEST_F(Script, ClickPressesAndReleasesOnTheCentre) {
   std::vector<std::string> seen;
-  a->addEventListener(rt::MouseEvent::CLICK, rt::Listener::fn([&](rt::Event& e) {
-                        auto& m = static_cast<rt::MouseEvent&>(e);
-                        seen.push_back("click " + std::to_string(int(m.stageX())) + "," + std::to_string(int(m.stageY())));
-                      }));
-  platform::ScriptRunner s(runtime, "# comment\nclick item#1  # trailing\nexpect item#1 visible\n", "t.script", nullptr);
+  a->addEventListener(
+      rt::MouseEvent::CLICK, rt::Listener::fn([&](rt::Event& e) {
+        auto& m = static_cast<rt::MouseEvent&>(e);
+        seen.push_back("click " + std::to_string(int(m.stageX())) + "," + std::to_string(int(m.stageY())));
+      }));
+  platform::ScriptRunner s(runtime, "# comment\nclick item#1  # trailing\nexpect item#1 visible\n", "t.script",
+                           nullptr);
   ASSERT_EQ(s.parseError(), "");
   int ticks = run(s);
   EXPECT_TRUE(s.finished());

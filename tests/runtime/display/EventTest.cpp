@@ -59,7 +59,10 @@ TEST_F(Events, PrioritiesThenOrderOfAdding) {
 
 TEST_F(Events, StopAndStopImmediately) {
   std::vector<std::string> seen;
-  c->addEventListener("x", Listener::fn([&](Event& e) { seen.push_back("c1"); e.stopPropagation(); }));
+  c->addEventListener("x", Listener::fn([&](Event& e) {
+                        seen.push_back("c1");
+                        e.stopPropagation();
+                      }));
   c->addEventListener("x", Listener::fn([&](Event&) { seen.push_back("c2"); }));
   b->addEventListener("x", Listener::fn([&](Event&) { seen.push_back("b"); }));
   c->dispatchEvent("x", true);
@@ -67,7 +70,10 @@ TEST_F(Events, StopAndStopImmediately) {
 
   seen.clear();
   auto d = std::make_shared<rt::Sprite>();
-  d->addEventListener("y", Listener::fn([&](Event& e) { seen.push_back("d1"); e.stopImmediatePropagation(); }));
+  d->addEventListener("y", Listener::fn([&](Event& e) {
+                        seen.push_back("d1");
+                        e.stopImmediatePropagation();
+                      }));
   d->addEventListener("y", Listener::fn([&](Event&) { seen.push_back("d2"); }));
   d->dispatchEvent("y");
   EXPECT_EQ(seen, (std::vector<std::string>{"d1"}));
@@ -81,7 +87,7 @@ TEST_F(Events, ListenerIdentityIsObjectAndMethod) {
   EXPECT_EQ(log.size(), 1u);
   c->addEventListener("x", Listener(&r, &Recorder::on), true);  // capture flag makes another entry
   c->removeEventListener("x", Listener(&r, &Recorder::on));     // a freshly made value removes it
-  EXPECT_TRUE(c->hasEventListener("x"));                          // the capture one is still there
+  EXPECT_TRUE(c->hasEventListener("x"));                        // the capture one is still there
   c->removeEventListener("x", Listener(&r, &Recorder::on), true);
   EXPECT_FALSE(c->hasEventListener("x"));
 

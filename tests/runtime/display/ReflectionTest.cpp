@@ -26,13 +26,10 @@ class Abstractish : public rt::Object {
 }  // namespace demo
 
 RT_DEFINE_INTERFACE(demo::ISpinner, "demo.parts::ISpinner")
-RT_DEFINE_CLASS(demo::Gadget, "demo.parts::Gadget",
-                b.implements<demo::ISpinner>();
+RT_DEFINE_CLASS(demo::Gadget, "demo.parts::Gadget", b.implements<demo::ISpinner>();
                 b.property("next_frame", &demo::Gadget::next_frame);
-                b.property("through_LS", &demo::Gadget::through_LS);
-                b.property("label", &demo::Gadget::label);
-                b.property("delay", &demo::Gadget::delay);
-                b.property("small", &demo::Gadget::small);)
+                b.property("through_LS", &demo::Gadget::through_LS); b.property("label", &demo::Gadget::label);
+                b.property("delay", &demo::Gadget::delay); b.property("small", &demo::Gadget::small);)
 RT_DEFINE_CLASS(demo::Abstractish, "Abstractish")
 
 namespace {
@@ -60,8 +57,8 @@ TEST(Reflection, MakingObjectsByName) {
   ASSERT_TRUE(o);
   EXPECT_EQ(&o->classInfo(), &demo::Gadget::staticClass());
   EXPECT_EQ(rt::createObject("demo.parts::Nope"), nullptr);
-  EXPECT_EQ(rt::createObject("Gadget"), nullptr);          // the bare name is not the qualified name
-  EXPECT_EQ(rt::createObject("Abstractish"), nullptr);     // needs constructor arguments
+  EXPECT_EQ(rt::createObject("Gadget"), nullptr);       // the bare name is not the qualified name
+  EXPECT_EQ(rt::createObject("Abstractish"), nullptr);  // needs constructor arguments
   EXPECT_NE(rt::ClassRegistry::instance().find("Abstractish"), nullptr);
 }
 
@@ -75,11 +72,21 @@ TEST(Reflection, InstancePropertiesCheckTheirTypes) {
     bool ok;
   };
   const Case cases[] = {
-      {"next_frame", 4.0, true},   {"next_frame", -1.0, false}, {"next_frame", 2.5, false},
-      {"next_frame", 1e12, false}, {"small", 70000.0, false},  {"small", -5.0, true},
-      {"next_frame", std::string("4"), false}, {"through_LS", true, true}, {"through_LS", 1.0, false},
-      {"label", std::string("x"), true},       {"delay", 2.0, true},       {"alpha", 0.5, true},
-      {"mouseChildren", false, true},          {"mouseEnabled", false, true}, {"buttonMode", true, true},
+      {"next_frame", 4.0, true},
+      {"next_frame", -1.0, false},
+      {"next_frame", 2.5, false},
+      {"next_frame", 1e12, false},
+      {"small", 70000.0, false},
+      {"small", -5.0, true},
+      {"next_frame", std::string("4"), false},
+      {"through_LS", true, true},
+      {"through_LS", 1.0, false},
+      {"label", std::string("x"), true},
+      {"delay", 2.0, true},
+      {"alpha", 0.5, true},
+      {"mouseChildren", false, true},
+      {"mouseEnabled", false, true},
+      {"buttonMode", true, true},
   };
   for (auto& c : cases) {
     const rt::PropertyDef* p = info.findProperty(c.name);

@@ -16,7 +16,7 @@ class TestLibrary : public SymbolLibrary {
     auto d = std::make_shared<ClipDefinition>();
     d->symbol = symbol;
     d->totalFrames = frames;
-    clips_[symbol] = {d, cls};
+    _clips[symbol] = {d, cls};
     return d;
   }
   /// A shape symbol: a filled square of the given size at the origin.
@@ -25,7 +25,7 @@ class TestLibrary : public SymbolLibrary {
     g->beginFill(0xff0000);
     g->drawRect(0, 0, size, size);
     g->endFill();
-    shapes_[symbol] = g;
+    _shapes[symbol] = g;
   }
   /// Places `symbol` as `name` on frames first..last of `def`.
   static TimelineSpan& place(ClipDefinition& def, const std::string& symbol, const std::string& name, int first,
@@ -42,13 +42,13 @@ class TestLibrary : public SymbolLibrary {
   }
 
   std::shared_ptr<DisplayObject> instantiate(const std::string& symbol) override {
-    if (auto it = shapes_.find(symbol); it != shapes_.end()) {
+    if (auto it = _shapes.find(symbol); it != _shapes.end()) {
       auto s = std::make_shared<Shape>();
       s->setSharedGraphics(it->second);
       return s;
     }
-    auto it = clips_.find(symbol);
-    if (it == clips_.end()) return nullptr;
+    auto it = _clips.find(symbol);
+    if (it == _clips.end()) return nullptr;
     ClipConstruction scope(it->second.def, this);
     return std::dynamic_pointer_cast<DisplayObject>(createObject(it->second.cls));
   }
@@ -63,8 +63,8 @@ class TestLibrary : public SymbolLibrary {
     std::shared_ptr<ClipDefinition> def;
     std::string cls;
   };
-  std::map<std::string, ClipSym> clips_;
-  std::map<std::string, std::shared_ptr<Graphics>> shapes_;
+  std::map<std::string, ClipSym> _clips;
+  std::map<std::string, std::shared_ptr<Graphics>> _shapes;
 };
 
 }  // namespace rt::test

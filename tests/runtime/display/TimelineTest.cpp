@@ -91,9 +91,8 @@ TEST_F(Timeline, PlaybackLoopsAndRunsScriptsInTheirPhase) {
   mc->addFrameScript(1, [&] { frames.push_back(1); });
   mc->addFrameScript(3, [&] { frames.push_back(-3); });
   mc->addFrameScript(3, [&] { frames.push_back(3); });  // replaces the first script of frame 3
-  mc->addEventListener(rt::Event::ENTER_FRAME, rt::Listener::fn([&](rt::Event&) {
-                         frames.push_back(100 + mc->currentFrame());
-                       }));
+  mc->addEventListener(rt::Event::ENTER_FRAME,
+                       rt::Listener::fn([&](rt::Event&) { frames.push_back(100 + mc->currentFrame()); }));
   for (int i = 0; i < 4; ++i) runtime.tick();
   // A new clip shows frame 1 (and runs its script) in its first tick; then 2, 3 and back to 1.
   EXPECT_EQ(frames, (std::vector<int>{101, 1, 102, 103, 3, 101, 1}));

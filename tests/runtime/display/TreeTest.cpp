@@ -104,7 +104,7 @@ TEST_F(Tree, BoundsWidthAndCoordinates) {
   auto back = s->globalToLocal(g);
   EXPECT_NEAR(back.x, 10, 1e-9);
   p->setRotation(90);
-  EXPECT_NEAR(p->width(), 50, 1e-9);   // rotated: the shape's height now spans x
+  EXPECT_NEAR(p->width(), 50, 1e-9);  // rotated: the shape's height now spans x
   EXPECT_NEAR(p->height(), 50, 1e-9);
   p->setRotation(-90);
   EXPECT_DOUBLE_EQ(p->rotation(), -90);  // kept as set

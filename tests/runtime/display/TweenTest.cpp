@@ -64,21 +64,24 @@ TEST_F(Tweens, NewTweenOfSamePropertyReplacesTheOld) {
 
 TEST_F(Tweens, DelayedCallsKillAndOwnerDeath) {
   int calls = 0;
-  runtime.tweens().delayedCall(3, [&] { ++calls; }, true);
+  runtime.tweens().delayedCall(
+      3, [&] { ++calls; }, true);
   auto h = runtime.tweens().delayedCall(0.25, [&] { calls += 10; });
   ticks(2);
   EXPECT_EQ(calls, 0);
   ticks(1);
   EXPECT_EQ(calls, 11);  // 3 ticks, and 0.25 s at 10 ticks per second
   auto s = std::make_shared<rt::Sprite>();
-  runtime.tweens().delayedCall(1, [&] { calls += 100; }, true, s.get());
+  runtime.tweens().delayedCall(
+      1, [&] { calls += 100; }, true, s.get());
   rt::TweenOptions o;
   o.duration = 1;
   runtime.tweens().to(*s, {{"x", 5}}, o);
   s.reset();  // gone: its tweens and calls end without touching it
   ticks(20);
   EXPECT_EQ(calls, 11);
-  auto k = runtime.tweens().delayedCall(1, [&] { calls += 1000; }, true);
+  auto k = runtime.tweens().delayedCall(
+      1, [&] { calls += 1000; }, true);
   k.kill();
   ticks(2);
   EXPECT_EQ(calls, 11);

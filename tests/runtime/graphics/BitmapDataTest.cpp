@@ -103,8 +103,8 @@ TEST(BitmapData, CopyPixels) {
   // Partly outside both: source clipped at its left edge, destination at its right edge.
   BitmapData d2(4, 4, true, 0);
   d2.copyPixels(src, {-1, 0, 3, 1}, {2, 3});
-  EXPECT_EQ(d2.getPixel32(2, 3), 0u);            // came from source x = -1: nothing
-  EXPECT_EQ(d2.getPixel32(3, 3), 0xFF000000u);   // source (0, 0)
+  EXPECT_EQ(d2.getPixel32(2, 3), 0u);           // came from source x = -1: nothing
+  EXPECT_EQ(d2.getPixel32(3, 3), 0xFF000000u);  // source (0, 0)
   d2.copyPixels(src, {0, 0, 4, 4}, {-3, -3});
   EXPECT_EQ(d2.getPixel32(0, 0), 0xFF000033u);
   EXPECT_EQ(d2.getPixel32(1, 0), 0u);
@@ -138,7 +138,7 @@ TEST(BitmapData, GetPixelsAndHistogram) {
   ASSERT_EQ(px.size(), 6u);
   EXPECT_EQ(px[0], 0u);
   EXPECT_EQ(px[1] >> 24, 0x80u);
-  EXPECT_EQ(px[3], 0u);  // second row starts at x = 1 again
+  EXPECT_EQ(px[3], 0u);                             // second row starts at x = 1 again
   EXPECT_EQ(b.getPixels({8, 8, 5, 5}).size(), 4u);  // clipped
   EXPECT_TRUE(b.getPixels({-5, 0, 5, 5}).empty());
 

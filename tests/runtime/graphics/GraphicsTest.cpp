@@ -40,47 +40,54 @@ TEST(Graphics, BoundsWithAndWithoutStrokes) {
          g.beginFill(0xFF0000);
          g.drawRect(5, 5, 10, 20);
        },
-       {5, 5, 10, 20}, {0, 0, 20, 30}},
+       {5, 5, 10, 20},
+       {0, 0, 20, 30}},
       {"rect with miter joints",
        [](Graphics& g) {
          g.lineStyle(4, 0, 1, CapStyle::Butt, JointStyle::Miter);
          g.drawRect(0, 0, 10, 10);
        },
-       {0, 0, 10, 10}, {-2, -2, 14, 14}},
+       {0, 0, 10, 10},
+       {-2, -2, 14, 14}},
       {"open line with butt caps",
        [](Graphics& g) {
          g.lineStyle(4, 0, 1, CapStyle::Butt);
          g.moveTo(0, 0);
          g.lineTo(10, 0);
        },
-       {0, 0, 10, 0}, {0, -2, 10, 4}},
+       {0, 0, 10, 0},
+       {0, -2, 10, 4}},
       {"open line with square caps",
        [](Graphics& g) {
          g.lineStyle(4, 0, 1, CapStyle::Square);
          g.moveTo(0, 0);
          g.lineTo(10, 0);
        },
-       {0, 0, 10, 0}, {-2, -2, 14, 4}},
+       {0, 0, 10, 0},
+       {-2, -2, 14, 4}},
       {"circle without stroke",
        [](Graphics& g) {
          g.beginFill(0);
          g.drawCircle(50, 50, 10);
        },
-       {40, 40, 20, 20}, {40, 40, 20, 20}},
+       {40, 40, 20, 20},
+       {40, 40, 20, 20}},
       {"quadratic curve reaches half way to its control point",
        [](Graphics& g) {
          g.lineStyle(2, 0);
          g.moveTo(0, 0);
          g.curveTo(10, 20, 20, 0);
        },
-       {0, 0, 20, 10}, {-1, -1, 22, 12}},
+       {0, 0, 20, 10},
+       {-1, -1, 22, 12}},
       {"pen moves alone draw nothing",
        [](Graphics& g) {
          g.lineStyle(2, 0);
          g.moveTo(5, 5);
          g.moveTo(7, 7);
        },
-       {}, {}},
+       {},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,8 +101,8 @@ TEST(Graphics, BoundsWithAndWithoutStrokes) {
 // Stroke bounds of polylines must match what cairo actually paints, for every cap and joint.
 TEST(Graphics, StrokeBoundsMatchCairoExtents) {
   const std::vector<Point> shapes[] = {
-      {{0, 0}, {40, 0}, {0, 8}},            // sharp turn: miter falls back to bevel at limit 3
-      {{0, 0}, {30, 10}, {35, 40}},         // mild turn: miter tip is kept
+      {{0, 0}, {40, 0}, {0, 8}},     // sharp turn: miter falls back to bevel at limit 3
+      {{0, 0}, {30, 10}, {35, 40}},  // mild turn: miter tip is kept
       {{10, 10}, {50, 10}, {50, 50}, {10, 50}},
   };
   for (CapStyle cap : {CapStyle::Round, CapStyle::Butt, CapStyle::Square}) {
@@ -107,7 +114,7 @@ TEST(Graphics, StrokeBoundsMatchCairoExtents) {
         for (size_t i = 1; i < pts.size(); ++i) g.lineTo(pts[i].x, pts[i].y);
         TestCanvas cv(1, 1);
         cairo_set_line_width(cv.cr, 6);
-        cairo_set_line_cap(cv.cr, cap == CapStyle::Round ? CAIRO_LINE_CAP_ROUND
+        cairo_set_line_cap(cv.cr, cap == CapStyle::Round  ? CAIRO_LINE_CAP_ROUND
                                   : cap == CapStyle::Butt ? CAIRO_LINE_CAP_BUTT
                                                           : CAIRO_LINE_CAP_SQUARE);
         cairo_set_line_join(cv.cr, join == JointStyle::Round   ? CAIRO_LINE_JOIN_ROUND
@@ -159,7 +166,7 @@ TEST(Graphics, IncrementalBoundsEqualAFreshWalk) {
     double a = i * 0.7;
     g.lineTo(std::cos(a) * i, std::sin(a) * i * 0.5);
     if (i == 30) g.lineStyle(12, 0xFF, 1, CapStyle::Round);  // starts a second item mid-way
-    if (i == 45) g.moveTo(-50, -50);                          // a new subpath
+    if (i == 45) g.moveTo(-50, -50);                         // a new subpath
     Rectangle cached = g.bounds(true), full = g.bounds(true, shift);
     ASSERT_NEAR(cached.x + 3, full.x, 1e-9) << "after segment " << i;
     ASSERT_NEAR(cached.y, full.y, 1e-9) << "after segment " << i;
@@ -194,15 +201,14 @@ TEST(Graphics, HitTest) {
     Point p;
     bool hit;
   } const cases[] = {
-      {&g, {10, 10}, true},     {&g, {50, 50}, false},  // even-odd hole
-      {&g, {-4, 50}, true},     {&g, {-6, 50}, false},  // outer stroke edge at -5
+      {&g, {10, 10}, true},       {&g, {50, 50}, false},  // even-odd hole
+      {&g, {-4, 50}, true},       {&g, {-6, 50}, false},  // outer stroke edge at -5
       {&g, {24, 50}, true},                               // stroke of the inner rect
-      {&g, {250, 0.3}, true},   {&g, {250, 2}, false},  // hairline
-      {&nonZero, {50, 50}, true},                          // same winding: no hole
-      {&round, {2, 2}, false},  {&round, {10, 10}, true}, {&round, {50, 1}, true},
+      {&g, {250, 0.3}, true},     {&g, {250, 2}, false},  // hairline
+      {&nonZero, {50, 50}, true},                         // same winding: no hole
+      {&round, {2, 2}, false},    {&round, {10, 10}, true}, {&round, {50, 1}, true},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(c.g->hitTest(c.p), c.hit) << "at " << c.p.x << "," << c.p.y;
+  for (const Case& c : cases) EXPECT_EQ(c.g->hitTest(c.p), c.hit) << "at " << c.p.x << "," << c.p.y;
   EXPECT_FALSE(Graphics{}.hitTest({0, 0}));
 }
 

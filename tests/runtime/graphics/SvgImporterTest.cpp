@@ -40,23 +40,23 @@ TEST(SvgImporter, PathCommands) {
       {"M10 10 L30 10 L30 20 Z", {10, 10, 20, 10}},
       {"m10 10 l20 0 v10 h-20 z", {10, 10, 20, 10}},
       {"M10 10 H30 V20 H10 Z", {10, 10, 20, 10}},
-      {"M0 0 10 0 10 10", {0, 0, 10, 10}},             // implicit line-tos after M
-      {"M1.5.5L3-2", {1.5, -2, 1.5, 2.5}},              // numbers without separators
-      {"M0 0L1e1 2E1", {0, 0, 10, 20}},                 // exponents
-      {"M0 0 Q10 20 20 0", {0, 0, 20, 10}},             // peak half way to the control point
-      {"M0 0 q10 20 20 0 t20 0", {0, -10, 40, 20}},     // T reflects the control point
-      {"M0 0 C0 10 10 10 10 0", {0, 0, 10, 7.5}},       // cubic peak at 3/4 of the controls
+      {"M0 0 10 0 10 10", {0, 0, 10, 10}},           // implicit line-tos after M
+      {"M1.5.5L3-2", {1.5, -2, 1.5, 2.5}},           // numbers without separators
+      {"M0 0L1e1 2E1", {0, 0, 10, 20}},              // exponents
+      {"M0 0 Q10 20 20 0", {0, 0, 20, 10}},          // peak half way to the control point
+      {"M0 0 q10 20 20 0 t20 0", {0, -10, 40, 20}},  // T reflects the control point
+      {"M0 0 C0 10 10 10 10 0", {0, 0, 10, 7.5}},    // cubic peak at 3/4 of the controls
       {"M0 0 C0 10 10 10 10 0 S20 -10 20 0", {0, -7.5, 20, 15}},
       {"M0 0 c0 10 10 10 10 0 s10 -10 10 0", {0, -7.5, 20, 15}},
-      {"M0 0 S10 10 10 0", {0, 0, 10, 40.0 / 9}},            // S without a previous C: first control = pen
-      {"M0 50 A50 50 0 0 1 100 50", {0, 0, 100, 50}},   // upper half circle
-      {"M0 50 A50 50 0 0 0 100 50", {0, 50, 100, 50}},  // lower half
-      {"M50 0 A50 50 0 1 0 100 50", {0, 0, 100, 100}},  // three quarters
-      {"M0 50 a50,50 0 01100,0", {0, 0, 100, 50}},      // flags written together
-      {"M0 0 A1 1 0 0 1 20 0", {0, -10, 20, 10}},       // radii too small are scaled up
-      {"M0 10 A20 10 0 0 1 40 10", {0, 0, 40, 10}},     // elliptical
-      {"M0 0 A20 10 90 0 1 0 40", {0, 0, 10, 40}},      // rotated ellipse: long axis vertical
-      {"M0 0 A0 10 0 0 1 30 0", {0, 0, 30, 0}},         // zero radius: a straight line
+      {"M0 0 S10 10 10 0", {0, 0, 10, 40.0 / 9}},         // S without a previous C: first control = pen
+      {"M0 50 A50 50 0 0 1 100 50", {0, 0, 100, 50}},     // upper half circle
+      {"M0 50 A50 50 0 0 0 100 50", {0, 50, 100, 50}},    // lower half
+      {"M50 0 A50 50 0 1 0 100 50", {0, 0, 100, 100}},    // three quarters
+      {"M0 50 a50,50 0 01100,0", {0, 0, 100, 50}},        // flags written together
+      {"M0 0 A1 1 0 0 1 20 0", {0, -10, 20, 10}},         // radii too small are scaled up
+      {"M0 10 A20 10 0 0 1 40 10", {0, 0, 40, 10}},       // elliptical
+      {"M0 0 A20 10 90 0 1 0 40", {0, 0, 10, 40}},        // rotated ellipse: long axis vertical
+      {"M0 0 A0 10 0 0 1 30 0", {0, 0, 30, 0}},           // zero radius: a straight line
       {"M10 10 L20 10 L20 20 Z l-5 -5", {5, 5, 15, 15}},  // after Z the pen is back at the start
   };
   for (const Case& c : cases) {
@@ -83,7 +83,7 @@ TEST(SvgImporter, ArcPointsLieOnTheCircle) {
     }
   }
   EXPECT_EQ(cubics, 3);
-  EXPECT_TRUE(r.graphics->hitTest({50, 10}));   // on the stroke at the top
+  EXPECT_TRUE(r.graphics->hitTest({50, 10}));  // on the stroke at the top
   EXPECT_FALSE(r.graphics->hitTest({90 + 2, 50}));
 }
 
@@ -114,7 +114,8 @@ TEST(SvgImporter, BasicShapes) {
     expectRect(r.graphics->bounds(false), c.box.x, c.box.y, c.box.width, c.box.height, 1e-6);
   }
   // Shapes with no area are not drawn at all.
-  for (const char* empty : {R"svg(<rect width="0" height="10"/>)svg", R"svg(<circle r="0"/>)svg", R"svg(<polygon points="1 1"/>)svg"})
+  for (const char* empty :
+       {R"svg(<rect width="0" height="10"/>)svg", R"svg(<circle r="0"/>)svg", R"svg(<polygon points="1 1"/>)svg"})
     EXPECT_TRUE(text(empty).graphics->isEmpty()) << empty;
 
   // Rounded corners are cut away.
@@ -150,10 +151,12 @@ TEST(SvgImporter, Transforms) {
     expectRect(r.graphics->bounds(false), c.box.x, c.box.y, c.box.width, c.box.height, 1e-9);
   }
   // Groups nest: the inner transform applies first.
-  SvgImport nested = text(R"svg(<g transform="translate(100 0)"><g transform="scale(2)"><rect width="10" height="10"/></g></g>)svg");
+  SvgImport nested =
+      text(R"svg(<g transform="translate(100 0)"><g transform="scale(2)"><rect width="10" height="10"/></g></g>)svg");
   expectRect(nested.graphics->bounds(false), 100, 0, 20, 20);
   // Strokes scale with the transform.
-  SvgImport stroked = text(R"svg(<g transform="scale(3)"><rect width="10" height="10" fill="none" stroke="#000" stroke-width="2"/></g>)svg");
+  SvgImport stroked = text(
+      R"svg(<g transform="scale(3)"><rect width="10" height="10" fill="none" stroke="#000" stroke-width="2"/></g>)svg");
   ASSERT_EQ(stroked.graphics->items().size(), 1u);
   EXPECT_DOUBLE_EQ(stroked.graphics->items()[0].line.thickness, 6);
 
@@ -169,9 +172,9 @@ TEST(SvgImporter, Colours) {
     uint32_t rgb;
     double alpha;
   } const cases[] = {
-      {"#f00", 0xFF0000, 1},         {"#00ff00", 0x00FF00, 1},         {"#0000FF80", 0x0000FF, 128 / 255.0},
+      {"#f00", 0xFF0000, 1},           {"#00ff00", 0x00FF00, 1},          {"#0000FF80", 0x0000FF, 128 / 255.0},
       {"rgb(0, 0, 255)", 0x0000FF, 1}, {"rgb(100%,0%,50%)", 0xFF0080, 1}, {"rgba(255,0,0,0.25)", 0xFF0000, 0.25},
-      {"navy", 0x000080, 1},         {"CornflowerBlue", 0x6495ED, 1},
+      {"navy", 0x000080, 1},           {"CornflowerBlue", 0x6495ED, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fill);
@@ -182,7 +185,8 @@ TEST(SvgImporter, Colours) {
     EXPECT_EQ(p.color.rgb, c.rgb);
     EXPECT_NEAR(p.color.alpha, c.alpha, 1e-9);
   }
-  SvgImport cur = text(R"svg(<g color="#123456"><rect width="1" height="1" fill="currentColor" stroke="none"/></g>)svg");
+  SvgImport cur =
+      text(R"svg(<g color="#123456"><rect width="1" height="1" fill="currentColor" stroke="none"/></g>)svg");
   EXPECT_EQ(cur.graphics->items()[0].fill.color.rgb, 0x123456u);
   EXPECT_TRUE(text(R"svg(<rect width="1" height="1" fill="none"/>)svg").graphics->isEmpty());
 
@@ -306,7 +310,8 @@ TEST(SvgImporter, UseAndViewBox) {
   EXPECT_NE(r.warnings[1].find("'missing'"), std::string::npos) << r.warnings[1];
 
   // Aspect ratio kept: a 100x50 viewBox in a 200x200 viewport is centred vertically.
-  SvgImport meet = text(R"svg(<rect width="100" height="50"/>)svg", R"svg(width="200" height="200" viewBox="0 0 100 50")svg");
+  SvgImport meet =
+      text(R"svg(<rect width="100" height="50"/>)svg", R"svg(width="200" height="200" viewBox="0 0 100 50")svg");
   expectRect(meet.graphics->bounds(false), 0, 50, 200, 100);
   SvgImport none = text(R"svg(<rect width="100" height="50"/>)svg",
                         R"svg(width="200" height="200" viewBox="0 0 100 50" preserveAspectRatio="none")svg");

@@ -7,20 +7,20 @@ using rt::JsonDocument;
 
 TEST(JsonDocument, RemembersTheLineOfKeysObjectsAndArrayElements) {
   const char* text =
-      "// a comment line\n"            // 1
-      "{\n"                            // 2
-      "  /* a block\n"                 // 3
-      "     comment */ \"a\": 5\n"     // 4  a number read with a look-ahead at the newline
-      ",\n"                            // 5
-      "  \"list\": [\n"                // 6
-      "    {\"x\": 1},\n"              // 7
-      "    [2\n"                       // 8
-      "     ,3],\n"                    // 9
-      "    \"s\"\n"                    // 10
-      "  ],\n"                         // 11
-      "  \"o/k~\":\n"                  // 12
-      "  {\n"                          // 13
-      "    \"deep\": true }\n"         // 14
+      "// a comment line\n"         // 1
+      "{\n"                         // 2
+      "  /* a block\n"              // 3
+      "     comment */ \"a\": 5\n"  // 4  a number read with a look-ahead at the newline
+      ",\n"                         // 5
+      "  \"list\": [\n"             // 6
+      "    {\"x\": 1},\n"           // 7
+      "    [2\n"                    // 8
+      "     ,3],\n"                 // 9
+      "    \"s\"\n"                 // 10
+      "  ],\n"                      // 11
+      "  \"o/k~\":\n"               // 12
+      "  {\n"                       // 13
+      "    \"deep\": true }\n"      // 14
       "}\n";
   auto doc = JsonDocument::parse(text);
   ASSERT_TRUE(doc.ok()) << doc.error();
@@ -56,11 +56,11 @@ TEST(JsonDocument, EdgeCasesOfBrokenText) {
   };
   const Case cases[] = {
       {"", 1},
-      {"{\n\"a\": [1, 2\n", 2},              // ends inside an array: the last line read
-      {"{\n \"a\": 1e999\n}", 2},            // not a finite number
-      {"{\n \"a\": \"\xff\"\n}", 2},         // not UTF-8
+      {"{\n\"a\": [1, 2\n", 2},       // ends inside an array: the last line read
+      {"{\n \"a\": 1e999\n}", 2},     // not a finite number
+      {"{\n \"a\": \"\xff\"\n}", 2},  // not UTF-8
       {"{\n \"a\": 1 /* open comment\n}", 3},
-      {"{} {}", 1},                          // trailing content
+      {"{} {}", 1},  // trailing content
   };
   for (const Case& c : cases) {
     auto doc = JsonDocument::parse(c.text);

@@ -24,7 +24,8 @@ struct BrokenMovie {
 
 // Each movie is broken in one or more ways; every problem must be reported, with its line.
 const BrokenMovie kBroken[] = {
-    {"bad JSON", R"({
+    {"bad JSON",
+     R"({
   "document": "Root",
   "symbols": { "Root": { "type": "clip" },, }
 })",
@@ -34,20 +35,23 @@ const BrokenMovie kBroken[] = {
 
     {"not an object", "[1, 2]", {{1, "the movie description must be an object, got a list"}}},
 
-    {"newer format", R"({
+    {"newer format",
+     R"({
   "version": 2, "document": "Root",
   "symbols": { "Root": { "type": "clip" } }
 })",
      {{2, "format version 2 is newer than this program reads (1)"}}},
 
-    {"unknown symbol", R"({
+    {"unknown symbol",
+     R"({
   "document": "Root",
   "symbols": { "Root": { "type": "clip", "layers": [
     { "place": { "symbol": "Nope" } } ] } }
 })",
      {{4, "unknown symbol \"Nope\""}}},
 
-    {"classes", R"({
+    {"classes",
+     R"({
   "document": "Root",
   "symbols": {
     "A": { "type": "clip", "class": "game.units::Screen" },
@@ -61,7 +65,8 @@ const BrokenMovie kBroken[] = {
       {6, "class \"tests.movie::AbstractScreen\" cannot be made from content"},
       {7, "\"class\" must be a qualified class name"}}},
 
-    {"instance properties", R"({
+    {"instance properties",
+     R"({
   "document": "Root",
   "symbols": {
     "S": { "type": "clip", "class": "tests.movie::Screen" },
@@ -84,7 +89,8 @@ const BrokenMovie kBroken[] = {
       {12, "instance property \"offset\" must be a boolean, a number or a text, got a list"},
       {13, "\"offset\" of tests.movie::Screen expects a whole number, got 3e+09 (outside -2147483648..2147483647)"}}},
 
-    {"frame actions", R"({
+    {"frame actions",
+     R"({
   "document": "Root",
   "symbols": { "Root": { "type": "clip", "frames": 5, "labels": { "a": 2 }, "actions": {
     "1": ["stopp"],
@@ -102,7 +108,8 @@ const BrokenMovie kBroken[] = {
       {8, "a frame action must be a verb"},
       {9, "\"6\" is not a frame of 1..5"}}},
 
-    {"tweens", R"({
+    {"tweens",
+     R"({
   "document": "Root",
   "symbols": { "B": { "type": "shape", "art": "art/pieces.svg#box" },
     "Root": { "type": "clip", "layers": [ { "keyframes": [
@@ -118,7 +125,8 @@ const BrokenMovie kBroken[] = {
       {8, "unknown ease \"quadOutt\""},
       {9, "a tween needs a later keyframe in the same layer"}}},
 
-    {"assets", R"({
+    {"assets",
+     R"({
   "document": "Root",
   "symbols": {
     "A": { "type": "shape", "art": "art/missing.svg" },
@@ -140,7 +148,8 @@ const BrokenMovie kBroken[] = {
       {10, "\"img/none.png\": missing asset file"},
       {11, "an empty element id after '#'"}}},
 
-    {"paths out of the folder", R"({
+    {"paths out of the folder",
+     R"({
   "document": "Root",
   "symbols": {
     "A": { "type": "shape", "art": "/etc/passwd" },
@@ -154,7 +163,8 @@ const BrokenMovie kBroken[] = {
       {6, "\"..\" would leave the movie folder"},
       {7, "use '/' between folder names"}}},
 
-    {"keys and values", R"({
+    {"keys and values",
+     R"({
   "document": "Root",
   "stage": { "width": 0, "height": 600.5, "frameRate": 30, "colour": "#fff" },
   "symbols": { "B": { "type": "shape", "art": "art/pieces.svg#box" },
@@ -178,7 +188,8 @@ const BrokenMovie kBroken[] = {
       {10, "use either \"scale\" or \"scaleX\" and \"scaleY\""},
       {10, "\"cacheAsBitmap\" must be true or false"}}},
 
-    {"symbols and the document", R"({
+    {"symbols and the document",
+     R"({
   "document": "Snd",
   "symbols": {
     "Snd": { "type": "sound", "file": "snd/beep.wav" },
@@ -195,7 +206,8 @@ const BrokenMovie kBroken[] = {
       {8, "\"frames\" is 200000, outside 1..100000"},
       {9, "\"Snd\" is a sound; sounds are played by class, not placed"}}},
 
-    {"required and repeated keys", R"({
+    {"required and repeated keys",
+     R"({
   "symbols": {
     "B": { "type": "shape" },
     "B": { "type": "shape", "art": "art/pieces.svg" },
@@ -209,7 +221,8 @@ const BrokenMovie kBroken[] = {
       {5, "\"align\" must be \"left\", \"center\" or \"right\", got \"middle\""},
       {6, "a placement needs \"symbol\""}}},
 
-    {"masks and continuing objects", R"({
+    {"masks and continuing objects",
+     R"({
   "document": "Root",
   "symbols": { "B": { "type": "shape", "art": "art/pieces.svg#box" },
     "S": { "type": "clip", "class": "tests.movie::Screen" },
@@ -225,7 +238,8 @@ const BrokenMovie kBroken[] = {
       {9, "the mask of \"s\" is set on its first keyframe (frame 1)"},
       {10, "an object cannot mask itself"}}},
 
-    {"no errors that follow from others", R"({
+    {"no errors that follow from others",
+     R"({
   "symbols": { "B": { "type": "shape", "art": "art/pieces.svg#box" },
     "Root": { "type": "clip", "layers": [
       { "keyframes": [ { "frame": 1, "place": { "symbol": "B", "name": "b" }, "tween": "linear" },
@@ -236,7 +250,8 @@ const BrokenMovie kBroken[] = {
       {5, "unknown symbol \"Bx\""},
       {6, "\"matrix\" must be [a, b, c, d, tx, ty]"}}},
 
-    {"clip sections", R"({
+    {"clip sections",
+     R"({
   "document": "Root",
   "symbols": {
     "Root": { "type": "clip", "frames": 3, "origin": "center", "labels": { "x": 4, "": 1 },
@@ -300,7 +315,8 @@ TEST(MovieErrors, FoldersAndDescriptionsThatAreNotThere) {
 
 TEST(MovieErrors, LinksThatLeadOutOfTheFolderAreRefused) {
   TempMovie outside("{}", false);
-  std::ofstream(outside.dir() / "secret.svg") << "<svg xmlns='http://www.w3.org/2000/svg'><rect width='1' height='1'/></svg>";
+  std::ofstream(outside.dir() / "secret.svg")
+      << "<svg xmlns='http://www.w3.org/2000/svg'><rect width='1' height='1'/></svg>";
   TempMovie m(R"({
   "document": "Root",
   "symbols": {
@@ -311,7 +327,8 @@ TEST(MovieErrors, LinksThatLeadOutOfTheFolderAreRefused) {
   fs::create_symlink(outside.dir() / "secret.svg", m.dir() / "art" / "link.svg");
   fs::create_symlink(outside.dir(), m.dir() / "shared");
   auto load = m.load();
-  EXPECT_TRUE(hasMessage(load.errors, "movie.json:4: ", "\"art/link.svg\": leads out of the movie folder through a link"))
+  EXPECT_TRUE(
+      hasMessage(load.errors, "movie.json:4: ", "\"art/link.svg\": leads out of the movie folder through a link"))
       << load.errorText();
   EXPECT_TRUE(hasMessage(load.errors, "movie.json:5: ", "leads out of the movie folder")) << load.errorText();
 
@@ -338,9 +355,11 @@ TEST(MovieErrors, ClipsThatContainThemselvesOnTheirFirstFrame) {
 })");
   auto load = m.load();
   ASSERT_FALSE(load.ok());
-  EXPECT_TRUE(hasMessage(load.errors, "movie.json:4: ", "clip \"Self\" contains itself on its first frame (Self > Self)"))
+  EXPECT_TRUE(
+      hasMessage(load.errors, "movie.json:4: ", "clip \"Self\" contains itself on its first frame (Self > Self)"))
       << load.errorText();
-  EXPECT_TRUE(hasMessage(load.errors, "movie.json:7: ", "clip \"A\" contains itself on its first frame (A > B > C > A)"))
+  EXPECT_TRUE(
+      hasMessage(load.errors, "movie.json:7: ", "clip \"A\" contains itself on its first frame (A > B > C > A)"))
       << load.errorText();
   // Placing itself on a later frame is allowed: each level waits for its own frame 2.
   EXPECT_EQ(load.errors.size(), 2u) << load.errorText();
@@ -377,7 +396,8 @@ TEST(MovieErrors, SizesAreBounded) {
   tight = {};
   tight.maxFrameEntries = 20;
   auto motion = m.load(tight);
-  EXPECT_TRUE(hasMessage(motion.errors, "movie.json:9: ", "the movie needs more than 20 per-frame entries")) << motion.errorText();
+  EXPECT_TRUE(hasMessage(motion.errors, "movie.json:9: ", "the movie needs more than 20 per-frame entries"))
+      << motion.errorText();
 
   tight = {};
   tight.maxSymbols = 3;
@@ -398,21 +418,26 @@ TEST(MovieErrors, HugeImagesAndLongActionListsAreRefused) {
     "Root": { "type": "clip", "frames": 90000, "actions": { "90000": ["stop"] } } }
 })");
   // A PNG header that declares 100000 x 100000 pixels, with no pixels after it.
-  const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                  0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 6, 0, 0, 0};
-  std::ofstream(m.dir() / "img" / "big.png", std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
+  const unsigned char header[] = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1A, '\n', 0,    0, 0, 13, 'I', 'H', 'D',
+                                  'R',  0,   1,   0x86, 0xA0, 0,    1,    0x86, 0xA0, 8, 6, 0,  0,   0};
+  std::ofstream(m.dir() / "img" / "big.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(header), sizeof header);
   rt::MovieLimits limits;
   limits.maxFrameEntries = 50000;
   auto load = m.load(limits);
-  EXPECT_TRUE(hasMessage(load.errors, "movie.json:4: ", "\"img/big.png\": 100000 x 100000 pixels is more than an image may have"))
+  EXPECT_TRUE(hasMessage(load.errors,
+                         "movie.json:4: ", "\"img/big.png\": 100000 x 100000 pixels is more than an image may have"))
       << load.errorText();
-  EXPECT_TRUE(hasMessage(load.errors, "movie.json:5: ", "the movie needs more than 50000 per-frame entries")) << load.errorText();
+  EXPECT_TRUE(hasMessage(load.errors, "movie.json:5: ", "the movie needs more than 50000 per-frame entries"))
+      << load.errorText();
   EXPECT_EQ(load.errors.size(), 2u) << load.errorText();
 }
 
 TEST(MovieErrors, ManyErrorsAreCountedBeyondTheOnesKept) {
-  std::string text = "{\n\"document\": \"Root\",\n\"symbols\": {\n\"Root\": {\"type\": \"clip\", \"layers\": [{\"place\": [\n";
-  for (int i = 0; i < 50; ++i) text += std::string(i ? "," : "") + "{\"symbol\": \"Missing" + std::to_string(i) + "\"}\n";
+  std::string text =
+      "{\n\"document\": \"Root\",\n\"symbols\": {\n\"Root\": {\"type\": \"clip\", \"layers\": [{\"place\": [\n";
+  for (int i = 0; i < 50; ++i)
+    text += std::string(i ? "," : "") + "{\"symbol\": \"Missing" + std::to_string(i) + "\"}\n";
   text += "]}]}}}\n";
   TempMovie m(text);
   rt::MovieLimits limits;
@@ -456,7 +481,8 @@ TEST(MovieErrors, ValuesOfTheWrongKindAnywhereFailCleanly) {
   nlohmann::json good = nlohmann::json::parse(in, nullptr, true, true);
   std::vector<std::string> pointers;
   collectPointers(good, "", pointers);
-  const nlohmann::json substitutes[] = {nullptr, nlohmann::json::array(), nlohmann::json::object(), "x", -1e300, true, 0};
+  const nlohmann::json substitutes[] = {nullptr, nlohmann::json::array(), nlohmann::json::object(), "x", -1e300, true,
+                                        0};
   TempMovie m("");
   const std::regex form(R"(movie\.json:[0-9]+: .+)");
   size_t failed = 0, n = 0;

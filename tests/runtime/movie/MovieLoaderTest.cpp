@@ -42,7 +42,8 @@ TEST_F(SmallMovie, GivesTheStageAndTheLibrary) {
             (std::vector<std::string>{"Beep", "Box", "Dot", "Hello", "Item", "Pixel", "Root", "Screen"}));
   EXPECT_EQ(movie->symbol("Screen")->cls, &Screen::staticClass());
   EXPECT_EQ(movie->soundClasses(), std::vector<std::string>{"BeepSound"});
-  EXPECT_EQ(movie->soundFile("BeepSound"), (std::filesystem::canonical(movietest::moviesData() / "small/snd/beep.wav")).string());
+  EXPECT_EQ(movie->soundFile("BeepSound"),
+            (std::filesystem::canonical(movietest::moviesData() / "small/snd/beep.wav")).string());
   EXPECT_EQ(movie->soundFile("Beep"), "");  // sounds are asked for by class
   auto screen = movie->clipDefinition("Screen");
   ASSERT_TRUE(screen);
@@ -107,7 +108,7 @@ TEST_F(SmallMovie, BuildsChildrenWithTheirPropertiesBeforeTheClassConstructorBod
   auto* screen = dynamic_cast<Screen*>(root->getChildByName("screen"));
   ASSERT_TRUE(screen);
   EXPECT_EQ(screen->childrenAtConstruction, (std::vector<std::string>{"bg", "item", "dot", "lens", "view"}));
-  EXPECT_EQ(screen->itemIdAtConstruction, 7);    // the child's properties were already applied
+  EXPECT_EQ(screen->itemIdAtConstruction, 7);      // the child's properties were already applied
   EXPECT_EQ(screen->nextFrameAtConstruction, 0u);  // its own come after its constructor
   EXPECT_EQ(screen->next_frame, 4u);
   EXPECT_FALSE(screen->through_LS);
@@ -168,7 +169,8 @@ TEST_F(SmallMovie, ContinuingPlacementsKeepTheirObjectAndTweensFillTheFramesBetw
 
   // Depth order follows the layers, back to front.
   EXPECT_EQ(screen->getChildIndex(screen->getChildByName("bg")), 0);
-  EXPECT_LT(screen->getChildIndex(screen->getChildByName("dot2")), screen->getChildIndex(screen->getChildByName("lens")));
+  EXPECT_LT(screen->getChildIndex(screen->getChildByName("dot2")),
+            screen->getChildIndex(screen->getChildByName("lens")));
 
   auto def = movie->clipDefinition("Screen");
   int spansOfDot = 0;

@@ -15,17 +15,16 @@ Screen::Screen() {
 
 TempMovie::TempMovie(const std::string& description, bool withAssets) {
   static std::atomic<int> counter{0};
-  dir_ = fs::temp_directory_path() /
-         ("zen-movie-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  fs::remove_all(dir_);
-  fs::create_directories(dir_);
-  if (withAssets) fs::copy(moviesData() / "assets", dir_, fs::copy_options::recursive);
-  std::ofstream(dir_ / "movie.json") << description;
+  _dir = fs::temp_directory_path() / ("zen-movie-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  fs::remove_all(_dir);
+  fs::create_directories(_dir);
+  if (withAssets) fs::copy(moviesData() / "assets", _dir, fs::copy_options::recursive);
+  std::ofstream(_dir / "movie.json") << description;
 }
 
 TempMovie::~TempMovie() {
   std::error_code ec;
-  fs::remove_all(dir_, ec);
+  fs::remove_all(_dir, ec);
 }
 
 fs::path moviesData() { return fs::path(ZEN_TEST_DATA_DIR) / "movies"; }
@@ -38,12 +37,10 @@ bool hasMessage(const std::vector<std::string>& messages, const std::string& pre
 
 }  // namespace movietest
 
-RT_DEFINE_CLASS(movietest::Screen, "tests.movie::Screen",
-                b.property("next_frame", &movietest::Screen::next_frame);
+RT_DEFINE_CLASS(movietest::Screen, "tests.movie::Screen", b.property("next_frame", &movietest::Screen::next_frame);
                 b.property("through_LS", &movietest::Screen::through_LS);
                 b.property("transition_no", &movietest::Screen::transition_no);
-                b.property("title", &movietest::Screen::title);
-                b.property("speed", &movietest::Screen::speed);
+                b.property("title", &movietest::Screen::title); b.property("speed", &movietest::Screen::speed);
                 b.property("offset", &movietest::Screen::offset);)
 RT_DEFINE_CLASS(movietest::Item, "tests.movie::Item", b.property("id", &movietest::Item::id);)
 RT_DEFINE_CLASS(movietest::AbstractScreen, "tests.movie::AbstractScreen")

@@ -45,11 +45,11 @@ class TempMovie {
   TempMovie(const TempMovie&) = delete;
   TempMovie& operator=(const TempMovie&) = delete;
 
-  const std::filesystem::path& dir() const { return dir_; }
-  rt::MovieLoad load(const rt::MovieLimits& limits = {}) const { return rt::Movie::load(dir_.string(), limits); }
+  const std::filesystem::path& dir() const { return _dir; }
+  rt::MovieLoad load(const rt::MovieLimits& limits = {}) const { return rt::Movie::load(_dir.string(), limits); }
 
  private:
-  std::filesystem::path dir_;
+  std::filesystem::path _dir;
 };
 
 /// The test data folder of movies.

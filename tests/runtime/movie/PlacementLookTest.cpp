@@ -18,10 +18,9 @@ void expectNear(const Matrix& a, const Matrix& b) {
 
 TEST(PlacementLook, MatricesComeApartIntoPartsThatRebuildThem) {
   const Matrix cases[] = {
-      Matrix::compose(2, 3, 30, 10, 20),
-      Matrix::compose(-1, 1, 0, 0, 0),     // mirrored horizontally
-      Matrix::compose(1, -2, 120, 5, -5),  // mirrored vertically and turned
-      Matrix(1, 0.5, 0, 1, 0, 0),          // skewed
+      Matrix::compose(2, 3, 30, 10, 20), Matrix::compose(-1, 1, 0, 0, 0),  // mirrored horizontally
+      Matrix::compose(1, -2, 120, 5, -5),                                  // mirrored vertically and turned
+      Matrix(1, 0.5, 0, 1, 0, 0),                                          // skewed
   };
   for (const Matrix& m : cases) {
     PlacementLook look = PlacementLook::fromMatrix(m);

@@ -157,15 +157,15 @@ TEST(FilterEffects, OuterGlowSurroundsInnerGlowStaysInsideKnockoutRemovesTheObje
   GlowFilter outer{0xFF0000, 1, 6, 6, 2, 1};
   Raster o = run(outer);
   uint32_t near = o.view().row32(15)[8], centre = o.view().row32(15)[15];
-  EXPECT_GT(near >> 24, 0u);              // glow just outside the edge
-  EXPECT_GT((near >> 16) & 0xFF, 0u);      // and red
-  EXPECT_EQ(centre, 0xFF0000FFu);          // the object on top, unchanged
-  EXPECT_EQ(o.view().row32(1)[1], 0u);     // far away: nothing
+  EXPECT_GT(near >> 24, 0u);            // glow just outside the edge
+  EXPECT_GT((near >> 16) & 0xFF, 0u);   // and red
+  EXPECT_EQ(centre, 0xFF0000FFu);       // the object on top, unchanged
+  EXPECT_EQ(o.view().row32(1)[1], 0u);  // far away: nothing
 
   GlowFilter inner = outer;
   inner.inner = true;
   Raster i = run(inner);
-  EXPECT_EQ(i.view().row32(15)[8], 0u);                 // nothing outside
+  EXPECT_EQ(i.view().row32(15)[8], 0u);                  // nothing outside
   EXPECT_GT((i.view().row32(15)[10] >> 16) & 0xFF, 0u);  // red along the inside edge
   EXPECT_EQ(i.view().row32(15)[10] >> 24, 255u);
 
@@ -184,7 +184,11 @@ struct ArtCase {
 };
 
 const ArtCase kArt[] = {
-    {"fill", [](Graphics& g) { g.beginFill(0x3366CC, 0.7); g.drawEllipse(5, 8, 40, 25); }},
+    {"fill",
+     [](Graphics& g) {
+       g.beginFill(0x3366CC, 0.7);
+       g.drawEllipse(5, 8, 40, 25);
+     }},
     {"stroke_curves",
      [](Graphics& g) {
        g.lineStyle(5, 0xCC3300);
@@ -198,8 +202,18 @@ const ArtCase kArt[] = {
        g.drawRect(5, 5, 40, 40);
        g.drawRect(15, 15, 20, 20);
      }},
-    {"hairline", [](Graphics& g) { g.lineStyle(0, 0x000000); g.moveTo(3, 3); g.lineTo(47, 30); }},
-    {"dot", [](Graphics& g) { g.lineStyle(14, 0xAA00AA); g.moveTo(25, 25); g.lineTo(25, 25); }},
+    {"hairline",
+     [](Graphics& g) {
+       g.lineStyle(0, 0x000000);
+       g.moveTo(3, 3);
+       g.lineTo(47, 30);
+     }},
+    {"dot",
+     [](Graphics& g) {
+       g.lineStyle(14, 0xAA00AA);
+       g.moveTo(25, 25);
+       g.lineTo(25, 25);
+     }},
     {"miter",
      [](Graphics& g) {
        g.lineStyle(6, 0x2222AA, 1, CapStyle::Butt, JointStyle::Miter, 10);
@@ -243,7 +257,8 @@ TEST_P(Backends, AggMatchesCairo) {
   EXPECT_NEAR(areaA, areaC, areaC * 0.015);
 }
 
-INSTANTIATE_TEST_SUITE_P(Art, Backends, ::testing::ValuesIn(kArt), [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Art, Backends, ::testing::ValuesIn(kArt),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(VectorRasterizer, CoverageModeIgnoresPaintsAndClipLimitsTheChange) {
   Graphics g;

@@ -58,8 +58,8 @@ struct AnimatedScene {
     stage.addChild(bg);
 
     for (int i = 0; i < 12; ++i) {
-      auto d = disc(10 + i * 12.3, 15 + (i % 4) * 22.7, 6 + i % 5, 0x200000u * i + 0x3040F0u, 0.45 + 0.04 * i,
-                    0x101010, i % 3 == 0 ? 2 : -1);
+      auto d = disc(10 + i * 12.3, 15 + (i % 4) * 22.7, 6 + i % 5, 0x200000u * i + 0x3040F0u, 0.45 + 0.04 * i, 0x101010,
+                    i % 3 == 0 ? 2 : -1);
       dots.push_back(d);
       stage.addChild(d);
     }
@@ -244,8 +244,7 @@ TEST_P(CacheConsistency, CachedDamageTrackedFramesMatchFullUncachedRepaints) {
   EXPECT_LT(painted, 25 * 160 * 120 * 45 / 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, CacheConsistency,
-                         ::testing::Values(RasterBackend::Cairo, RasterBackend::Agg),
+INSTANTIATE_TEST_SUITE_P(Backends, CacheConsistency, ::testing::Values(RasterBackend::Cairo, RasterBackend::Agg),
                          [](const auto& p) { return p.param == RasterBackend::Cairo ? "Cairo" : "Agg"; });
 
 // Objects that stood still long enough are drawn from flattened runs; when one of them

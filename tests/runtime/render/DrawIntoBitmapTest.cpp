@@ -124,7 +124,7 @@ TEST_F(DrawIntoBitmap, EraseOutsideAnyLayerCutsTheTargetInsideALayerOnlyTheLayer
   layered->addChild(inner);
   BitmapData b2(20, 20, true, 0xFFFF0000);
   renderer.draw(b2, *layered);
-  EXPECT_EQ(b2.getPixel32(5, 5), 0xFFFF0000u);    // the layer lost its blue, the target kept red
+  EXPECT_EQ(b2.getPixel32(5, 5), 0xFFFF0000u);  // the layer lost its blue, the target kept red
   EXPECT_EQ(b2.getPixel32(15, 15), 0xFF0000FFu);
 }
 

@@ -30,8 +30,10 @@ void star(Graphics& g, double cx, double cy, double r) {
   for (int i = 0; i <= 5; ++i) {
     double a = -std::numbers::pi / 2 + i * 4 * std::numbers::pi / 5;
     double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
-    if (i == 0) g.moveTo(x, y);
-    else g.lineTo(x, y);
+    if (i == 0)
+      g.moveTo(x, y);
+    else
+      g.lineTo(x, y);
   }
 }
 
@@ -318,7 +320,8 @@ TEST_P(Golden, CairoBackendAgrees) {
   expectGolden(r.renderFrame(runtime.stage()), c.name, 48, int64_t(c.w) * c.h / 50);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, Golden, ::testing::ValuesIn(kCases), [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pictures, Golden, ::testing::ValuesIn(kCases),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace rt::test

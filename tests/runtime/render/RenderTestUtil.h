@@ -12,8 +12,8 @@ namespace rt::test {
 
 /// How two bitmaps differ (straight channels).
 struct PixelDiff {
-  int maxChannel = 0;      ///< largest difference of one channel
-  int64_t overOne = 0;     ///< pixels with a channel more than 1 apart
+  int maxChannel = 0;            ///< largest difference of one channel
+  int64_t overOne = 0;           ///< pixels with a channel more than 1 apart
   int firstX = -1, firstY = -1;  ///< first pixel over the tolerance
 };
 
@@ -41,7 +41,9 @@ inline PixelDiff diff(const BitmapData& a, const BitmapData& b, int tolerance = 
   return d;
 }
 
-inline std::string goldenPath(const std::string& name) { return std::string(ZEN_TEST_DATA_DIR) + "/golden/" + name + ".png"; }
+inline std::string goldenPath(const std::string& name) {
+  return std::string(ZEN_TEST_DATA_DIR) + "/golden/" + name + ".png";
+}
 
 /// Compares a rendering with its reference PNG in tests/data/golden. With ZEN_UPDATE_GOLDEN=1
 /// in the environment the reference is (re)written instead; a mismatch writes the rendering
@@ -68,9 +70,9 @@ inline void expectGolden(const BitmapData& actual, const std::string& name, int 
       if (m > tolerance) ++bad;
     }
   if (bad > allowedPixels) actual.savePng(name + ".actual.png");
-  EXPECT_LE(bad, allowedPixels) << name << ": " << bad << " pixels differ by more than " << tolerance
-                                << " (largest " << d.maxChannel << ", first at " << d.firstX << "," << d.firstY
-                                << "); wrote " << name << ".actual.png";
+  EXPECT_LE(bad, allowedPixels) << name << ": " << bad << " pixels differ by more than " << tolerance << " (largest "
+                                << d.maxChannel << ", first at " << d.firstX << "," << d.firstY << "); wrote " << name
+                                << ".actual.png";
 }
 
 /// Straight channel of a 0xAARRGGBB value.
