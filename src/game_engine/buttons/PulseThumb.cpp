@@ -1,4 +1,5 @@
 #include "game_engine/buttons/PulseThumb.h"
+#include "runtime/display/LifeBound.h"
 #include "runtime/display/Runtime.h"
 #include "runtime/display/Trace.h"
 
@@ -14,24 +15,21 @@ void PulseThumb::setEnabled(bool value) {
 }
 
 void PulseThumb::scaleUp() {
-  auto* runtime = rt::Runtime::current();
-  if (!runtime) return;
   rt::TweenOptions o;
   o.duration = scale_duration;
-  o.onComplete = [this] { scaleDown(); };
-  _tween = runtime->tweens().to(*this, {{"scaleX", scaleX() * scale_factor}, {"scaleY", scaleY() * scale_factor}}, o);
+  o.onComplete = rt::lifeBound(this, &PulseThumb::scaleDown);
+  _tween = requireRuntime().tweens().to(*this, *this,
+                                        {{"scaleX", scaleX() * scale_factor}, {"scaleY", scaleY() * scale_factor}}, o);
 }
 
 void PulseThumb::scaleDown() {
-  auto* runtime = rt::Runtime::current();
-  if (!runtime) return;
   rt::TweenOptions o;
   o.duration = scale_duration;
-  o.onComplete = [this] {
-    if (enabled()) scaleUp();
-  };
+  o.onComplete = rt::lifeBound(this, [](PulseThumb& thumb) {
+    if (thumb.enabled()) thumb.scaleUp();
+  });
   double f = scale_factor != 0 ? scale_factor : 1;
-  _tween = runtime->tweens().to(*this, {{"scaleX", scaleX() / f}, {"scaleY", scaleY() / f}}, o);
+  _tween = requireRuntime().tweens().to(*this, *this, {{"scaleX", scaleX() / f}, {"scaleY", scaleY() / f}}, o);
 }
 
 }  // namespace game_engine::buttons
