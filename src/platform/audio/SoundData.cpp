@@ -3,10 +3,12 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <system_error>
 
 namespace platform {
@@ -15,6 +17,12 @@ namespace {
 
 std::string failure(const std::string& name, const std::string& reason) {
   return "cannot load sound '" + name + "': " + reason;
+}
+
+SoundLoadResult failed(const std::string& name, const std::string& reason) {
+  SoundLoadResult result;
+  result.error = failure(name, reason);
+  return result;
 }
 
 // libsndfile reads the bytes through these callbacks, so files and memory share one path.
@@ -95,99 +103,181 @@ bool dataShorterThanHeader(SNDFILE* sf) {
   return false;
 }
 
-// Folds any channel layout to interleaved stereo.
-std::vector<float> toStereo(const std::vector<float>& in, int channels, std::size_t frames) {
-  std::vector<float> out(frames * 2);
+// Folds one frame of any channel layout to stereo.
+void foldToStereo(const float* f, int channels, float& left, float& right) {
   if (channels == 1) {
-    for (std::size_t i = 0; i < frames; ++i) {
-      out[2 * i] = out[2 * i + 1] = in[i];
-    }
+    left = right = f[0];
   } else if (channels == 2) {
-    std::copy(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(frames * 2), out.begin());
+    left = f[0];
+    right = f[1];
   } else {
     constexpr float side = 0.70710678f;
     const float norm = 1.0f / (1.0f + side * static_cast<float>(channels - 2));
-    for (std::size_t i = 0; i < frames; ++i) {
-      const float* f = &in[i * static_cast<std::size_t>(channels)];
-      float shared = 0.0f;
-      for (int c = 2; c < channels; ++c) {
-        shared += f[c];
-      }
-      out[2 * i] = (f[0] + side * shared) * norm;
-      out[2 * i + 1] = (f[1] + side * shared) * norm;
+    float shared = 0.0f;
+    for (int c = 2; c < channels; ++c) {
+      shared += f[c];
     }
+    left = (f[0] + side * shared) * norm;
+    right = (f[1] + side * shared) * norm;
   }
-  return out;
 }
 
-// Linear interpolation to MIXER_RATE; the last source frame is held at the very end.
-std::vector<float> resample(const std::vector<float>& in, int rate) {
-  const std::size_t inFrames = in.size() / 2;
-  if (rate == MIXER_RATE || inFrames == 0) {
-    return in;
-  }
-  const auto outFrames =
-      std::max<std::size_t>(1, static_cast<std::size_t>(std::llround(double(inFrames) * MIXER_RATE / double(rate))));
-  std::vector<float> out(outFrames * 2);
-  const double step = double(rate) / MIXER_RATE;
-  for (std::size_t i = 0; i < outFrames; ++i) {
-    const double src = double(i) * step;
-    auto i0 = static_cast<std::size_t>(src);
-    if (i0 >= inFrames - 1) {
-      out[2 * i] = in[2 * (inFrames - 1)];
-      out[2 * i + 1] = in[2 * (inFrames - 1) + 1];
-      continue;
+// Linear interpolation to MIXER_RATE as the frames arrive, so that only the result is ever
+// held and its size is checked against the limit frame by frame; the last source frame is
+// held at the very end.
+class StereoResampler {
+ public:
+  StereoResampler(int rate, std::uint64_t maxFrames)
+      : _step(double(rate) / MIXER_RATE),
+        _ratio(double(MIXER_RATE) / double(rate)),
+        _same(rate == MIXER_RATE),
+        _maxFrames(maxFrames) {}
+
+  void reserve(std::uint64_t frames) { _out.reserve(static_cast<std::size_t>(std::min(frames, _maxFrames)) * 2); }
+
+  // False when the result would pass the limit.
+  bool push(float left, float right) {
+    if (_same) {
+      ++_in;
+      return emit(left, right);
     }
-    const auto t = static_cast<float>(src - double(i0));
-    for (int c = 0; c < 2; ++c) {
-      const float a = in[2 * i0 + c];
-      const float b = in[2 * (i0 + 1) + c];
-      out[2 * i + c] = a + t * (b - a);
+    if (_in > 0) {
+      // Every output frame whose source position lies in [_in - 1, _in).
+      for (;;) {
+        const double src = double(_made) * _step;
+        if (src >= double(_in)) {
+          break;
+        }
+        const auto t = static_cast<float>(src - double(_in - 1));
+        if (!emit(_left + t * (left - _left), _right + t * (right - _right))) {
+          return false;
+        }
+      }
     }
+    _left = left;
+    _right = right;
+    ++_in;
+    return true;
   }
-  return out;
+
+  // Completes the result to its length; false when that passes the limit.
+  bool finish() {
+    if (_same || _in == 0) {
+      return true;
+    }
+    const auto total = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::llround(double(_in) * _ratio)));
+    if (total > _maxFrames) {
+      return false;
+    }
+    if (_made > total) {
+      _out.resize(static_cast<std::size_t>(total) * 2);
+      _made = total;
+    }
+    while (_made < total) {
+      emit(_left, _right);
+    }
+    return true;
+  }
+
+  std::uint64_t sourceFrames() const { return _in; }
+
+  std::vector<float> take() {
+    _out.shrink_to_fit();
+    return std::move(_out);
+  }
+
+ private:
+  bool emit(float left, float right) {
+    if (_made >= _maxFrames) {
+      return false;
+    }
+    _out.push_back(left);
+    _out.push_back(right);
+    ++_made;
+    return true;
+  }
+
+  double _step;
+  double _ratio;
+  bool _same;
+  std::uint64_t _maxFrames;
+  std::uint64_t _in = 0;
+  std::uint64_t _made = 0;
+  float _left = 0.0f;
+  float _right = 0.0f;
+  std::vector<float> _out;
+};
+
+std::string megabytes(std::uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB"; }
+
+std::string tooLargeReason(std::uint64_t maxBytes) {
+  return "too large to decode into memory (more than " + megabytes(maxBytes) + " of samples, " +
+         std::to_string(maxBytes / (2 * sizeof(float)) / MIXER_RATE) + " s at most)";
 }
+
+// A sound file bigger than this is not read at all: no sound that fits the sample limit
+// needs so many bytes.
+constexpr std::uintmax_t MAX_FILE_BYTES = std::uintmax_t(256) << 20;
 
 }  // namespace
 
-SoundLoadResult SoundData::load(const std::filesystem::path& file) {
+SoundLoadResult SoundData::load(const std::filesystem::path& file, std::uint64_t maxBytes) {
   const std::string name = file.string();
   std::error_code ec;
   const auto status = std::filesystem::status(file, ec);
   if (ec && ec != std::errc::no_such_file_or_directory) {
-    return {nullptr, failure(name, "cannot be read (" + ec.message() + ")"), {}};
+    return failed(name, "cannot be read (" + ec.message() + ")");
   }
   if (!std::filesystem::exists(status)) {
-    return {nullptr, failure(name, "file not found"), {}};
+    return failed(name, "file not found");
   }
   if (std::filesystem::is_directory(status)) {
-    return {nullptr, failure(name, "is a folder, not a sound file"), {}};
+    return failed(name, "is a folder, not a sound file");
+  }
+  if (std::filesystem::is_regular_file(status)) {
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size > MAX_FILE_BYTES) {
+      SoundLoadResult result = failed(name, "too large to read (" + megabytes(size) + " file)");
+      result.tooLarge = true;
+      return result;
+    }
   }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    return {nullptr, failure(name, std::string("cannot be read (") + std::strerror(errno) + ")"), {}};
+    return failed(name, std::string("cannot be read (") + std::strerror(errno) + ")");
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::bad_alloc&) {
+    return failed(name, "not enough memory to read it");
+  }
   if (in.bad()) {
-    return {nullptr, failure(name, "read error"), {}};
+    return failed(name, "read error");
   }
-  return decode(bytes, name);
+  return decode(bytes, name, maxBytes);
 }
 
-SoundLoadResult SoundData::fromMemory(std::span<const std::uint8_t> bytes, const std::string& name) {
-  return decode(bytes, name);
+SoundLoadResult SoundData::fromMemory(std::span<const std::uint8_t> bytes, const std::string& name,
+                                      std::uint64_t maxBytes) {
+  return decode(bytes, name, maxBytes);
 }
 
-SoundLoadResult SoundData::decode(std::span<const std::uint8_t> bytes, const std::string& name) {
+SoundLoadResult SoundData::decode(std::span<const std::uint8_t> bytes, const std::string& name,
+                                  std::uint64_t maxBytes) {
+  maxBytes = std::min(maxBytes, MAX_BYTES);
+  const std::uint64_t maxFrames = maxBytes / (2 * sizeof(float));
+  SoundLoadResult tooLarge = failed(name, tooLargeReason(maxBytes));
+  tooLarge.tooLarge = true;
   if (bytes.empty()) {
-    return {nullptr, failure(name, "the file is empty (zero length)"), {}};
+    return failed(name, "the file is empty (zero length)");
   }
   MemoryStream stream{bytes.data(), static_cast<sf_count_t>(bytes.size()), 0};
   SF_VIRTUAL_IO io{streamLength, streamSeek, streamRead, streamWrite, streamTell};
   SF_INFO info{};
   SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &stream);
   if (sf == nullptr) {
-    return {nullptr, failure(name, openFailureReason(sf_error(nullptr))), {}};
+    return failed(name, openFailureReason(sf_error(nullptr)));
   }
   struct Closer {
     SNDFILE* f;
@@ -195,56 +285,66 @@ SoundLoadResult SoundData::decode(std::span<const std::uint8_t> bytes, const std
   } closer{sf};
 
   if (info.channels <= 0 || info.samplerate <= 0) {
-    return {nullptr, failure(name, "malformed sound file (no channels or no sample rate)"), {}};
+    return failed(name, "malformed sound file (no channels or no sample rate)");
   }
   if (info.frames == 0) {
-    return {nullptr, failure(name, "the sound has zero length (no frames)"), {}};
+    return failed(name, "the sound has zero length (no frames)");
   }
+  // The header's length is only used to refuse early; the decoding below checks the real size.
   const double scaledLength = double(info.frames) * MIXER_RATE / double(info.samplerate);
-  if (info.frames > 0 && scaledLength > double(MAX_FRAMES)) {
-    return {nullptr, failure(name, "too long to decode into memory (over 30 minutes)"), {}};
+  if (info.frames > 0 && scaledLength >= double(maxFrames) + 0.5) {
+    return tooLarge;
   }
+  const std::uint64_t expected = info.frames > 0 ? static_cast<std::uint64_t>(std::llround(scaledLength)) : 0;
 
-  // Read in chunks until the decoder stops: the frame count in a header can be wrong.
-  const auto channels = static_cast<std::size_t>(info.channels);
-  constexpr sf_count_t CHUNK = 4096;
-  std::vector<float> raw;
-  if (info.frames > 0) {
-    raw.reserve(static_cast<std::size_t>(info.frames) * channels);
-  }
-  std::vector<float> chunk(static_cast<std::size_t>(CHUNK) * channels);
-  std::size_t decoded = 0;
-  const double maxSourceFrames = double(MAX_FRAMES) * double(info.samplerate) / MIXER_RATE;
-  for (;;) {
-    const sf_count_t got = sf_readf_float(sf, chunk.data(), CHUNK);
-    if (got <= 0) {
-      break;
+  try {
+    const auto channels = static_cast<std::size_t>(info.channels);
+    constexpr sf_count_t CHUNK = 1024;
+    std::vector<float> chunk(static_cast<std::size_t>(CHUNK) * channels);
+    StereoResampler out(info.samplerate, maxFrames);
+    // A lying header could ask for anything, so it only sizes the first allocation, and not by much.
+    constexpr std::uint64_t FIRST_RESERVE = std::uint64_t(1) << 20;
+    out.reserve(std::min(FIRST_RESERVE, expected));
+    for (;;) {
+      const sf_count_t got = sf_readf_float(sf, chunk.data(), CHUNK);
+      if (got <= 0) {
+        break;
+      }
+      for (std::size_t i = 0; i < static_cast<std::size_t>(got); ++i) {
+        float left = 0.0f;
+        float right = 0.0f;
+        foldToStereo(&chunk[i * channels], info.channels, left, right);
+        if (!out.push(left, right)) {
+          return tooLarge;
+        }
+      }
     }
-    raw.insert(raw.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(std::size_t(got) * channels));
-    decoded += static_cast<std::size_t>(got);
-    if (double(decoded) > maxSourceFrames) {
-      return {nullptr, failure(name, "too long to decode into memory (over 30 minutes)"), {}};
+    const std::uint64_t decoded = out.sourceFrames();
+    if (decoded == 0) {
+      return failed(name, "the sound has zero length (no frames could be decoded)");
     }
-  }
-  if (decoded == 0) {
-    return {nullptr, failure(name, "the sound has zero length (no frames could be decoded)"), {}};
-  }
+    if (!out.finish()) {
+      return tooLarge;
+    }
 
-  SoundLoadResult result;
-  if (info.frames > 0 && decoded < static_cast<std::size_t>(info.frames)) {
-    result.warning = "sound '" + name + "' is truncated: decoded " + std::to_string(decoded) + " of " +
-                     std::to_string(info.frames) + " frames";
-  } else if (dataShorterThanHeader(sf)) {
-    result.warning = "sound '" + name + "' is truncated: its header promises more data than the file holds";
+    SoundLoadResult result;
+    if (info.frames > 0 && decoded < static_cast<std::uint64_t>(info.frames)) {
+      result.warning = "sound '" + name + "' is truncated: decoded " + std::to_string(decoded) + " of " +
+                       std::to_string(info.frames) + " frames";
+    } else if (dataShorterThanHeader(sf)) {
+      result.warning = "sound '" + name + "' is truncated: its header promises more data than the file holds";
+    }
+    auto sound = std::shared_ptr<SoundData>(new SoundData());
+    sound->_samples = out.take();
+    sound->_name = name;
+    sound->_bytesTotal = bytes.size();
+    sound->_sourceRate = info.samplerate;
+    sound->_sourceChannels = info.channels;
+    result.sound = std::move(sound);
+    return result;
+  } catch (const std::bad_alloc&) {
+    return failed(name, "not enough memory to decode it");
   }
-  auto sound = std::shared_ptr<SoundData>(new SoundData());
-  sound->_samples = resample(toStereo(raw, info.channels, decoded), info.samplerate);
-  sound->_name = name;
-  sound->_bytesTotal = bytes.size();
-  sound->_sourceRate = info.samplerate;
-  sound->_sourceChannels = info.channels;
-  result.sound = std::move(sound);
-  return result;
 }
 
 std::shared_ptr<const SoundData> SoundData::fromFrames(std::vector<float> stereo, const std::string& name) {

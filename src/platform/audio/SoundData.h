@@ -24,6 +24,7 @@ struct SoundLoadResult {
   std::shared_ptr<const SoundData> sound;  ///< the decoded sound; empty on failure
   std::string error;                       ///< on failure: names the file and the reason
   std::string warning;                     ///< set when the sound loaded but not completely
+  bool tooLarge = false;                   ///< failed because it decodes to more than it may take
 
   /// True when a sound was decoded.
   explicit operator bool() const { return sound != nullptr; }
@@ -37,18 +38,27 @@ struct SoundLoadResult {
 /// so a sound holds no open stream. Immutable after loading; share it freely.
 class SoundData {
  public:
-  /// Longest sound accepted, in frames (30 minutes), so a wrong file cannot eat all memory.
-  static constexpr std::uint64_t MAX_FRAMES = std::uint64_t(MIXER_RATE) * 60 * 30;
+  /// Longest sound accepted, in frames after resampling (5 minutes), so a wrong or hostile
+  /// file cannot eat the memory: a tiny file at 1 Hz would otherwise resample to gigabytes.
+  static constexpr std::uint64_t MAX_FRAMES = std::uint64_t(MIXER_RATE) * 60 * 5;
+  /// The same bound in bytes of decoded samples.
+  static constexpr std::uint64_t MAX_BYTES = MAX_FRAMES * 2 * sizeof(float);
 
-  /// Decodes a WAV, OGG/Vorbis or FLAC file (whatever libsndfile reads).
-  static SoundLoadResult load(const std::filesystem::path& file);
+  /// Decodes a WAV, OGG/Vorbis or FLAC file (whatever libsndfile reads). The decoded
+  /// samples may take at most `maxBytes` (never more than MAX_BYTES); a sound that would
+  /// take more fails with `tooLarge` set, before or while decoding, whatever its header says.
+  static SoundLoadResult load(const std::filesystem::path& file, std::uint64_t maxBytes = MAX_BYTES);
 
   /// Decodes sound file bytes held in memory; `name` stands for the file in messages.
-  static SoundLoadResult fromMemory(std::span<const std::uint8_t> bytes, const std::string& name);
+  static SoundLoadResult fromMemory(std::span<const std::uint8_t> bytes, const std::string& name,
+                                    std::uint64_t maxBytes = MAX_BYTES);
 
   /// Wraps frames made in code (interleaved stereo at MIXER_RATE). An odd sample count
   /// drops the last sample. Returns empty when no whole frame is given.
   static std::shared_ptr<const SoundData> fromFrames(std::vector<float> stereo, const std::string& name);
+
+  /// Bytes the decoded samples take.
+  std::uint64_t decodedBytes() const { return _samples.size() * sizeof(float); }
 
   /// Number of stereo frames.
   std::size_t frames() const { return _samples.size() / 2; }
@@ -78,7 +88,7 @@ class SoundData {
 
  private:
   SoundData() = default;
-  static SoundLoadResult decode(std::span<const std::uint8_t> bytes, const std::string& name);
+  static SoundLoadResult decode(std::span<const std::uint8_t> bytes, const std::string& name, std::uint64_t maxBytes);
 
   std::vector<float> _samples;
   std::string _name;

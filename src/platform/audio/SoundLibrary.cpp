@@ -1,11 +1,22 @@
 #include "platform/audio/SoundLibrary.h"
 
+#include <algorithm>
+
 namespace platform {
 
-SoundLibrary::SoundLibrary(std::filesystem::path folder, DebugLine debug)
-    : _folder(std::move(folder)), _debug(std::move(debug)) {}
+SoundLibrary::SoundLibrary(std::filesystem::path folder, DebugLine debug, std::uint64_t budgetBytes)
+    : _folder(std::move(folder)), _debug(std::move(debug)), _budget(budgetBytes) {}
+
+void SoundLibrary::forget(const Entry& entry) {
+  if (entry.sound) {
+    _used -= std::min(_used, entry.sound->decodedBytes());
+  }
+}
 
 void SoundLibrary::define(const std::string& className, const std::filesystem::path& file) {
+  if (const auto it = _entries.find(className); it != _entries.end()) {
+    forget(it->second);
+  }
   _entries[className] = Entry{file, nullptr, {}, false};
   _unknown.erase(className);
 }
@@ -14,9 +25,13 @@ void SoundLibrary::define(const std::string& className, std::shared_ptr<const So
   Entry entry;
   entry.tried = true;
   if (sound) {
+    _used += sound->decodedBytes();
     entry.sound = std::move(sound);
   } else {
     entry.error = "sound class '" + className + "' was defined without a sound";
+  }
+  if (const auto it = _entries.find(className); it != _entries.end()) {
+    forget(it->second);
   }
   _entries[className] = std::move(entry);
   _unknown.erase(className);
@@ -37,14 +52,20 @@ std::shared_ptr<const SoundData> SoundLibrary::get(const std::string& className)
   if (!entry.tried) {
     entry.tried = true;
     const std::filesystem::path path = entry.file.is_relative() && !_folder.empty() ? _folder / entry.file : entry.file;
-    SoundLoadResult loaded = SoundData::load(path);
+    const std::uint64_t left = _budget - std::min(_budget, _used);
+    SoundLoadResult loaded = SoundData::load(path, left);
     if (loaded) {
+      _used += loaded.sound->decodedBytes();
       entry.sound = std::move(loaded.sound);
       if (!loaded.warning.empty()) {
         report(loaded.warning);
       }
     } else {
       entry.error = loaded.error + " (sound class '" + className + "')";
+      if (loaded.tooLarge && left < SoundData::MAX_BYTES) {
+        entry.error += "; the sounds decoded before it take " + std::to_string(_used >> 20) + " MB of the " +
+                       std::to_string(_budget >> 20) + " MB all sounds may take";
+      }
       report(entry.error);
     }
   }

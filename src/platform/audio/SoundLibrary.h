@@ -2,6 +2,7 @@
 
 #include "platform/audio/SoundData.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -13,11 +14,18 @@ namespace platform {
 /// The library sounds of the game, addressed by class name ("Success", "MusicLoop", ...).
 /// Each name maps to a file that is decoded on first use and only once; later uses share
 /// the decoded sound. A file that fails to decode is reported once on the debug line and
-/// is not tried again.
+/// is not tried again. All decoded sounds together may take at most a budget of memory
+/// (every movie's sounds join one library), so a movie full of sounds that each pass the
+/// per-sound bound still cannot take the game's memory; a sound over the budget fails like
+/// a broken file, with a message naming it.
 class SoundLibrary {
  public:
+  /// Default budget for the decoded samples of all sounds together.
+  static constexpr std::uint64_t MAX_TOTAL_BYTES = std::uint64_t(192) << 20;
+
   /// Relative file names are taken from `folder`; `debug` receives fault lines (may be empty).
-  explicit SoundLibrary(std::filesystem::path folder = {}, DebugLine debug = {});
+  explicit SoundLibrary(std::filesystem::path folder = {}, DebugLine debug = {},
+                        std::uint64_t budgetBytes = MAX_TOTAL_BYTES);
 
   /// Maps a class name to a file. Defining a name again replaces its file and forgets
   /// what was decoded from the old one (channels playing it keep their copy).
@@ -46,6 +54,9 @@ class SoundLibrary {
   /// Every defined name, sorted.
   std::vector<std::string> names() const;
 
+  /// Bytes the decoded sounds of the library take now.
+  std::uint64_t decodedBytes() const { return _used; }
+
   /// Decodes every defined name now (e.g. during a loading screen). Returns how many failed.
   std::size_t decodeAll();
 
@@ -58,11 +69,14 @@ class SoundLibrary {
   };
 
   void report(const std::string& line) const;
+  void forget(const Entry& entry);
 
   std::filesystem::path _folder;
   DebugLine _debug;
   std::map<std::string, Entry> _entries;
   std::map<std::string, std::string> _unknown;
+  std::uint64_t _budget;
+  std::uint64_t _used = 0;
 };
 
 }  // namespace platform

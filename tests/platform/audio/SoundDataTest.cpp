@@ -226,3 +226,88 @@ TEST(SoundData, FramesMadeInCode) {
   EXPECT_EQ(sound->bytesTotal(), 8u);
   EXPECT_EQ(SoundData::fromFrames({0.5f}, "nothing"), nullptr);
 }
+
+namespace {
+
+// A FLAC file of a stream-info block and one stray byte: the header claims `samples` frames
+// of `channels` channels at `rate` Hz, and there is no audio data at all.
+std::vector<std::uint8_t> bareFlac(std::uint32_t rate, unsigned channels, std::uint64_t samples) {
+  std::vector<std::uint8_t> b{'f', 'L', 'a', 'C', 0x80, 0x00, 0x00, 0x22};
+  for (std::uint8_t v : {0x10, 0x00, 0x10, 0x00, 0, 0, 0, 0, 0, 0}) {
+    b.push_back(v);  // block sizes 4096, frame sizes unknown
+  }
+  const std::uint64_t packed =
+      (std::uint64_t(rate) << 44) | (std::uint64_t(channels - 1) << 41) | (std::uint64_t(15) << 36) | samples;
+  for (int shift = 56; shift >= 0; shift -= 8) {
+    b.push_back(static_cast<std::uint8_t>(packed >> shift));
+  }
+  b.resize(b.size() + 16, 0);  // no checksum
+  b.push_back(0xFF);
+  return b;
+}
+
+}  // namespace
+
+TEST(SoundData, AHeaderIsNeverTrustedForMemory) {
+  TempFolder dir;
+  // 1 Hz: 301 frames resample to more than five minutes at the mixer rate.
+  writeSound(dir / "slow.wav", monoRamp(301), 1, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    bool tooLarge;
+  };
+  const Case cases[] = {
+      {"slow.wav", audio_test::readBytes(dir / "slow.wav"), true},
+      // Header lengths that would reserve tens of gigabytes if believed.
+      {"huge.flac", bareFlac(655350, 8, (std::uint64_t(1) << 36) - 1), true},
+      {"long.flac", bareFlac(655350, 8, 1'100'000'000), true},
+      // Just inside the bound: nothing to decode, and no reservation from the header.
+      {"empty.flac", bareFlac(655350, 8, 190'000'000), false},
+  };
+  for (const Case& c : cases) {
+    const auto loaded = SoundData::fromMemory(c.bytes, c.name);
+    EXPECT_FALSE(loaded) << c.name;
+    EXPECT_EQ(loaded.tooLarge, c.tooLarge) << c.name << ": " << loaded.error;
+    EXPECT_NE(loaded.error.find(c.name), std::string::npos) << loaded.error;
+    if (c.tooLarge) {
+      EXPECT_NE(loaded.error.find("too large"), std::string::npos) << loaded.error;
+    }
+  }
+}
+
+TEST(SoundData, TheBoundCountsSamplesAfterResampling) {
+  TempFolder dir;
+  writeSound(dir / "quarter.wav", monoRamp(100), 1, MIXER_RATE / 4);  // 400 frames, 3200 bytes decoded
+  const auto bytes = audio_test::readBytes(dir / "quarter.wav");
+  const auto fits = SoundData::fromMemory(bytes, "quarter", 3200);
+  ASSERT_TRUE(fits) << fits.error;
+  EXPECT_EQ(fits.sound->decodedBytes(), 3200u);
+  const auto over = SoundData::fromMemory(bytes, "quarter", 3199);
+  EXPECT_FALSE(over);
+  EXPECT_TRUE(over.tooLarge);
+  // A limit above the per-sound bound does not lift it.
+  writeSound(dir / "slow.wav", monoRamp(301), 1, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
+  EXPECT_TRUE(SoundData::load(dir / "slow.wav", SoundData::MAX_BYTES * 4).tooLarge);
+}
+
+TEST(SoundData, StreamedResamplingMatchesTheWholeSound) {
+  // Rates that up- and downsample by awkward ratios, over chunk boundaries of the decoder.
+  TempFolder dir;
+  for (int rate : {300, 8000, 32000, 88200, 192000}) {
+    const std::size_t frames = 5000;
+    writeSound(dir / "r.wav", monoRamp(frames), 1, rate);
+    const auto loaded = SoundData::load(dir / "r.wav");
+    ASSERT_TRUE(loaded) << loaded.error;
+    const auto s = loaded.sound->samples();
+    const auto expectedFrames =
+        std::max<std::size_t>(1, static_cast<std::size_t>(std::llround(double(frames) * MIXER_RATE / rate)));
+    ASSERT_EQ(loaded.sound->frames(), expectedFrames) << rate;
+    const double step = double(rate) / MIXER_RATE;
+    for (std::size_t i = 0; i < expectedFrames; i += 97) {
+      const double src = std::min(double(i) * step, double(frames - 1));
+      EXPECT_NEAR(s[2 * i], src / double(frames), 1e-5) << "rate " << rate << " frame " << i;
+      EXPECT_FLOAT_EQ(s[2 * i], s[2 * i + 1]);
+    }
+  }
+}

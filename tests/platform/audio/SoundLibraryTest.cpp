@@ -101,3 +101,32 @@ TEST(SoundLibrary, DecodedSoundsAndDecodeAll) {
   EXPECT_NE(library.error("Null").find("without a sound"), std::string::npos);
   EXPECT_EQ(debug.lines.size(), 1u) << "only the missing file is reported while decoding";
 }
+
+TEST(SoundLibrary, AllSoundsTogetherStayWithinTheBudget) {
+  TempFolder dir;
+  // Each file decodes to 4410 frames, 35280 bytes; the budget holds two of them.
+  for (const char* f : {"a.wav", "b.wav", "c.wav"}) {
+    audio_test::writeSound(dir / f, std::vector<float>(4410, 0.25f), 1, MIXER_RATE);
+  }
+  Lines debug;
+  SoundLibrary library(dir.path(), debug.sink(), 2 * 35280 + 100);
+  library.define("A", "a.wav");
+  library.define("B", "b.wav");
+  library.define("C", "c.wav");
+  ASSERT_NE(library.get("A"), nullptr);
+  ASSERT_NE(library.get("B"), nullptr);
+  EXPECT_EQ(library.decodedBytes(), 2u * 35280);
+  EXPECT_EQ(library.get("C"), nullptr);
+  ASSERT_EQ(debug.lines.size(), 1u);
+  EXPECT_NE(debug.lines[0].find((dir / "c.wav").string()), std::string::npos) << debug.lines[0];
+  EXPECT_NE(debug.lines[0].find("'C'"), std::string::npos) << debug.lines[0];
+  EXPECT_NE(debug.lines[0].find("all sounds may take"), std::string::npos) << debug.lines[0];
+  EXPECT_EQ(library.decodedBytes(), 2u * 35280);
+
+  // Redefining a name gives its share back, so another sound fits again.
+  library.define("A", "missing.wav");
+  EXPECT_EQ(library.decodedBytes(), 35280u);
+  library.define("C", "c.wav");
+  EXPECT_NE(library.get("C"), nullptr);
+  EXPECT_EQ(library.decodedBytes(), 2u * 35280);
+}
