@@ -124,7 +124,9 @@ TEST_F(Tweens, OwnerDeathEndsTweensOfOtherTargets) {
     ticks(10);
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(updates, c.killAtUpdate);
-    if (c.killAtUpdate == 0) EXPECT_DOUBLE_EQ(target->x(), xAtDeath);
+    if (c.killAtUpdate == 0) {
+      EXPECT_DOUBLE_EQ(target->x(), xAtDeath);
+    }
     EXPECT_NE(target->x(), kind == "from" ? 0.0 : 50.0);  // never reached its end
     EXPECT_EQ(runtime.tweens().activeCount(), 0u);
   }
