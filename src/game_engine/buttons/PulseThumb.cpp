@@ -14,22 +14,40 @@ void PulseThumb::setEnabled(bool value) {
   scaleUp();
 }
 
-void PulseThumb::scaleUp() {
-  rt::TweenOptions o;
-  o.duration = scale_duration;
-  o.onComplete = rt::lifeBound(this, &PulseThumb::scaleDown);
-  _tween = requireRuntime().tweens().to(*this, *this,
-                                        {{"scaleX", scaleX() * scale_factor}, {"scaleY", scaleY() * scale_factor}}, o);
-}
+void PulseThumb::scaleUp() { pulse(scale_factor, rt::lifeBound(this, &PulseThumb::scaleDown)); }
 
 void PulseThumb::scaleDown() {
+  double f = scale_factor != 0 ? scale_factor : 1;
+  pulse(1 / f, rt::lifeBound(this, [](PulseThumb& thumb) {
+          if (thumb.enabled()) thumb.scaleUp();
+        }));
+}
+
+void PulseThumb::pulse(double factor, std::function<void()> then) {
+  _tween.kill();
   rt::TweenOptions o;
   o.duration = scale_duration;
-  o.onComplete = rt::lifeBound(this, [](PulseThumb& thumb) {
-    if (thumb.enabled()) thumb.scaleUp();
-  });
-  double f = scale_factor != 0 ? scale_factor : 1;
-  _tween = requireRuntime().tweens().to(*this, *this, {{"scaleX", scaleX() / f}, {"scaleY", scaleY() / f}}, o);
+  o.onComplete = std::move(then);
+  // The scales are read when the tween takes its first step, not now: the first pulse starts
+  // in the constructor, before the timeline places (and scales) the thumb.
+  struct Span {
+    bool read = false;
+    double x0 = 1, y0 = 1;
+  };
+  auto span = std::make_shared<Span>();
+  _tween =
+      requireRuntime().tweens().value(*this, 0, 1,
+                                      rt::lifeBound(this,
+                                                    [span, factor](PulseThumb& thumb, double k) {
+                                                      if (!span->read) {
+                                                        span->read = true;
+                                                        span->x0 = thumb.scaleX();
+                                                        span->y0 = thumb.scaleY();
+                                                      }
+                                                      thumb.setScaleX(span->x0 + (span->x0 * factor - span->x0) * k);
+                                                      thumb.setScaleY(span->y0 + (span->y0 * factor - span->y0) * k);
+                                                    }),
+                                      o);
 }
 
 }  // namespace game_engine::buttons

@@ -66,6 +66,7 @@ void Game::startUnit(unsigned frame, bool noTransition) {
   // A unit may have hidden the pointer for a cursor of its own.
   requireRuntime().showMouse();
   _inTransition = true;
+  _busy = requireRuntime().busyToken();
   _transition->start_anim(noTransition ? 0 : transition_no_,
                           rt::lifeBound(this, [frame](Game& game) { game.firstHalfDone(frame); }));
 }
@@ -81,6 +82,7 @@ void Game::secondHalf() { _transition->end_anim(rt::lifeBound(this, &Game::secon
 
 void Game::secondHalfDone() {
   _inTransition = false;
+  _busy.reset();
   notify(GameEvent::TRANSITION, std::make_shared<events::GameEventTransitionParameter>());
 }
 
