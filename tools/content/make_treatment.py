@@ -4,8 +4,8 @@ step), the tool bar, the tool cursor and every animation the steps play.
 
     python3 tools/content/make_treatment.py [repo_root]
 
-The symbols go into content/game/movie.json between the two marker comments "treatment: begin"
-and "treatment: end" (everything between them is replaced). Edit the story here, not there.
+The symbols go into content/game/screens/treatment.json, which movie.json includes. Edit the
+story here, not there: the file is written anew each time.
 
 The story (one entry of STEPS per body frame): wipe off the mud, shower, shampoo, scrub, rinse,
 towel dry, comb, trim, blow-dry, smooth and shine, glitter. Each step's animation ends by fading
@@ -579,31 +579,30 @@ def build(art_root):
     return m.symbols
 
 
-BEGIN = '/* === treatment: begin (written by tools/content/make_treatment.py; edit there) === */'
-END = '/* === treatment: end === */'
+HEAD = """// The treatment screen (navigator frame 4): the step unit, its body with one frame per step,
+// the tool bar, the tool cursor and the steps' animations. Written by
+// tools/content/make_treatment.py: edit the story there and run it again.
+"""
 
 
 def render(symbols):
-    lines = [BEGIN]
-    for name, sym in symbols.items():
-        lines.append(f'    {json.dumps(name)}: {json.dumps(sym, separators=(", ", ": "))},')
-    lines.append('    ' + END)
-    return '\n'.join(lines)
+    lines = [HEAD + '{', '  "symbols": {']
+    items = list(symbols.items())
+    for i, (name, sym) in enumerate(items):
+        comma = ',' if i + 1 < len(items) else ''
+        lines.append(f'    {json.dumps(name)}: {json.dumps(sym, separators=(", ", ": "))}{comma}')
+    lines += ['  }', '}']
+    return '\n'.join(lines) + '\n'
 
 
 def main():
     root = os.path.normpath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, '..', '..'))
     game = os.path.join(root, 'content', 'game')
     symbols = build(os.path.join(game, 'art'))
-    path = os.path.join(game, 'movie.json')
-    text = open(path).read()
-    if BEGIN not in text:
-        raise SystemExit(f'{path}: the marker "{BEGIN}" is missing')
-    a = text.index(BEGIN)
-    b = text.index(END) + len(END)
-    text = text[:a] + render(symbols) + text[b:]
+    path = os.path.join(game, 'screens', 'treatment.json')
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, 'w') as fh:
-        fh.write(text)
+        fh.write(render(symbols))
     print(f'{len(symbols)} treatment symbols written into {os.path.relpath(path, root)}')
 
 
