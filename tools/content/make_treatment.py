@@ -452,9 +452,9 @@ def anim_finale(m):
                             tween='sineOut'))
     layers.append(track('burst', 'SparkleBurst', [(4, dict(x=400, y=90, scale=0.2)), (14, dict(x=400, y=90, scale=1.6)),
                                                   (24, dict(x=400, y=90, scale=1.9, alpha=0))], end=25))
-    layers.append(track('plate', 'CaptionPink', [(10, dict(x=646, y=300, scale=0.1)), (20, dict(x=646, y=300, scale=0.62))],
+    layers.append(track('plate', 'CaptionPink', [(10, dict(x=668, y=300, scale=0.1)), (20, dict(x=668, y=300, scale=0.56))],
                         tween='backOut'))
-    layers.append(track('text', 'TxtTreatBeautiful', [(14, dict(x=646 - 110, y=284, alpha=0)), (20, dict(x=646 - 110, y=284))]))
+    layers.append(track('text', 'TxtTreatBeautiful', [(14, dict(x=668 - 110, y=284, alpha=0)), (20, dict(x=668 - 110, y=284))]))
     return m.clip('Finale', layers, frames=T, stop=True)
 
 
@@ -506,12 +506,7 @@ def steps(m):
         ('Towel dry', 'rinsed', [
             P(anim_towel(m), 'stersgreen1_1_animB'),
         ]),
-        ('Comb out the knots', 'tangled', [
-            P(anim_comb(m, COMB_ZONE[0] + COMB_ZONE[2] / 2, COMB_ZONE[1], COMB_ZONE[3]), 'perie1_1_lineAnimB'),
-            P(lz, 'zone_perie1', COMB_ZONE[0], COMB_ZONE[1]),
-            P('HintStroke', 'hint_perie1', COMB_ZONE[0] + COMB_ZONE[2] / 2, COMB_ZONE[1]),
-        ]),
-        ('Trim the ends', 'combed', [
+        ('Trim the ends', 'tangled', [
             P(anim_scissors(m), 'foarfeca1_1_animZoneB'),
             P(tz, 'zone_foarfeca1', TIPS_LEFT[0], TIPS_LEFT[1]),
             P(tz, 'zone_foarfeca1', TIPS_RIGHT[0], TIPS_RIGHT[1]),
@@ -524,13 +519,8 @@ def steps(m):
             P(dz, 'zone_bigback1', DRYER_ZONE[0], DRYER_ZONE[1]),
             P('HintTap', 'hint_bigback1', DRYER_ZONE[0] + 50, DRYER_ZONE[1] + 58),
         ]),
-        ('Smooth and shiny', 'dried', [
-            P(anim_brush(m, BRUSH_ZONE[0] + BRUSH_ZONE[2] / 2, BRUSH_ZONE[1], BRUSH_ZONE[3]), 'brush1_1_lineAnim'),
-            P(lz, 'zone_brush1', BRUSH_ZONE[0], BRUSH_ZONE[1]),
-            P('HintStroke', 'hint_brush1', BRUSH_ZONE[0] + BRUSH_ZONE[2] / 2, BRUSH_ZONE[1]),
-        ]),
         # then, all by itself, the finale; its cheer comes 0.3 s after it starts
-        ('Glitter!', 'styled', [
+        ('Glitter!', 'dried', [
             P(anim_glitter(m), 'glitz1_1_animZoneB'),
             P(hz, 'zone_glitz1', HAIR_ZONE[0], HAIR_ZONE[1]),
             P('HintTap', 'hint_glitz1', *head_hint),
