@@ -27,7 +27,7 @@ void Preloader::onAdded(rt::Event& e) {
 }
 
 void Preloader::create() {
-  if (auto* runtime = rt::Runtime::current()) runtime->setScene(classInfo().name());
+  if (rt::Runtime* r = runtime()) r->setScene(classInfo().name());
   init();
   if (!_loaded) {
     loading_bar->setDalay(delay);

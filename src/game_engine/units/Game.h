@@ -69,6 +69,7 @@ class Game : public entity::Entity {
   void nameScene();
   void firstHalfDone(unsigned frame);
   void secondHalf();
+  void secondHalfDone();
   void notify(const char* type, std::shared_ptr<events::GameEventParameter> params);
 
   GameState _state{TITLE_SCREEN_FRAME};
