@@ -16,7 +16,7 @@ bool wholeNumber(const std::string& s, long lo, long hi, long& out) {
 std::string usageLine(const std::string& program) {
   return "usage: " + program +
          " [--headless] [--frames N] [--size WxH] [--banner H] [--save-dir DIR] [--log FILE] [--movie PATH]"
-         " [--script FILE]";
+         " [--script FILE] [--unit N]";
 }
 
 ParsedOptions parseOptions(int argc, const char* const* argv) {
@@ -75,6 +75,13 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     } else if (a == "--script") {
       if (!value(v)) return r;
       o.script = v;
+    } else if (a == "--unit") {
+      if (!value(v)) return r;
+      if (!wholeNumber(v, 1, 100000, n)) {
+        r.error = "--unit expects a navigator frame number, from 1";
+        return r;
+      }
+      o.unit = static_cast<unsigned>(n);
     } else {
       r.error = "unknown option " + a;
       return r;
