@@ -386,7 +386,7 @@ TEST_F(NavigatorTest, AStartUnitOpensThatFrameFirst) {
 TEST_F(NavigatorTest, AStartUnitPastTheLastFrameIsAFault) {
   platform::services().startUnit = 8;
   EXPECT_EXIT(boot(), ::testing::ExitedWithCode(game_engine::error::GameError::EXIT_STATUS),
-              "--unit 8: the navigator has frames 1 to 7\n.*Code: 3\] Class \"game_engine.units::Game\" has a method "
+              "--unit 8: the navigator has frames 1 to 7\n.*Code: 3\\] Class \"game_engine.units::Game\" has a method "
               "named \"startUnit\" that received incompatible parameters\\.");
   platform::services().startUnit = 0;
 }
