@@ -270,6 +270,11 @@ bool ScriptRunner::run(Command& c) {
     return true;
   }
   if (v == "tree") {
+    if (_treeWriter) {
+      std::string why;
+      if (!_treeWriter(c.args[0], treeJson(stage), &why)) return fail(c, why);
+      return true;
+    }
     std::ofstream out(c.args[0], std::ios::binary | std::ios::trunc);
     if (!out) return fail(c, "cannot write " + c.args[0]);
     out << treeJson(stage);

@@ -1311,7 +1311,8 @@ std::string prepare(Doc& d) {
   for (std::vector<pugi::xml_node> todo{root}; !todo.empty();) {
     pugi::xml_node n = todo.back();
     todo.pop_back();
-    if (std::strncmp(n.name(), "svg:", 4) == 0) n.set_name(n.name() + 4);
+    // The local name is copied first: pugixml must not be handed a pointer into the name it rewrites.
+    if (std::strncmp(n.name(), "svg:", 4) == 0) n.set_name(std::string(n.name() + 4).c_str());
     for (pugi::xml_node c : n.children())
       if (c.type() == pugi::node_element) todo.push_back(c);
   }
