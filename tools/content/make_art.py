@@ -21,8 +21,9 @@ import art_level        # noqa: E402
 import art_transitions  # noqa: E402
 import art_character    # noqa: E402
 import art_shell        # noqa: E402
+import art_treatment    # noqa: E402
 
-MODULES = [art_buttons, art_fx, art_screens, art_level, art_transitions, art_character]
+MODULES = [art_buttons, art_fx, art_screens, art_level, art_transitions, art_character, art_treatment]
 
 
 INDEX_HEAD = """# Game art index

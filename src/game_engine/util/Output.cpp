@@ -10,7 +10,7 @@
 #include "runtime/display/Shape.h"
 #include "runtime/display/Trace.h"
 #include "runtime/graphics/BitmapData.h"
-#include "runtime/render/Renderer.h"
+#include "runtime/render/OffscreenDrawer.h"
 
 namespace game_engine::util {
 
@@ -93,13 +93,11 @@ class ClipPainter {
   rt::Matrix _rootToTarget;
 };
 
-// Draws the clip alone into the picture with the renderer, smoothing scaled bitmaps.
+// Draws the clip alone into the picture, smoothing scaled bitmaps.
 void drawClip(rt::BitmapData& picture, const rt::DisplayObject& clip, const rt::Matrix& m) {
-  rt::RenderOptions options;
-  options.caching = false;
-  options.threads = 0;
-  rt::Renderer renderer(options);
-  renderer.draw(picture, clip, m, nullptr, rt::BlendMode::Normal, nullptr, true);
+  rt::DrawOptions options;
+  options.smoothing = true;
+  rt::OffscreenDrawer::shared().draw(picture, clip, m, options);
 }
 
 // The clip's bounds as its parent sees them (its own transform when it has no parent).

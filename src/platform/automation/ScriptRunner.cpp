@@ -105,6 +105,13 @@ bool ScriptRunner::validate(const Command& c, std::string* why) const {
     if (!e.empty()) *why = e;
     return e.empty();
   };
+  // A point: X,Y, a PATH (the centre of its bounds) or PATH@FX,FY (a spot inside its bounds).
+  auto point = [&](const std::string& p) {
+    std::string base;
+    if (anchorOf(p, &base, nullptr)) return path(base);
+    if (p.find(',') != std::string::npos) return true;
+    return path(p);
+  };
   int i = 0;
   double d = 0;
   const std::string& v = c.verb;
@@ -114,7 +121,7 @@ bool ScriptRunner::validate(const Command& c, std::string* why) const {
     return count(2, 2) && (toDouble(c.args[0], d) && toDouble(c.args[1], d) ? true : (*why = "expects X Y", false));
   if (v == "down" || v == "up") return count(0, 0);
   if (v == "key") return count(1, 1) && (c.args[0] == "menu" ? true : (*why = "unknown key (known: menu)", false));
-  if (v == "click") return count(1, 1) && path(c.args[0]);
+  if (v == "click") return count(1, 1) && point(c.args[0]);
   if (v == "drag") {
     if (!(c.args.size() == 3 || c.args.size() == 5) || c.args[1] != "to") {
       *why = "expects: drag FROM to TO [in N]";
@@ -125,7 +132,24 @@ bool ScriptRunner::validate(const Command& c, std::string* why) const {
       return false;
     }
     for (int k : {0, 2})
-      if (c.args[k].find(',') == std::string::npos && !path(c.args[k])) return false;
+      if (!point(c.args[k])) return false;
+    return true;
+  }
+  if (v == "stroke") {
+    size_t n = c.args.size();
+    if (n >= 2 && c.args[n - 2] == "in") {
+      if (!toInt(c.args[n - 1], i) || i < 1) {
+        *why = "expects: in N with N at least 1";
+        return false;
+      }
+      n -= 2;
+    }
+    if (n < 2) {
+      *why = "expects: stroke POINT POINT [POINT ...] [in N]";
+      return false;
+    }
+    for (size_t k = 0; k < n; ++k)
+      if (!point(c.args[k])) return false;
     return true;
   }
   if (v == "until") {
@@ -155,7 +179,32 @@ bool ScriptRunner::fail(const Command& c, const std::string& why) {
   return true;
 }
 
+bool ScriptRunner::anchorOf(const std::string& arg, std::string* base, rt::Point* fraction) {
+  auto at = arg.rfind('@');
+  if (at == std::string::npos || at == 0 || arg[at - 1] == '/') return false;
+  auto rest = arg.substr(at + 1);
+  auto comma = rest.find(',');
+  double fx = 0, fy = 0;
+  if (comma == std::string::npos || !toDouble(rest.substr(0, comma), fx) || !toDouble(rest.substr(comma + 1), fy))
+    return false;
+  *base = arg.substr(0, at);
+  if (fraction) *fraction = rt::Point{fx, fy};
+  return true;
+}
+
 std::optional<rt::Point> ScriptRunner::place(const std::string& arg, std::string* why) {
+  std::string base;
+  rt::Point fraction;
+  if (anchorOf(arg, &base, &fraction)) {
+    auto p = ObjectPath::parse(base, why);
+    rt::DisplayObject* o = p.select(_runtime.stage(), true);
+    if (!o) {
+      *why = "no visible object matches " + base;
+      return std::nullopt;
+    }
+    auto b = o->getBounds(&_runtime.stage());
+    return rt::Point{b.x + b.width * fraction.x, b.y + b.height * fraction.y};
+  }
   auto comma = arg.find(',');
   if (comma != std::string::npos) {
     double x = 0, y = 0;
@@ -243,6 +292,40 @@ bool ScriptRunner::run(Command& c) {
     if (_phase <= _moveTicks) {
       double k = static_cast<double>(_phase) / _moveTicks;
       _runtime.pointerMove(_from.x + (_to.x - _from.x) * k, _from.y + (_to.y - _from.y) * k);
+      ++_phase;
+      return false;
+    }
+    _runtime.pointerUp();
+    return true;
+  }
+  if (v == "stroke") {
+    if (_phase == 0) {
+      size_t n = c.args.size();
+      _moveTicks = 10;
+      if (n >= 2 && c.args[n - 2] == "in") {
+        _moveTicks = std::stoi(c.args[n - 1]);
+        n -= 2;
+      }
+      _points.clear();
+      for (size_t k = 0; k < n; ++k) {
+        std::string why;
+        auto p = place(c.args[k], &why);
+        if (!p) return fail(c, why);
+        _points.push_back(*p);
+      }
+      _runtime.pointerMove(_points[0].x, _points[0].y);
+      _runtime.pointerDown();
+      _phase = 1;
+      return false;
+    }
+    // One pointer movement per tick, N of them along each segment.
+    int total = static_cast<int>(_points.size() - 1) * _moveTicks;
+    if (_phase <= total) {
+      size_t seg = static_cast<size_t>((_phase - 1) / _moveTicks);
+      double k = static_cast<double>(_phase - static_cast<int>(seg) * _moveTicks) / _moveTicks;
+      const rt::Point& a = _points[seg];
+      const rt::Point& b = _points[seg + 1];
+      _runtime.pointerMove(a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k);
       ++_phase;
       return false;
     }

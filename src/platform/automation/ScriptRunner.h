@@ -49,6 +49,8 @@ class ScriptRunner {
   bool run(Command& c);  ///< false: wait for a tick before continuing this command
   bool fail(const Command& c, const std::string& why);
   std::optional<rt::Point> place(const std::string& arg, std::string* why);
+  /// True when `arg` is PATH@FX,FY: sets the path and the fractions of its bounds.
+  static bool anchorOf(const std::string& arg, std::string* base, rt::Point* fraction);
   bool validate(const Command& c, std::string* why) const;
 
   rt::Runtime& _runtime;
@@ -61,6 +63,7 @@ class ScriptRunner {
   int _waitLeft = -1;  ///< ticks still to wait in the current command
   int _phase = 0;      ///< step within a multi-tick command
   rt::Point _from, _to;
+  std::vector<rt::Point> _points;  ///< the points of a stroke
   int _moveTicks = 0;
   std::string _parseError, _failure;
   bool _failed = false;

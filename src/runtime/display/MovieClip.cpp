@@ -7,6 +7,12 @@
 
 namespace rt {
 
+namespace {
+/// Clips whose timelines are being built inside one another (a constructor builds its first
+/// frame before it is added to its parent, so its future ancestors are not there to count).
+thread_local int g_buildingDepth = 0;
+}  // namespace
+
 MovieClip::MovieClip() {
   setName(ClipConstruction::takeName());
   auto pending = ClipConstruction::take();
@@ -138,8 +144,26 @@ void MovieClip::enterFrame(int frame) {
 void MovieClip::buildSpan(size_t i) {
   if (!_library) return;
   const TimelineSpan& s = _def->spans[i];
+  int level = g_buildingDepth + 1;
+  for (const DisplayObject* a = parent(); a && level < MAX_NESTING; a = a->parent()) ++level;
+  if (level >= MAX_NESTING) {
+    // Content that contains itself (the loader refuses the movies it can see) would otherwise
+    // nest for ever; the tree stops growing here instead.
+    if (!_nestingReported)  // once: a looping clip would report every pass
+      trace(s.where + ": clip \"" + s.symbol + "\" is not made: clips are nested " + std::to_string(MAX_NESTING) +
+            " deep (a clip that contains itself?)");
+    _nestingReported = true;
+    return;
+  }
   ClipConstruction::setPendingName(s.name);
-  auto obj = _library->instantiate(s.symbol);
+  std::shared_ptr<DisplayObject> obj;
+  {
+    struct Building {
+      Building() { ++g_buildingDepth; }
+      ~Building() { --g_buildingDepth; }
+    } building;
+    obj = _library->instantiate(s.symbol);
+  }
   ClipConstruction::takeName();  // not taken when the symbol is no clip
   if (!obj) return;
   obj->setName(s.name);

@@ -25,6 +25,10 @@ class MovieClip : public Sprite {
   MovieClip();
   ~MovieClip() override;
 
+  /// How deep timeline objects may nest (counting the clip's ancestors); a span that would be
+  /// deeper is not made, with a debug-output line naming its placement.
+  static constexpr int MAX_NESTING = 200;
+
   int currentFrame() const { return _currentFrame; }
   int totalFrames() const;
   /// The label of the current frame, or "" when it has none.
@@ -77,6 +81,7 @@ class MovieClip : public Sprite {
   int _currentFrame = 1;
   int _pendingFrame = 0;
   bool _playing = true;
+  bool _nestingReported = false;
 };
 
 }  // namespace rt

@@ -221,6 +221,19 @@ std::vector<uint32_t> BitmapData::alphaHistogram(const Rectangle& r) const {
   return counts;
 }
 
+int64_t BitmapData::countOpaque(const Rectangle& r, uint8_t threshold) const {
+  int x0, y0, x1, y1;
+  if (!clip(r, x0, y0, x1, y1)) return 0;
+  cairo_surface_flush(_surface);
+  const uint32_t limit = uint32_t(threshold) << 24 | 0x00FFFFFFu;  // above it: alpha > threshold
+  int64_t n = 0;
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* p = row(y);
+    for (int x = x0; x < x1; ++x) n += p[x] > limit;
+  }
+  return n;
+}
+
 std::shared_ptr<BitmapData> BitmapData::clone() const {
   if (!_surface) return std::shared_ptr<BitmapData>(new BitmapData());
   auto c = std::make_shared<BitmapData>(_width, _height, _transparent, 0);

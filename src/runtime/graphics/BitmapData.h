@@ -68,6 +68,10 @@ class BitmapData {
   /// Only the opacity counts (256 bins) over the clipped rectangle: what colouring measures,
   /// without the cost of un-premultiplying the colours.
   std::vector<uint32_t> alphaHistogram(const Rectangle& r) const;
+  /// How many pixels of the clipped rectangle have an opacity above `threshold` (0..255):
+  /// with 0, every pixel that shows at all, however faintly. Cheap enough to run every tick
+  /// over a dirty rectangle; 0 for a disposed bitmap or an empty rectangle.
+  int64_t countOpaque(const Rectangle& r, uint8_t threshold = 0) const;
   /// An independent copy.
   std::shared_ptr<BitmapData> clone() const;
   /// Frees the pixels; the bitmap becomes 0 x 0.

@@ -44,9 +44,10 @@ struct MovieSymbol {
 
 /// Bounds that a movie must stay within; loading refuses movies beyond them.
 struct MovieLimits {
-  size_t maxFileBytes = 32u << 20;   ///< movie.json
-  size_t maxAssetBytes = 64u << 20;  ///< each asset file
-  int maxJsonDepth = 64;             ///< nesting of objects and arrays in movie.json
+  size_t maxFileBytes = 32u << 20;    ///< movie.json and the files it includes, together
+  size_t maxDescriptionFiles = 1000;  ///< movie.json and the files it includes
+  size_t maxAssetBytes = 64u << 20;   ///< each asset file
+  int maxJsonDepth = 64;              ///< nesting of objects and arrays in movie.json
   size_t maxSymbols = 100000;
   int maxFrames = 100000;          ///< frames of one clip
   size_t maxPlacements = 1000000;  ///< placements in the whole movie

@@ -2,11 +2,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <set>
 #include <sstream>
+#include <tuple>
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/Shape.h"
 #include "runtime/display/StaticText.h"
@@ -114,8 +116,24 @@ int lineOfWhere(const std::string& where) {
 }
 
 struct Message {
-  int line;  // 0: no line
+  size_t file;  // index into the description files, in the order they were read
+  int line;     // 0: no line
   std::string text;
+};
+
+/// One file of the movie description: movie.json, or a file it includes.
+struct DescriptionFile {
+  std::string name;  ///< relative to the movie folder, as messages show it
+  fs::path path;     ///< canonical
+  JsonDocument doc;
+};
+
+/// A symbol definition found in one of the description files.
+struct SymbolSource {
+  std::string name;
+  const json* value;
+  size_t file;
+  std::string pointer;
 };
 
 /// A placement as read, before it joins a span.
@@ -138,10 +156,11 @@ struct SpanBuild {
   std::vector<Key> keys;
 };
 
-/// One clip symbol's references on its first frame, for cycle and size checks.
-struct FirstFrameEdge {
+/// A symbol that a clip places, on which frame and where, for the nesting checks.
+struct NestingEdge {
   std::string symbol;
-  int line;
+  int frame;
+  std::string where;
 };
 
 class Loader;
@@ -182,20 +201,25 @@ class Loader {
 
   void run();
 
-  void error(const std::string& pointer, const std::string& text) { errorAt(_doc.lineOf(pointer), text); }
-  void errorAt(int line, const std::string& text) {
+  void error(const std::string& pointer, const std::string& text) { errorAt(lineOf(pointer), text); }
+  /// A message on a line of the file being read.
+  void errorAt(int line, const std::string& text) { errorIn(_cur, line, text); }
+  void errorIn(size_t file, int line, const std::string& text) {
     if (_errors.size() < _limits.maxErrors)
-      _errors.push_back({line, text});
+      _errors.push_back({file, line, text});
     else
       ++_droppedErrors;
   }
+  /// A message at a "file:line" that an earlier step recorded.
+  void errorWhere(const std::string& where, const std::string& text);
   void warning(const std::string& pointer, const std::string& text) {
-    if (_warnings.size() < _limits.maxErrors) _warnings.push_back({_doc.lineOf(pointer), text});
+    if (_warnings.size() < _limits.maxErrors) _warnings.push_back({_cur, lineOf(pointer), text});
   }
-  int lineOf(const std::string& pointer) const { return _doc.lineOf(pointer); }
+  int lineOf(const std::string& pointer) const { return _files[_cur].doc.lineOf(pointer); }
   std::string where(const std::string& pointer) const {
-    return std::string(kFile) + ":" + std::to_string(lineOf(pointer));
+    return _files[_cur].name + ":" + std::to_string(lineOf(pointer));
   }
+  const std::string& fileName() const { return _files[_cur].name; }
 
   std::vector<std::string> errorLines() const;
   std::vector<std::string> warningLines() const;
@@ -212,6 +236,11 @@ class Loader {
 
  private:
   void readStage(const json* v, const std::string& ptr);
+  /// Reads a description file and, depth first, the files it includes; collects its symbols.
+  /// `chain` holds the files being read (for include cycles). False when the file was unusable.
+  bool readDescription(size_t file, std::vector<size_t>& chain);
+  void readIncludes(const json& list, const std::string& ptr, std::vector<size_t>& chain);
+  void collectSymbols(const json* syms, const std::string& ptr);
   void declareSymbol(const std::string& name, const json& v, const std::string& ptr);
   void defineSymbol(const std::string& name, const json& v, const std::string& ptr);
   void defineClip(MovieSymbol& sym, Obj& o);
@@ -239,7 +268,7 @@ class Loader {
   std::optional<PropertyValue> readValue(const json& v, const std::string& ptr, const std::string& what);
   void finishSpans(ClipDefinition& def, std::vector<SpanBuild>& spans);
   void checkMasks(const ClipDefinition& def);
-  void checkFirstFrames();
+  void checkClipNesting();
   /// Reserves per-frame entries from the movie's budget; false (reported once) when it is spent.
   bool reserveFrames(size_t n, int line);
 
@@ -247,7 +276,12 @@ class Loader {
   std::string _folder;
   std::string _folderError;
   std::optional<MovieFolder> _folderAccess;
-  JsonDocument _doc;
+  std::deque<DescriptionFile> _files;  // a deque: readers keep references while files are added
+  size_t _cur = 0;                     // the description file being read
+  size_t _descriptionBytes = 0;
+  bool _symbolsOverflow = false;
+  std::vector<SymbolSource> _sources;
+  std::map<std::string, size_t> _sourceOf;  // symbol name -> index in _sources
   std::vector<Message> _errors, _warnings;
   size_t _droppedErrors = 0;
   std::set<std::string> _broken;  // symbols that failed; references to them are not reported again
@@ -386,24 +420,37 @@ std::optional<uint32_t> Obj::color(const char* key) {
 
 // --- messages ------------------------------------------------------------------------------------
 
-std::vector<std::string> formatMessages(std::vector<Message> msgs, size_t dropped) {
-  std::stable_sort(msgs.begin(), msgs.end(), [](const Message& a, const Message& b) { return a.line < b.line; });
+std::vector<std::string> formatMessages(std::vector<Message> msgs, size_t dropped,
+                                        const std::deque<DescriptionFile>& files) {
+  std::stable_sort(msgs.begin(), msgs.end(), [](const Message& a, const Message& b) {
+    return std::tie(a.file, a.line) < std::tie(b.file, b.line);
+  });
+  auto nameOf = [&](size_t file) { return file < files.size() ? files[file].name : std::string(kFile); };
   std::vector<std::string> out;
   out.reserve(msgs.size() + 1);
   for (auto& m : msgs)
-    out.push_back(m.line > 0 ? std::string(kFile) + ":" + std::to_string(m.line) + ": " + m.text : m.text);
+    out.push_back(m.line > 0 ? nameOf(m.file) + ":" + std::to_string(m.line) + ": " + m.text : m.text);
   if (dropped > 0) out.push_back(std::string(kFile) + ": " + std::to_string(dropped) + " more errors not shown");
   return out;
 }
 
 std::vector<std::string> Loader::errorLines() const {
   if (!_folderError.empty()) return {_folderError};
-  return formatMessages(_errors, _droppedErrors);
+  return formatMessages(_errors, _droppedErrors, _files);
 }
 
-std::vector<std::string> Loader::warningLines() const { return formatMessages(_warnings, 0); }
+std::vector<std::string> Loader::warningLines() const { return formatMessages(_warnings, 0, _files); }
 
-// --- the description file ----------------------------------------------------------------------
+void Loader::errorWhere(const std::string& where, const std::string& text) {
+  auto colon = where.rfind(':');
+  std::string name = colon == std::string::npos ? where : where.substr(0, colon);
+  size_t file = 0;
+  for (size_t i = 0; i < _files.size(); ++i)
+    if (_files[i].name == name) file = i;
+  errorIn(file, lineOfWhere(where), text);
+}
+
+// --- the description files ---------------------------------------------------------------------
 
 void Loader::run() {
   _folderAccess.emplace(_folder);
@@ -418,48 +465,35 @@ void Loader::run() {
     _folderError = _folder + ": " + why;
     return;
   }
-  std::string text;
-  if (!MovieFolder::readFile(*description, _limits.maxFileBytes, text, why)) {
-    _folderError = std::string(kFile) + ": " + why;
-    return;
-  }
-  _doc = JsonDocument::parse(text, _limits.maxJsonDepth);
-  if (!_doc.ok()) {
-    errorAt(_doc.errorLine(), "bad JSON: " + _doc.error());
-    return;
-  }
-  for (auto& [line, ptr] : _doc.duplicateKeys()) {
-    std::string key = json::json_pointer(ptr).back();
-    errorAt(line, "the key " + quote(key) + " appears twice in one object");
-  }
-
-  Obj root(*this, &_doc.root(), "", "the movie description", {"version", "stage", "document", "symbols"});
+  _files.push_back({kFile, *description, {}});
+  std::vector<size_t> chain;
+  if (!readDescription(0, chain)) return;
+  _cur = 0;
+  const json& top = _files[0].doc.root();
+  Obj root(*this, &top, "", "the movie description", {"version", "stage", "document", "symbols", "include"});
   if (!root.valid()) return;
   if (auto v = root.whole("version", 1, 1000000); v && *v > kFormatVersion)
     error(root.at("version"), "format version " + std::to_string(*v) + " is newer than this program reads (" +
                                   std::to_string(kFormatVersion) + ")");
   readStage(root.get("stage"), root.at("stage"));
+  if (!root.has("include")) root.require("symbols");
 
-  root.require("symbols");
-  const json* syms = root.get("symbols");
-  if (syms && !syms->is_object()) {
-    error(root.at("symbols"), "\"symbols\" must be an object of symbol name: definition");
-    syms = nullptr;
+  if (_symbolsOverflow) return;
+  for (const SymbolSource& src : _sources) {
+    _cur = src.file;
+    declareSymbol(src.name, *src.value, src.pointer);
   }
-  if (syms) {
-    if (syms->size() > _limits.maxSymbols) {
-      error(root.at("symbols"), "more than " + std::to_string(_limits.maxSymbols) + " symbols");
-      return;
-    }
-    for (auto& [name, v] : syms->items()) declareSymbol(name, v, JsonDocument::child(root.at("symbols"), name));
-    for (auto& [name, v] : syms->items())
-      if (!_broken.count(name)) defineSymbol(name, v, JsonDocument::child(root.at("symbols"), name));
+  for (const SymbolSource& src : _sources) {
+    if (_broken.count(src.name) || !symbols.count(src.name)) continue;
+    _cur = src.file;
+    defineSymbol(src.name, *src.value, src.pointer);
   }
+  _cur = 0;
 
   root.require("document");
   if (auto doc = root.text("document")) {
     auto it = symbols.find(*doc);
-    if (!syms) {
+    if (_sources.empty() && !root.has("symbols")) {
       // already reported
     } else if (it == symbols.end() && !_broken.count(*doc))
       error(root.at("document"), "the document symbol " + quote(*doc) + " is not in \"symbols\"");
@@ -468,7 +502,123 @@ void Loader::run() {
             "the document symbol " + quote(*doc) + " is a " + symbolKindName(it->second.kind) + ", not a clip");
     document = *doc;
   }
-  checkFirstFrames();
+  checkClipNesting();
+}
+
+bool Loader::readDescription(size_t file, std::vector<size_t>& chain) {
+  _cur = file;
+  std::string text, why;
+  size_t room = _descriptionBytes < _limits.maxFileBytes ? _limits.maxFileBytes - _descriptionBytes : 0;
+  if (!MovieFolder::readFile(_files[file].path, room, text, why)) {
+    if (file == 0) {
+      _folderError = std::string(kFile) + ": " + why;
+    } else {
+      if (room < _limits.maxFileBytes)
+        why += " (the description files together may have " + std::to_string(_limits.maxFileBytes) + " bytes)";
+      errorIn(file, 0, _files[file].name + ": " + why);
+    }
+    return false;
+  }
+  _descriptionBytes += text.size();
+  _files[file].doc = JsonDocument::parse(text, _limits.maxJsonDepth);
+  const JsonDocument& doc = _files[file].doc;
+  if (!doc.ok()) {
+    errorAt(doc.errorLine(), "bad JSON: " + doc.error());
+    return false;
+  }
+  for (auto& [line, ptr] : doc.duplicateKeys()) {
+    std::string key = json::json_pointer(ptr).back();
+    errorAt(line, "the key " + quote(key) + " appears twice in one object");
+  }
+  const json& top = doc.root();
+  if (file > 0) {
+    // An included file holds symbols and may include more; the stage and document are the main file's.
+    Obj o(*this, &top, "", "an included description", {"symbols", "include"});
+    if (!o.valid()) return false;
+  }
+  if (!top.is_object()) return true;  // reported by the caller
+  chain.push_back(file);
+  if (auto syms = top.find("symbols"); syms != top.end()) collectSymbols(&*syms, "/symbols");
+  if (auto inc = top.find("include"); inc != top.end()) readIncludes(*inc, "/include", chain);
+  chain.pop_back();
+  return true;
+}
+
+void Loader::readIncludes(const json& list, const std::string& ptr, std::vector<size_t>& chain) {
+  const size_t self = _cur;
+  if (!list.is_array()) {
+    error(ptr, "\"include\" must be a list of description files, such as [\"screens/title.json\"]");
+    return;
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    _cur = self;
+    std::string iptr = JsonDocument::child(ptr, i);
+    if (!list[i].is_string()) {
+      error(iptr, "an included file must be named by a text, got " + std::string(jsonKind(list[i])));
+      continue;
+    }
+    const std::string& relative = list[i].get_ref<const std::string&>();
+    std::string why;
+    auto path = _folderAccess->resolve(relative, why);
+    if (!path) {
+      error(iptr, "cannot include " + (why.rfind('"', 0) == 0 ? why : quote(relative) + ": " + why));
+      continue;
+    }
+    size_t known = _files.size();
+    for (size_t f = 0; f < _files.size(); ++f)
+      if (_files[f].path == *path) known = f;
+    if (std::find(chain.begin(), chain.end(), known) != chain.end()) {
+      std::string cycle;
+      bool in = false;
+      for (size_t f : chain) {
+        in = in || f == known;
+        if (in) cycle += _files[f].name + " > ";
+      }
+      error(iptr, "including " + quote(relative) + " makes a cycle (" + cycle + _files[known].name + ")");
+      continue;
+    }
+    if (known < _files.size()) {
+      error(iptr, quote(relative) + " is already included; each description file is read once");
+      continue;
+    }
+    if (_files.size() >= _limits.maxDescriptionFiles) {
+      error(iptr, "more than " + std::to_string(_limits.maxDescriptionFiles) + " description files");
+      return;
+    }
+    if (static_cast<int>(chain.size()) >= _limits.maxJsonDepth) {
+      error(iptr, "includes are nested deeper than " + std::to_string(_limits.maxJsonDepth) + " files");
+      return;
+    }
+    std::string name = fs::relative(*path, _folderAccess->root()).generic_string();
+    _files.push_back({name, *path, {}});
+    readDescription(_files.size() - 1, chain);
+  }
+  _cur = self;
+}
+
+void Loader::collectSymbols(const json* syms, const std::string& ptr) {
+  if (!syms->is_object()) {
+    error(ptr, "\"symbols\" must be an object of symbol name: definition");
+    return;
+  }
+  for (auto& [name, v] : syms->items()) {
+    std::string sptr = JsonDocument::child(ptr, name);
+    auto prev = _sourceOf.find(name);
+    if (prev != _sourceOf.end()) {
+      const SymbolSource& first = _sources[prev->second];
+      error(sptr, "symbol " + quote(name) + " is defined twice: first at " + _files[first.file].name + ":" +
+                      std::to_string(_files[first.file].doc.lineOf(first.pointer)));
+      _broken.insert(name);  // neither definition is used
+      continue;
+    }
+    if (_sources.size() >= _limits.maxSymbols) {
+      if (!_symbolsOverflow) error(ptr, "more than " + std::to_string(_limits.maxSymbols) + " symbols");
+      _symbolsOverflow = true;
+      return;
+    }
+    _sourceOf[name] = _sources.size();
+    _sources.push_back({name, &v, _cur, sptr});
+  }
 }
 
 void Loader::readStage(const json* v, const std::string& ptr) {
@@ -1078,7 +1228,7 @@ void Loader::readLayer(ClipDefinition& def, const json& layer, const std::string
         b.span.name = p.name;
         b.span.maskName = p.mask;
         b.span.properties = std::move(p.properties);
-        b.span.where = std::string(kFile) + ":" + std::to_string(p.line);
+        b.span.where = fileName() + ":" + std::to_string(p.line);
         b.keys.push_back({kf.frame, p.look, kf.ease});
         spans.push_back(std::move(b));
         next.push_back(spans.size() - 1);
@@ -1390,58 +1540,100 @@ void Loader::checkMasks(const ClipDefinition& def) {
   }
 }
 
-// Instantiating a clip builds its first frame at once, and that frame's clips build theirs:
-// a clip that contains itself there would never finish, and a deep or wide tree is bounded.
-void Loader::checkFirstFrames() {
-  std::map<std::string, std::vector<FirstFrameEdge>> edges;
+// A clip that contains itself, on any frame and through any others, makes a new copy of itself
+// every time a copy reaches that frame: on frame 1 that never ends, on a later frame it nests one
+// level deeper each time. Instantiating a clip builds its first frame at once, so the objects
+// and the depth of first frames are bounded too.
+void Loader::checkClipNesting() {
+  std::map<std::string, std::vector<NestingEdge>> edges;
   for (auto& [name, sym] : symbols) {
     if (sym.kind != SymbolKind::Clip || !sym.clip) continue;
     auto& out = edges[name];
-    for (const TimelineSpan& s : sym.clip->spans)
-      if (s.firstFrame == 1) out.push_back({s.symbol, lineOfWhere(s.where)});
+    for (const TimelineSpan& s : sym.clip->spans) out.push_back({s.symbol, s.firstFrame, s.where});
   }
   enum class Mark { New, Open, Done };
+  struct Step {
+    std::string symbol;
+    size_t next;
+  };
+  // Cycles, over every frame. Iterative depth-first walk: a long chain must not overflow the stack.
   std::map<std::string, Mark> mark;
-  std::map<std::string, size_t> count;
-  std::map<std::string, int> depth;
   bool cyclic = false;
   for (auto& [start, e] : edges) {
     if (mark[start] != Mark::New) continue;
-    // Iterative depth-first walk: a long chain of nested clips must not overflow the stack.
-    struct Step {
-      std::string symbol;
-      size_t next;
-    };
+    std::vector<Step> stack{{start, 0}};
+    mark[start] = Mark::Open;
+    while (!stack.empty()) {
+      Step& top = stack.back();
+      const auto& out = edges[top.symbol];
+      if (top.next == out.size()) {
+        mark[top.symbol] = Mark::Done;
+        stack.pop_back();
+        continue;
+      }
+      const NestingEdge& edge = out[top.next++];
+      if (!edges.count(edge.symbol)) continue;  // shapes and the like
+      Mark m = mark[edge.symbol];
+      if (m == Mark::New) {
+        mark[edge.symbol] = Mark::Open;
+        stack.push_back({edge.symbol, 0});
+        continue;
+      }
+      if (m != Mark::Open) continue;
+      // The cycle is the part of the stack from edge.symbol on; each step's edge is the one
+      // just taken (next - 1).
+      std::string path;
+      bool in = false, firstFrames = true;
+      int laterFrame = 0;
+      std::string laterIn;
+      for (auto& st : stack) {
+        in = in || st.symbol == edge.symbol;
+        if (!in) continue;
+        path += st.symbol + " > ";
+        int f = edges[st.symbol][st.next - 1].frame;
+        if (f > 1 && firstFrames) {
+          firstFrames = false;
+          laterFrame = f;
+          laterIn = st.symbol;
+        }
+      }
+      path += edge.symbol;
+      if (firstFrames)
+        errorWhere(edge.where, "clip " + quote(edge.symbol) + " contains itself on its first frame (" + path +
+                                   "): making it would never end");
+      else
+        errorWhere(edge.where, "clip " + quote(edge.symbol) + " contains itself (" + path + ", on frame " +
+                                   std::to_string(laterFrame) + " of " + quote(laterIn) +
+                                   "): each copy would make another, nesting without end");
+      cyclic = true;
+    }
+  }
+  if (cyclic) return;
+
+  // Objects and depth of the first frame's tree, children before parents.
+  std::map<std::string, size_t> count;
+  std::map<std::string, int> depth;
+  mark.clear();
+  for (auto& [start, e] : edges) {
+    if (mark[start] != Mark::New) continue;
     std::vector<Step> stack{{start, 0}};
     mark[start] = Mark::Open;
     while (!stack.empty()) {
       Step& top = stack.back();
       const auto& out = edges[top.symbol];
       if (top.next < out.size()) {
-        const FirstFrameEdge& edge = out[top.next++];
-        if (!edges.count(edge.symbol)) continue;  // shapes and the like
-        Mark m = mark[edge.symbol];
-        if (m == Mark::Open) {
-          std::string path;
-          bool in = false;
-          for (auto& st : stack) {
-            in = in || st.symbol == edge.symbol;
-            if (in) path += st.symbol + " > ";
-          }
-          errorAt(edge.line, "clip " + quote(edge.symbol) + " contains itself on its first frame (" + path +
-                                 edge.symbol + "): making it would never end");
-          cyclic = true;
-        } else if (m == Mark::New) {
+        const NestingEdge& edge = out[top.next++];
+        if (edge.frame == 1 && edges.count(edge.symbol) && mark[edge.symbol] == Mark::New) {
           mark[edge.symbol] = Mark::Open;
           stack.push_back({edge.symbol, 0});
         }
         continue;
       }
-      // All children done: size and depth of this clip's first-frame tree.
       size_t n = 1;
       int d = 1;
-      for (const FirstFrameEdge& edge : out) {
-        if (edges.count(edge.symbol) && mark[edge.symbol] == Mark::Done) {
+      for (const NestingEdge& edge : out) {
+        if (edge.frame != 1) continue;
+        if (edges.count(edge.symbol)) {
           n += count[edge.symbol];
           d = std::max(d, depth[edge.symbol] + 1);
         } else {
@@ -1455,16 +1647,14 @@ void Loader::checkFirstFrames() {
       stack.pop_back();
     }
   }
-  if (cyclic) return;
   for (auto& [name, n] : count) {
     const MovieSymbol& sym = symbols.at(name);
-    int line = lineOfWhere(sym.where);
     if (n > _limits.maxInstances)
-      errorAt(line, "clip " + quote(name) + " makes more than " + std::to_string(_limits.maxInstances) +
-                        " objects on its first frame");
+      errorWhere(sym.where, "clip " + quote(name) + " makes more than " + std::to_string(_limits.maxInstances) +
+                                " objects on its first frame");
     if (depth[name] > _limits.maxNesting)
-      errorAt(line, "clip " + quote(name) + " nests clips " + std::to_string(depth[name]) +
-                        " deep on its first frame (at most " + std::to_string(_limits.maxNesting) + ")");
+      errorWhere(sym.where, "clip " + quote(name) + " nests clips " + std::to_string(depth[name]) +
+                                " deep on its first frame (at most " + std::to_string(_limits.maxNesting) + ")");
   }
 }
 

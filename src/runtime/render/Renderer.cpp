@@ -37,6 +37,7 @@ constexpr uint32_t kVolatileFrames = 3;  // art changing this many frames in a r
 constexpr uint32_t kMinFlatPieces = 4;   // fewer pieces are composited as they are
 constexpr size_t kFlatsPerContainer = 4;
 constexpr int64_t kBandMinPixels = 1 << 16;
+constexpr uint64_t kSweepEvery = 120;  // passes between sweeps of the records of dead objects
 constexpr int kViewStage = 0, kViewDraw = 1, kViewProbe = 2;
 
 // ----------------------------------------------------------------------------------------------
@@ -449,6 +450,7 @@ struct Renderer::Impl {
   std::vector<ObjRec*> visitedPrev, visitedCur;
   uint64_t frame = 0;  // stage frames
   uint64_t pass = 0;   // frames, draws and probes
+  uint64_t lastSweep = 0;
   DamageRegion region;
   std::vector<IntRect> damageRects;
   std::unique_ptr<BitmapData> fb;
@@ -460,6 +462,7 @@ struct Renderer::Impl {
   bool useCaches = true;
   int view = kViewStage;
   bool drawSmoothing = false;
+  bool viewMask = true;  // the drawn source's own mask applies
   bool escapingErase = false;
   struct Job {
     Node* node;
@@ -823,7 +826,8 @@ struct Renderer::Impl {
     ObjRec* rec = record(o);
     BlendMode blend = role == Role::Normal ? o.blendMode() : BlendMode::Normal;
     bool cached = o.cacheAsBitmap();
-    std::shared_ptr<DisplayObject> mask = role == Role::MaskRoot ? nullptr : o.mask();
+    bool maskShows = role == Role::Normal || (role == Role::ViewRoot && viewMask);
+    std::shared_ptr<DisplayObject> mask = maskShows ? o.mask() : nullptr;
     if (blend == BlendMode::Normal && !cached && !mask)
       emitContent(o, rec, M, Ct, ctx);
     else
@@ -1459,10 +1463,11 @@ struct Renderer::Impl {
   }
 
   void maintain() {
-    if (frame % 120 == 0) {
+    if (pass >= lastSweep + kSweepEvery) {
+      lastSweep = pass;
       for (auto it = recs.begin(); it != recs.end();) {
         ObjRec& r = it->second;
-        bool inLists = r.visitFrame + 1 >= frame;
+        bool inLists = r.visitFrame != 0 && r.visitFrame + 1 >= frame;  // still in the stage's visited lists
         if (r.life.expired() && !inLists) {
           forget(r);
           it = recs.erase(it);
@@ -1519,6 +1524,7 @@ struct Renderer::Impl {
     beginPass(kViewStage);
     useCaches = opt.caching;
     drawSmoothing = false;
+    viewMask = true;
     int w = std::max(1, stage.stageWidth()), h = std::max(1, stage.stageHeight());
     if (!fb || fb->width() != w || fb->height() != h) {
       fb = std::make_unique<BitmapData>(w, h, true, 0);
@@ -1572,10 +1578,11 @@ struct Renderer::Impl {
 
   void drawInto(const RasterView& tv, bool transparent, const DisplayObject& source, const Matrix& matrix,
                 const ColorTransform* ct, BlendMode blend, const IntRect& clip, bool smoothing, int v, bool caches,
-                bool ownOnly = false) {
+                bool ownOnly = false, bool ownMask = true) {
     beginPass(v);
     useCaches = caches;
     drawSmoothing = smoothing;
+    viewMask = ownMask;
     IntRect area = clip.intersected(tv.rect());
     if (area.empty() || !finite(matrix)) return;
     Ctx ctx;
@@ -1609,8 +1616,7 @@ struct Renderer::Impl {
         for (int i = 0; i < area.w; ++i) p[i] = Compositor::premultiply(Compositor::unpremultiply(p[i]) | 0xFF000000u);
       }
     }
-    if (cacheBytes > opt.cacheBudgetBytes) evict();
-    stats.cacheBytes = cacheBytes;
+    maintain();
   }
 };
 
@@ -1639,17 +1645,27 @@ void Renderer::clearCaches() {
 
 void Renderer::draw(BitmapData& target, const DisplayObject& source, const Matrix& matrix,
                     const ColorTransform* colorTransform, BlendMode blend, const Rectangle* clipRect, bool smoothing) {
+  DrawOptions o;
+  if (colorTransform) o.colorTransform = *colorTransform;
+  o.blend = blend;
+  if (clipRect) o.clipRect = *clipRect;
+  o.smoothing = smoothing;
+  draw(target, source, matrix, o);
+}
+
+void Renderer::draw(BitmapData& target, const DisplayObject& source, const Matrix& matrix, const DrawOptions& options) {
   RasterView tv = viewOf(target);
   if (tv.empty()) return;
   IntRect clip = tv.rect();
-  if (clipRect) {
-    if (!(clipRect->width > 0) || !(clipRect->height > 0)) return;
-    double x0 = std::round(clipRect->x), y0 = std::round(clipRect->y);
-    double x1 = std::round(clipRect->right()), y1 = std::round(clipRect->bottom());
+  if (const Rectangle* c = options.clipRect ? &*options.clipRect : nullptr) {
+    if (!(c->width > 0) || !(c->height > 0)) return;
+    double x0 = std::round(c->x), y0 = std::round(c->y);
+    double x1 = std::round(c->right()), y1 = std::round(c->bottom());
     clip = clip.intersected({clampInt(x0), clampInt(y0), clampInt(x1 - x0), clampInt(y1 - y0)});
   }
-  _impl->drawInto(tv, target.transparent(), source, matrix, colorTransform, blend, clip, smoothing, kViewDraw,
-                  _impl->opt.caching);
+  const ColorTransform* ct = options.colorTransform ? &*options.colorTransform : nullptr;
+  _impl->drawInto(tv, target.transparent(), source, matrix, ct, options.blend, clip, options.smoothing, kViewDraw,
+                  _impl->opt.caching, false, options.ownMask);
   target.markDirty();
 }
 

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 #include "runtime/display/DisplayTypes.h"
 #include "runtime/geom/ColorTransform.h"
@@ -47,6 +48,17 @@ struct RenderStats {
   size_t flattenedRuns = 0;   ///< runs of still objects drawn from one raster
   int64_t paintedPixels = 0;  ///< framebuffer pixels repainted
   size_t cacheBytes = 0;      ///< raster memory held by the caches
+};
+
+/// How Renderer::draw composites a drawing into its target.
+struct DrawOptions {
+  std::optional<ColorTransform> colorTransform;  ///< tints the result
+  BlendMode blend = BlendMode::Normal;           ///< Erase removes the drawing's opacity from the target
+  std::optional<Rectangle> clipRect;             ///< only pixels inside change (edges rounded)
+  bool smoothing = false;                        ///< filters scaled bitmaps
+  /// False leaves the source's own mask out (its descendants' masks still apply), so that
+  /// what the source shows through its content can be measured whatever masks it.
+  bool ownMask = true;
 };
 
 /// Draws display trees into pixels.
@@ -99,6 +111,8 @@ class Renderer {
   void draw(BitmapData& target, const DisplayObject& source, const Matrix& matrix = {},
             const ColorTransform* colorTransform = nullptr, BlendMode blend = BlendMode::Normal,
             const Rectangle* clipRect = nullptr, bool smoothing = false);
+  /// The same with the settings in one record (and the choice to leave the source's mask out).
+  void draw(BitmapData& target, const DisplayObject& source, const Matrix& matrix, const DrawOptions& options);
 
   /// The opacity (0..255) with which `object` covers the stage point when drawn alone where it
   /// stands: its art, children, masks, filters and erase effects count; its own and its

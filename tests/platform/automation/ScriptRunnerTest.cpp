@@ -122,7 +122,8 @@ TEST_F(Script, FailuresNameTheLineAndWhy) {
 
 TEST_F(Script, BadCommandsAreRejectedBeforeRunning) {
   for (const char* bad : {"jump 3\n", "wait\n", "wait x\n", "key enter\n", "drag item to\n", "drag item to 3,4 in 0\n",
-                          "expect item blue\n", "move 1\n"}) {
+                          "expect item blue\n", "move 1\n", "stroke 1,2\n", "stroke 1,2 3,4 in 0\n",
+                          "stroke 1,2 in 3\n", "stroke 1,2 item#x@0.5,0.5\n"}) {
     platform::ScriptRunner s(runtime, std::string("wait 1\n") + bad, "bad", nullptr);
     EXPECT_NE(s.parseError().find("bad:2: "), std::string::npos) << bad << " -> " << s.parseError();
   }
@@ -160,6 +161,38 @@ TEST_F(Script, ATreeWriterTakesTheTreeInsteadOfTheFile) {
   EXPECT_FALSE(std::filesystem::exists("one.json"));
   EXPECT_TRUE(s.failed());
   EXPECT_EQ(s.failure(), "t:2: tree /no/such/two.json: refused by the writer");
+}
+
+TEST_F(Script, StrokePressesMovesThroughEveryPointAndReleases) {
+  // Every pointer event the stage sees, as "kind x,y".
+  std::vector<std::string> seen;
+  auto log = [&](const char* kind) {
+    return rt::Listener::fn([&seen, kind](rt::Event& e) {
+      auto& m = static_cast<rt::MouseEvent&>(e);
+      seen.push_back(std::string(kind) + " " + std::to_string(int(m.stageX())) + "," + std::to_string(int(m.stageY())));
+    });
+  };
+  runtime.stage().addEventListener(rt::MouseEvent::MOUSE_DOWN, log("down"));
+  runtime.stage().addEventListener(rt::MouseEvent::MOUSE_MOVE, log("move"));
+  runtime.stage().addEventListener(rt::MouseEvent::MOUSE_UP, log("up"));
+  // item#2 spans 200..240 x 100..140: its top middle and bottom middle, then a plain point.
+  platform::ScriptRunner s(runtime, "stroke item#2@0.5,0 item#2@0.5,1 300,140 in 2\n", "s", nullptr);
+  ASSERT_EQ(s.parseError(), "");
+  int ticks = run(s);
+  EXPECT_TRUE(s.finished()) << s.failure();
+  EXPECT_EQ(ticks, 5);  // press, then one movement per tick along two segments of 2, then release
+  std::vector<std::string> want{"move 220,100", "down 220,100", "move 220,120", "move 220,140",
+                                "move 260,140", "move 300,140", "up 300,140"};
+  EXPECT_EQ(seen, want);
+}
+
+TEST_F(Script, AnchoredPointsNeedAVisibleObject) {
+  b->setVisible(false);
+  platform::ScriptRunner s(runtime, "stroke item#1@0,0 item#2@1,1\n", "a", nullptr);
+  ASSERT_EQ(s.parseError(), "");
+  run(s);
+  EXPECT_TRUE(s.failed());
+  EXPECT_EQ(s.failure(), "a:1: stroke item#1@0,0 item#2@1,1: no visible object matches item#2");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <vector>
 #include "TestLibrary.h"
 #include "runtime/display/Runtime.h"
+#include "runtime/display/Trace.h"
 
 namespace {
 
@@ -147,6 +148,49 @@ TEST_F(Timeline, MaskRelationFromContent) {
   ASSERT_TRUE(art && m);
   EXPECT_EQ(art->mask().get(), m);
   EXPECT_TRUE(m->isMask());
+}
+
+}  // namespace
+
+namespace {
+
+/// How many clips deep the chain of "self" children under `top` goes.
+int selfDepth(rt::MovieClip* top) {
+  int depth = 0;
+  for (auto* c = top; c; c = dynamic_cast<rt::MovieClip*>(c->getChildByName("self"))) ++depth;
+  return depth;
+}
+
+// A clip that places itself on frame 2 and gets there by a go-to in its frame-1 action (every
+// copy queues the action again) or by playing to it and stopping (one level more per tick): the tree stops
+// growing at the nesting bound, with one message naming the placement.
+TEST_F(Timeline, AClipThatContainsItselfStopsNestingAtTheBound) {
+  struct Case {
+    const char* name;
+    bool goToOnFrame1;
+    int ticks;
+  };
+  for (const Case& c : {Case{"go-to", true, 2}, Case{"playing", false, 2 * rt::MovieClip::MAX_NESTING + 10}}) {
+    TestLibrary library;
+    auto a = library.clip("A", 2);
+    TestLibrary::place(*a, "A", "self", 2, 2);
+    if (c.goToOnFrame1)
+      a->actions = {{rt::FrameAction{"gotoAndStop", {2.0}, "test:action"}}};
+    else
+      a->actions = {{}, {rt::FrameAction{"stop", {}, "test:action"}}};
+    std::vector<std::string> lines;
+    rt::setTraceSink([&](const std::string& l) { lines.push_back(l); });
+    auto top = library.make("A");
+    runtime.stage().addChild(top);
+    for (int t = 0; t < c.ticks; ++t) runtime.tick();
+    rt::setTraceSink({});
+    int depth = selfDepth(top.get());
+    EXPECT_GT(depth, rt::MovieClip::MAX_NESTING / 2) << c.name;
+    EXPECT_LT(depth, rt::MovieClip::MAX_NESTING) << c.name;
+    ASSERT_EQ(lines.size(), 1u) << c.name;
+    EXPECT_NE(lines[0].find("test:self: clip \"A\" is not made: clips are nested"), std::string::npos) << lines[0];
+    runtime.stage().removeChild(top.get());
+  }
 }
 
 }  // namespace

@@ -159,6 +159,50 @@ TEST(BitmapData, GetPixelsAndHistogram) {
     EXPECT_EQ(b.alphaHistogram(r), b.histogram(r).alpha);
 }
 
+// Counting pixels above an opacity: a 10 x 10 bitmap with a column of each opacity
+// 0, 1, 127, 128 and 255 (two columns each) and the rest transparent.
+struct CountCase {
+  const char* name;
+  Rectangle rect;
+  uint8_t threshold;
+  int64_t expected;
+};
+
+class CountOpaque : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(CountOpaque, CountsPixelsAboveTheThreshold) {
+  BitmapData b(10, 10, true, 0);
+  const uint32_t alphas[5] = {0, 1, 127, 128, 255};
+  for (int x = 0; x < 10; ++x)
+    for (int y = 0; y < 10; ++y) b.setPixel32(x, y, alphas[x / 2] << 24 | 0x336699);
+  const CountCase& c = GetParam();
+  EXPECT_EQ(b.countOpaque(c.rect, c.threshold), c.expected);
+  // The same as summing the opacity histogram above the threshold.
+  std::vector<uint32_t> h = b.alphaHistogram(c.rect);
+  int64_t sum = 0;
+  for (int a = c.threshold + 1; a < 256; ++a) sum += h[size_t(a)];
+  EXPECT_EQ(sum, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CountOpaque,
+    ::testing::Values(CountCase{"any_opacity", {0, 0, 10, 10}, 0, 80}, CountCase{"above_1", {0, 0, 10, 10}, 1, 60},
+                      CountCase{"above_127", {0, 0, 10, 10}, 127, 40}, CountCase{"above_254", {0, 0, 10, 10}, 254, 20},
+                      CountCase{"none_above_255", {0, 0, 10, 10}, 255, 0},
+                      // Edges round to whole pixels: columns 3 and 4, rows 1 to 3.
+                      CountCase{"rounded_edges", {2.6, 0.6, 2.8, 3.8}, 0, 6},
+                      CountCase{"clipped_to_the_bitmap", {-5, -5, 7, 100}, 0, 0},
+                      CountCase{"clipped_right", {8, 8, 50, 50}, 127, 4}, CountCase{"empty_rect", {3, 3, 0, 5}, 0, 0},
+                      CountCase{"outside", {20, 20, 5, 5}, 0, 0}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(BitmapData, CountOpaqueOfOpaqueAndDisposedBitmaps) {
+  BitmapData opaque(4, 3, false, 0x00123456);  // alpha ignored: every pixel is opaque
+  EXPECT_EQ(opaque.countOpaque(opaque.rect(), 254), 12);
+  opaque.dispose();
+  EXPECT_EQ(opaque.countOpaque({0, 0, 4, 3}), 0);
+}
+
 TEST(BitmapData, CloneDisposeAndCairoDrawing) {
   BitmapData b(20, 10, true, 0);
   cairo_t* cr = cairo_create(b.surface());

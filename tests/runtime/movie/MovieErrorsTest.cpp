@@ -342,7 +342,7 @@ TEST(MovieErrors, LinksThatLeadOutOfTheFolderAreRefused) {
   EXPECT_NE(l.errors.at(0).find("leads out of the movie folder"), std::string::npos) << l.errorText();
 }
 
-TEST(MovieErrors, ClipsThatContainThemselvesOnTheirFirstFrame) {
+TEST(MovieErrors, ClipsThatContainThemselvesOnAnyFrame) {
   TempMovie m(R"({
   "document": "Root",
   "symbols": {
@@ -361,8 +361,50 @@ TEST(MovieErrors, ClipsThatContainThemselvesOnTheirFirstFrame) {
   EXPECT_TRUE(
       hasMessage(load.errors, "movie.json:7: ", "clip \"A\" contains itself on its first frame (A > B > C > A)"))
       << load.errorText();
-  // Placing itself on a later frame is allowed: each level waits for its own frame 2.
-  EXPECT_EQ(load.errors.size(), 2u) << load.errorText();
+  // On a later frame each copy makes another when it gets there: one level deeper each time.
+  EXPECT_TRUE(hasMessage(load.errors,
+                         "movie.json:8: ", "clip \"Later\" contains itself (Later > Later, on frame 2 of \"Later\")"))
+      << load.errorText();
+  EXPECT_EQ(load.errors.size(), 3u) << load.errorText();
+}
+
+// The smallest movies that hung the program or slowed it to a crawl, through a go-to or
+// playback to a frame that places the clip itself, directly or through another clip.
+TEST(MovieErrors, SelfContainmentReachedByAGoToOrByPlayingIsRefused) {
+  struct Case {
+    const char* name;
+    const char* symbols;
+    int line;
+    const char* part;
+  };
+  const Case cases[] = {
+      {"go-to in the first frame's action",
+       R"("A": { "type": "clip", "frames": 2, "actions": { "1": [["gotoAndStop", 2]] },
+        "layers": [ { "keyframes": [ { "frame": 2, "place": { "symbol": "A" } } ] } ] })",
+       5, "clip \"A\" contains itself (A > A, on frame 2 of \"A\")"},
+      {"stopped on frame 2",
+       R"("A": { "type": "clip", "actions": { "2": ["stop"] },
+        "layers": [ { "keyframes": [ { "frame": 2, "place": { "symbol": "A" } } ] } ] })",
+       5, "clip \"A\" contains itself (A > A, on frame 2 of \"A\")"},
+      {"through another clip's later frame",
+       R"("A": { "type": "clip", "layers": [ { "place": { "symbol": "B" } } ] },
+    "B": { "type": "clip", "layers": [ { "keyframes": [ { "frame": 3, "place": { "symbol": "A" } } ] } ] })",
+       5, "clip \"A\" contains itself (A > B > A, on frame 3 of \"B\")"},
+  };
+  for (const Case& c : cases) {
+    TempMovie m(std::string(R"({
+  "document": "Root",
+  "symbols": {
+    )") + c.symbols +
+                R"(,
+    "Root": { "type": "clip", "layers": [ { "place": { "symbol": "A" } } ] } }
+})");
+    auto load = m.load();
+    ASSERT_FALSE(load.ok()) << c.name;
+    EXPECT_TRUE(hasMessage(load.errors, "movie.json:" + std::to_string(c.line) + ": ", c.part))
+        << c.name << ": " << load.errorText();
+    EXPECT_EQ(load.errors.size(), 1u) << c.name << ": " << load.errorText();
+  }
 }
 
 TEST(MovieErrors, SizesAreBounded) {
