@@ -50,8 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   panel->addChild(clip);
   runtime.stage().addChild(panel);
   rt::Sprite* dragged = item.get();
-  item->addEventListener(rt::MouseEvent::MOUSE_DOWN, rt::Listener::bound(dragged, [dragged](rt::Event&) { dragged->startDrag(); }));
-  item->addEventListener(rt::MouseEvent::MOUSE_UP, rt::Listener::bound(dragged, [dragged](rt::Event&) { dragged->stopDrag(); }));
+  item->addEventListener(rt::MouseEvent::MOUSE_DOWN,
+                         rt::Listener::bound(dragged, [dragged](rt::Event&) { dragged->startDrag(); }));
+  item->addEventListener(rt::MouseEvent::MOUSE_UP,
+                         rt::Listener::bound(dragged, [dragged](rt::Event&) { dragged->stopDrag(); }));
 
   const std::string text(reinterpret_cast<const char*>(data), size);
   platform::ScriptRunner script(runtime, text, "input.zs", [](const std::string& file, std::string* why) {

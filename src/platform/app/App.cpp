@@ -10,6 +10,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SoundLibrary.h"
+#include "platform/automation/RandomInput.h"
 #include "platform/automation/ScriptRunner.h"
 #include "platform/files/AppFolder.h"
 #include "platform/links/LinkOpener.h"
@@ -154,6 +155,18 @@ int App::run(const std::function<void(rt::Runtime&)>& start) {
   }
   start(*_runtime);
   renderFrame();  // the first frame exists before any script command looks at it
+  std::unique_ptr<RandomInput> random;
+  if (_options.randomInput) random = std::make_unique<RandomInput>(*_runtime, std::uint64_t(*_options.randomInput));
+  struct RandomSummary {
+    const std::unique_ptr<RandomInput>& input;
+    ~RandomSummary() {
+      if (!input) return;
+      const auto& c = input->counts();
+      rt::trace("random input: " + std::to_string(c.moves) + " moves (" + std::to_string(c.onTargets) +
+                " onto objects), " + std::to_string(c.presses) + " presses, " + std::to_string(c.releases) +
+                " releases, " + std::to_string(c.keys) + " keys");
+    }
+  } summary{random};
 
   using Clock = std::chrono::steady_clock;
   auto next = Clock::now();
@@ -168,6 +181,7 @@ int App::run(const std::function<void(rt::Runtime&)>& start) {
       break;
     }
     if (!_window->pollInput(*_runtime)) break;
+    if (random) random->beforeTick();
     if (_runtime->quitRequested()) break;
     double fps = _runtime->stage().frameRate();
     _audio->setFrameRate(fps);

@@ -14,6 +14,7 @@ struct Options {
   std::optional<std::string> logFile;  ///< debug output to a file instead of standard error
   std::optional<std::string> movie;    ///< the movie to run (default: the installed game)
   std::optional<std::string> script;   ///< automation script
+  std::optional<long> randomInput;     ///< seed of random player input on every tick (a soak)
   bool help = false;
 };
 

@@ -336,11 +336,12 @@ TEST(SvgImporter, PrefixedSvgNamespace) {
 TEST(SvgImporter, PrefixedLongElementNames) {
   // Local names of five or more characters, each alone so a fault points at its element.
   const char* shapes[] = {R"(<svg:circle cx="5" cy="5" r="5"/>)", R"(<svg:ellipse cx="5" cy="5" rx="5" ry="5"/>)",
-                          R"(<svg:polygon points="0,0 10,0 10,10 0,10"/>)", R"(<svg:polyline points="0,0 10,0 10,10"/>)",
-                          R"(<svg:path d="M0 0 H10 V10 H0 Z"/>)"};
+                          R"(<svg:polygon points="0,0 10,0 10,10 0,10"/>)",
+                          R"(<svg:polyline points="0,0 10,0 10,10"/>)", R"(<svg:path d="M0 0 H10 V10 H0 Z"/>)"};
   for (const char* shape : shapes) {
     SvgImport r = SvgImporter::importText(
-        std::string(R"(<svg:svg xmlns:svg="http://www.w3.org/2000/svg" width="10" height="10">)") + shape + "</svg:svg>");
+        std::string(R"(<svg:svg xmlns:svg="http://www.w3.org/2000/svg" width="10" height="10">)") + shape +
+        "</svg:svg>");
     ASSERT_TRUE(r.ok()) << r.error;
     ASSERT_EQ(r.graphics->items().size(), 1u) << shape;
     expectRect(r.graphics->bounds(false), 0, 0, 10, 10);
