@@ -617,39 +617,76 @@ bool setCairoSource(cairo_t* cr, const Paint& paint, double alpha) {
   return false;
 }
 
-void Graphics::render(cairo_t* cr) const {
-  for (const PathItem& it : _items) {
-    if (!draws(it) || it.opacity <= 0) continue;
-    bool fill = it.fill.kind != Paint::Kind::None;
-    bool stroke = it.line.paint.kind != Paint::Kind::None;
-    // Opacity over both fill and stroke must not let the fill show through the stroke.
-    bool group = it.opacity < 1 && fill && stroke;
-    double alpha = group ? 1 : it.opacity;
-    if (group) cairo_push_group(cr);
-    cairo_new_path(cr);
-    appendCairoPath(cr, it);
-    if (fill && setCairoSource(cr, it.fill, alpha)) {
-      cairo_set_fill_rule(cr, it.fillRule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-      cairo_fill_preserve(cr);
-    }
-    if (stroke && setCairoSource(cr, it.line.paint, alpha)) {
-      applyStroke(cr, it.line);
-      if (it.line.thickness <= 0) {  // hairline: one device pixel whatever the scale
-        cairo_save(cr);
-        cairo_identity_matrix(cr);
-        cairo_set_line_width(cr, 1);
-        cairo_stroke_preserve(cr);
-        cairo_restore(cr);
-      } else {
-        cairo_stroke_preserve(cr);
-      }
-    }
-    cairo_new_path(cr);
-    if (group) {
-      cairo_pop_group_to_source(cr);
-      cairo_paint_with_alpha(cr, it.opacity);
+namespace {
+uint8_t clamp8(double v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
+}  // namespace
+
+Color tintedColor(const Color& c, const ColorTransform& t) {
+  if (t.isIdentity()) return c;
+  uint32_t r = clamp8(((c.rgb >> 16) & 0xFF) * t.redMultiplier + t.redOffset);
+  uint32_t g = clamp8(((c.rgb >> 8) & 0xFF) * t.greenMultiplier + t.greenOffset);
+  uint32_t b = clamp8((c.rgb & 0xFF) * t.blueMultiplier + t.blueOffset);
+  double a = std::clamp((c.alpha * 255 * t.alphaMultiplier + t.alphaOffset) / 255, 0.0, 1.0);
+  return {r << 16 | g << 8 | b, a};
+}
+
+Paint tintedPaint(const Paint& p, const ColorTransform& tint, PaintMode mode) {
+  if (p.kind == Paint::Kind::None) return p;
+  if (mode == PaintMode::Coverage) {
+    Paint w;
+    w.kind = Paint::Kind::Solid;
+    w.color = {0xFFFFFF, 1};
+    return w;
+  }
+  if (tint.isIdentity()) return p;
+  Paint out = p;
+  if (p.kind == Paint::Kind::Solid) {
+    out.color = tintedColor(p.color, tint);
+  } else if (p.gradient) {
+    auto g = std::make_shared<Gradient>(*p.gradient);
+    for (GradientStop& s : g->stops) s.color = tintedColor(s.color, tint);
+    out.gradient = std::move(g);
+  }
+  return out;
+}
+
+void drawPathItem(cairo_t* cr, const PathItem& it, const ColorTransform& tint, PaintMode mode) {
+  if (!draws(it) || it.opacity <= 0) return;
+  bool fill = it.fill.kind != Paint::Kind::None;
+  bool stroke = it.line.paint.kind != Paint::Kind::None;
+  bool plain = mode == PaintMode::Normal && tint.isIdentity();  // the paints as they are
+  double opacity = mode == PaintMode::Coverage ? 1 : it.opacity;
+  // Opacity over both fill and stroke must not let the fill show through the stroke.
+  bool group = opacity < 1 && fill && stroke;
+  double alpha = group ? 1 : opacity;
+  if (group) cairo_push_group(cr);
+  cairo_new_path(cr);
+  appendCairoPath(cr, it);
+  if (fill && setCairoSource(cr, plain ? it.fill : tintedPaint(it.fill, tint, mode), alpha)) {
+    cairo_set_fill_rule(cr, it.fillRule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_fill_preserve(cr);
+  }
+  if (stroke && setCairoSource(cr, plain ? it.line.paint : tintedPaint(it.line.paint, tint, mode), alpha)) {
+    applyStroke(cr, it.line);
+    if (it.line.thickness <= 0) {  // hairline: one device pixel whatever the scale
+      cairo_save(cr);
+      cairo_identity_matrix(cr);
+      cairo_set_line_width(cr, 1);
+      cairo_stroke_preserve(cr);
+      cairo_restore(cr);
+    } else {
+      cairo_stroke_preserve(cr);
     }
   }
+  cairo_new_path(cr);
+  if (group) {
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, opacity);
+  }
+}
+
+void Graphics::render(cairo_t* cr, const ColorTransform& tint, PaintMode mode) const {
+  for (const PathItem& it : _items) drawPathItem(cr, it, tint, mode);
 }
 
 }  // namespace rt

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "runtime/geom/ColorTransform.h"
 #include "runtime/geom/Matrix.h"
 #include "runtime/geom/Point.h"
 #include "runtime/geom/Rectangle.h"
@@ -71,6 +72,23 @@ struct PathItem {
   double opacity = 1;  ///< group opacity applied to fill and stroke
 };
 
+/// How paints are used when art is drawn.
+enum class PaintMode : uint8_t {
+  Normal,    ///< paints as drawn, tinted
+  Coverage,  ///< every fill and stroke opaque white: the shape alone (masks)
+};
+
+/// A colour after a tint.
+Color tintedColor(const Color& c, const ColorTransform& tint);
+/// The paint after a tint (or opaque white in coverage mode).
+Paint tintedPaint(const Paint& p, const ColorTransform& tint, PaintMode mode = PaintMode::Normal);
+/// Draws one item with cairo, in the context's current transform: its fill, then its stroke
+/// (hairlines one device pixel wide), with paints tinted; an opacity below 1 over both a fill
+/// and a stroke applies to the two together, so the fill does not show through the stroke.
+/// Every path that draws art with cairo goes through here.
+void drawPathItem(cairo_t* cr, const PathItem& item, const ColorTransform& tint = {},
+                  PaintMode mode = PaintMode::Normal);
+
 /// Appends the commands of an item to the current cairo path (quadratics become cubics).
 void appendCairoPath(cairo_t* cr, const PathItem& item);
 /// Sets a paint as the cairo source, its alpha multiplied by `alpha`. False for Kind::None.
@@ -129,8 +147,9 @@ class Graphics {
   Rectangle bounds(bool withStrokes, const Matrix& m) const;
   /// True when the local point lies in a fill or on a stroke of the drawing.
   bool hitTest(Point local) const;
-  /// Draws into a cairo context whose current transform maps local coordinates to the target.
-  void render(cairo_t* cr) const;
+  /// Draws into a cairo context whose current transform maps local coordinates to the target
+  /// (every item with drawPathItem).
+  void render(cairo_t* cr, const ColorTransform& tint = {}, PaintMode mode = PaintMode::Normal) const;
 
  private:
   /// A growable min/max box; empty until a point is added.

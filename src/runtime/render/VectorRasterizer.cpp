@@ -1,5 +1,4 @@
 #include "runtime/render/VectorRasterizer.h"
-#include "runtime/graphics/CairoStyle.h"
 #include "runtime/graphics/PathDots.h"
 
 #include <cairo.h>
@@ -28,43 +27,6 @@ namespace {
 bool draws(const PathItem& it) {
   return !it.ops.empty() && it.opacity > 0 &&
          (it.fill.kind != Paint::Kind::None || it.line.paint.kind != Paint::Kind::None);
-}
-
-// One item with cairo, as Graphics::render draws it but with tinted paints.
-void drawItemCairo(cairo_t* cr, const PathItem& it, const ColorTransform& tint, PaintMode mode) {
-  bool fill = it.fill.kind != Paint::Kind::None;
-  bool stroke = it.line.paint.kind != Paint::Kind::None;
-  double opacity = mode == PaintMode::Coverage ? 1 : it.opacity;
-  // Opacity over both fill and stroke must not let the fill show through the stroke.
-  bool group = opacity < 1 && fill && stroke;
-  double alpha = group ? 1 : opacity;
-  if (group) cairo_push_group(cr);
-  cairo_new_path(cr);
-  appendCairoPath(cr, it);
-  if (fill && setCairoSource(cr, VectorRasterizer::tintedPaint(it.fill, tint, mode), alpha)) {
-    cairo_set_fill_rule(cr, it.fillRule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-    cairo_fill_preserve(cr);
-  }
-  if (stroke && setCairoSource(cr, VectorRasterizer::tintedPaint(it.line.paint, tint, mode), alpha)) {
-    cairo_set_line_cap(cr, toCairo(it.line.caps));
-    cairo_set_line_join(cr, toCairo(it.line.joints));
-    cairo_set_miter_limit(cr, it.line.miterLimit);
-    if (it.line.thickness <= 0) {  // hairline: one device pixel whatever the scale
-      cairo_save(cr);
-      cairo_identity_matrix(cr);
-      cairo_set_line_width(cr, 1);
-      cairo_stroke_preserve(cr);
-      cairo_restore(cr);
-    } else {
-      cairo_set_line_width(cr, it.line.thickness);
-      cairo_stroke_preserve(cr);
-    }
-  }
-  cairo_new_path(cr);
-  if (group) {
-    cairo_pop_group_to_source(cr);
-    cairo_paint_with_alpha(cr, opacity);
-  }
 }
 
 // A cairo context on a view, clipped and transformed; released by the destructor.
@@ -257,7 +219,7 @@ void drawAgg(const Graphics& art, const Matrix& m, const ColorTransform& tint, P
     if (!draws(it)) continue;
     if (!aggCanDraw(it, mode)) {
       if (!cairo) cairo = std::make_unique<CairoOnView>(dst, clip, m);
-      drawItemCairo(cairo->cr, it, tint, mode);
+      drawPathItem(cairo->cr, it, tint, mode);
       continue;
     }
     if (cairo) {  // keep the order of items: finish what cairo drew first
@@ -266,7 +228,7 @@ void drawAgg(const Graphics& art, const Matrix& m, const ColorTransform& tint, P
     double opacity = mode == PaintMode::Coverage ? 1 : it.opacity;
     buildPath(it, ps);
     if (it.fill.kind != Paint::Kind::None) {
-      Paint p = VectorRasterizer::tintedPaint(it.fill, tint, mode);
+      Paint p = tintedPaint(it.fill, tint, mode);
       ras.reset();
       ras.filling_rule(it.fillRule == FillRule::EvenOdd ? agg::fill_even_odd : agg::fill_non_zero);
       agg::conv_transform<agg::path_storage> tr(ps, mtx);
@@ -277,7 +239,7 @@ void drawAgg(const Graphics& art, const Matrix& m, const ColorTransform& tint, P
       agg::render_scanlines(ras, sl, spans);
     }
     if (it.line.paint.kind != Paint::Kind::None) {
-      Paint p = VectorRasterizer::tintedPaint(it.line.paint, tint, mode);
+      Paint p = tintedPaint(it.line.paint, tint, mode);
       bool hairline = it.line.thickness <= 0;
       ras.reset();
       ras.filling_rule(agg::fill_non_zero);
@@ -315,8 +277,6 @@ void drawAgg(const Graphics& art, const Matrix& m, const ColorTransform& tint, P
 
 #endif  // ZEN_HAVE_AGG
 
-uint8_t clamp8(double v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
-
 }  // namespace
 
 bool VectorRasterizer::aggAvailable() {
@@ -328,35 +288,6 @@ bool VectorRasterizer::aggAvailable() {
 }
 
 RasterBackend VectorRasterizer::defaultBackend() { return aggAvailable() ? RasterBackend::Agg : RasterBackend::Cairo; }
-
-Color VectorRasterizer::tintedColor(const Color& c, const ColorTransform& t) {
-  if (t.isIdentity()) return c;
-  uint32_t r = clamp8(((c.rgb >> 16) & 0xFF) * t.redMultiplier + t.redOffset);
-  uint32_t g = clamp8(((c.rgb >> 8) & 0xFF) * t.greenMultiplier + t.greenOffset);
-  uint32_t b = clamp8((c.rgb & 0xFF) * t.blueMultiplier + t.blueOffset);
-  double a = std::clamp((c.alpha * 255 * t.alphaMultiplier + t.alphaOffset) / 255, 0.0, 1.0);
-  return {r << 16 | g << 8 | b, a};
-}
-
-Paint VectorRasterizer::tintedPaint(const Paint& p, const ColorTransform& tint, PaintMode mode) {
-  if (p.kind == Paint::Kind::None) return p;
-  if (mode == PaintMode::Coverage) {
-    Paint w;
-    w.kind = Paint::Kind::Solid;
-    w.color = {0xFFFFFF, 1};
-    return w;
-  }
-  if (tint.isIdentity()) return p;
-  Paint out = p;
-  if (p.kind == Paint::Kind::Solid) {
-    out.color = tintedColor(p.color, tint);
-  } else if (p.gradient) {
-    auto g = std::make_shared<Gradient>(*p.gradient);
-    for (GradientStop& s : g->stops) s.color = tintedColor(s.color, tint);
-    out.gradient = std::move(g);
-  }
-  return out;
-}
 
 void VectorRasterizer::draw(const Graphics& art, const Matrix& m, const ColorTransform& tint, PaintMode mode,
                             const RasterView& dst, const IntRect& clip, RasterBackend backend) {
@@ -370,8 +301,7 @@ void VectorRasterizer::draw(const Graphics& art, const Matrix& m, const ColorTra
   }
 #endif
   CairoOnView cv(dst, c, m);
-  for (const PathItem& it : art.items())
-    if (draws(it)) drawItemCairo(cv.cr, it, tint, mode);
+  art.render(cv.cr, tint, mode);
 }
 
 }  // namespace rt

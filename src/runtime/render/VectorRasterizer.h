@@ -14,12 +14,6 @@ enum class RasterBackend : uint8_t {
   Agg,    ///< AGG for solid fills and strokes, cairo for gradients and grouped items
 };
 
-/// How paints are used.
-enum class PaintMode : uint8_t {
-  Normal,    ///< paints as drawn, tinted
-  Coverage,  ///< every fill and stroke opaque white: the shape alone (masks)
-};
-
 /// Draws vector art into rasters. Stateless and thread-safe: concurrent calls may draw
 /// into different rasters (even the same art).
 class VectorRasterizer {
@@ -31,14 +25,10 @@ class VectorRasterizer {
 
   /// Draws `art` over the pixels of `dst`. `m` maps art coordinates to the space of `dst`;
   /// paints are tinted by `tint` (all of it, alpha multiplier included); only pixels inside
-  /// `clip` (same space) change. A matrix that cannot be inverted draws nothing.
+  /// `clip` (same space) change. A matrix that cannot be inverted draws nothing. What AGG does
+  /// not draw goes through drawPathItem, as Graphics::render does.
   static void draw(const Graphics& art, const Matrix& m, const ColorTransform& tint, PaintMode mode,
                    const RasterView& dst, const IntRect& clip, RasterBackend backend);
-
-  /// The paint after a tint (or opaque white in coverage mode).
-  static Paint tintedPaint(const Paint& p, const ColorTransform& tint, PaintMode mode);
-  /// A colour after a tint.
-  static Color tintedColor(const Color& c, const ColorTransform& tint);
 };
 
 }  // namespace rt

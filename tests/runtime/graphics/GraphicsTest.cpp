@@ -269,6 +269,42 @@ TEST(Graphics, OpacityCoversFillAndStrokeAsOneLayer) {
   EXPECT_EQ(cv.at(2, 2), 0u);
 }
 
+// Tints reach solid and gradient paints alike; coverage paints every shape opaque white
+// whatever its paints and opacity (masks), and leaves items of opacity 0 out.
+TEST(Graphics, RenderTintsPaintsAndCoverageIgnoresThem) {
+  Graphics g;
+  g.beginFill(0xFF0000, 0.5);
+  g.drawRect(0, 0, 10, 10);
+  auto grad = std::make_shared<Gradient>();
+  grad->stops = {{0, {0xFF0000, 1}}, {1, {0xFF0000, 1}}};
+  g.beginGradientFill(grad);
+  g.drawRect(10, 0, 10, 10);
+  PathItem hidden;
+  hidden.ops = {PathOp::MoveTo, PathOp::LineTo, PathOp::LineTo, PathOp::Close};
+  hidden.pts = {{0, 10}, {20, 10}, {20, 20}};
+  hidden.fill.kind = Paint::Kind::Solid;
+  hidden.opacity = 0;
+  g.addItem(hidden);
+
+  ColorTransform toGreen;
+  toGreen.redMultiplier = 0;
+  toGreen.greenOffset = 255;
+  toGreen.alphaMultiplier = 0.5;
+  TestCanvas tinted(20, 20);
+  g.render(tinted.cr, toGreen);
+  for (int x : {5, 15}) {
+    uint32_t p = tinted.at(x, 5);
+    EXPECT_EQ(channel(p, 16), 0) << x;
+    EXPECT_EQ(channel(p, 8), 255) << x;
+    EXPECT_NEAR(channel(p, 24), x < 10 ? 64 : 128, 2) << x;
+  }
+  TestCanvas cover(20, 20);
+  g.render(cover.cr, toGreen, PaintMode::Coverage);
+  EXPECT_EQ(cover.at(5, 5), 0xFFFFFFFFu);
+  EXPECT_EQ(cover.at(15, 5), 0xFFFFFFFFu);
+  EXPECT_EQ(cover.at(18, 15), 0u);  // the item of opacity 0
+}
+
 TEST(Graphics, HairlineIsOneDevicePixelAtAnyScale) {
   Graphics g;
   g.lineStyle(0, 0x00FF00);
