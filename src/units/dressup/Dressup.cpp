@@ -23,6 +23,8 @@ std::vector<std::vector<int>> Dressup::defaultTable() const {
   return {{LIPS_DEFAULT, 1}, {mascara.front(), 2}, {eye_color.front(), 3}};
 }
 
+std::string Dressup::itemTag() const { return ButtonsController::ITEM_TAG; }
+
 std::shared_ptr<ItemButtonsController> Dressup::makeButtonsController(
     std::shared_ptr<game_engine::entity::Entity> panel) {
   return std::make_shared<ButtonsController>(std::move(panel));

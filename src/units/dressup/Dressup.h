@@ -22,6 +22,7 @@ class Dressup : public DressupUnit {
 
   std::vector<std::vector<int>> categoryTable() const override;
   std::vector<std::vector<int>> defaultTable() const override;
+  std::string itemTag() const override;
 
  protected:
   std::shared_ptr<ItemButtonsController> makeButtonsController(

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 #include "game_engine/units/Unit.h"
 
@@ -26,6 +27,8 @@ class DressupUnit : public game_engine::units::Unit {
   /// The unit's category table (lists of item positions) and its default tuples.
   virtual std::vector<std::vector<int>> categoryTable() const = 0;
   virtual std::vector<std::vector<int>> defaultTable() const = 0;
+  /// The name tag of the item buttons of the unit's panel ("item" or "ftem").
+  virtual std::string itemTag() const = 0;
 
   DressupController* dressupController() const { return _dressup.get(); }
   ItemButtonsController* buttonsController() const { return _buttons.get(); }

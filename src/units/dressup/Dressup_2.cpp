@@ -24,6 +24,8 @@ std::vector<std::vector<int>> Dressup_2::categoryTable() const {
 
 std::vector<std::vector<int>> Dressup_2::defaultTable() const { return {{hair.front(), 1}, {OUTFIT_DEFAULT, 2}}; }
 
+std::string Dressup_2::itemTag() const { return ButtonsController_2::ITEM_TAG; }
+
 std::shared_ptr<ItemButtonsController> Dressup_2::makeButtonsController(
     std::shared_ptr<game_engine::entity::Entity> panel) {
   return std::make_shared<ButtonsController_2>(std::move(panel));

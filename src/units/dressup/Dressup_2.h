@@ -25,6 +25,7 @@ class Dressup_2 : public DressupUnit {
 
   std::vector<std::vector<int>> categoryTable() const override;
   std::vector<std::vector<int>> defaultTable() const override;
+  std::string itemTag() const override;
 
  protected:
   std::shared_ptr<ItemButtonsController> makeButtonsController(

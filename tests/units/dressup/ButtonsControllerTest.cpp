@@ -17,6 +17,7 @@ class TinyMakeup : public units::dressup::DressupUnit {
   RT_CLASS(TinyMakeup, units::dressup::DressupUnit)
   std::vector<std::vector<int>> categoryTable() const override { return {{1, 2, 3}, {4, 5}}; }
   std::vector<std::vector<int>> defaultTable() const override { return {}; }
+  std::string itemTag() const override { return "item"; }
 
  protected:
   std::shared_ptr<units::dressup::ItemButtonsController> makeButtonsController(
@@ -32,6 +33,7 @@ class TinyDressup : public units::dressup::DressupUnit {
     return {range(1, 8), range(9, 16), range(17, 24), {25, 26}, range(27, 29)};
   }
   std::vector<std::vector<int>> defaultTable() const override { return {{1, 1}}; }
+  std::string itemTag() const override { return "ftem"; }
 
  protected:
   std::shared_ptr<units::dressup::ItemButtonsController> makeButtonsController(
