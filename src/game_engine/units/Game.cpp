@@ -1,12 +1,17 @@
 #include "game_engine/units/Game.h"
+#include "game_engine/units/GameFrame.h"
 #include <utility>
 #include "game_engine/elements/Transition.h"
 #include "game_engine/error/ErrorHandler.h"
+#include "game_engine/error/ErrorMessage.h"
+#include "game_engine/error/GameError.h"
 #include "game_engine/events/GameEvent.h"
 #include "game_engine/global/Globals.h"
 #include "game_engine/util/Output.h"
+#include "platform/Services.h"
 #include "runtime/display/LifeBound.h"
 #include "runtime/display/Runtime.h"
+#include "runtime/display/Trace.h"
 
 namespace game_engine::units {
 
@@ -50,7 +55,31 @@ void Game::childrenCreated() { runInit(); }
 void Game::runInit() {
   if (_inited) return;
   _inited = true;
+  nameScene();
   init();
+  // A designer's run (--unit N) opens on the screen being worked on.
+  unsigned first = std::exchange(platform::services().startUnit, 0u);
+  if (first == 0 || first == TITLE_SCREEN_FRAME) return;
+  if (static_cast<int>(first) > totalFrames()) {
+    rt::trace("--unit " + std::to_string(first) + ": the navigator has frames 1 to " + std::to_string(totalFrames()));
+    error::GameError::throwError(error::ErrorMethodIncompatibleParameters(this, "startUnit"));
+  }
+  try {
+    _state.stepForward(false, first, nullptr);
+  } catch (const GameStateError&) {}
+  startUnit(first, true);
+}
+
+void Game::nameScene() {
+  rt::Runtime* runtime = this->runtime();
+  if (!runtime) return;
+  for (auto& c : children())
+    if (c->is<GameFrame>()) {
+      // One class may serve several frames (the levels): the frame tells them apart.
+      runtime->setScene(c->classInfo().name() + "@" + std::to_string(currentFrame()));
+      return;
+    }
+  runtime->setScene("frame " + std::to_string(currentFrame()));
 }
 
 void Game::stopParent() {
@@ -75,6 +104,7 @@ void Game::firstHalfDone(unsigned frame) {
   // Entering the shown frame again goes through the title so that its screen is made anew.
   if (static_cast<int>(frame) == currentFrame()) gotoAndStop(static_cast<int>(TITLE_SCREEN_FRAME));
   gotoAndStop(static_cast<int>(frame));
+  nameScene();
   delayCallOneFrame(rt::lifeBound(this, &Game::secondHalf));
 }
 
