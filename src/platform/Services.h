@@ -22,6 +22,7 @@ struct Services {
   std::filesystem::path appFolder;    ///< where the movie and the shell's art live
   std::filesystem::path printFolder;  ///< where print jobs are kept when no printer takes them
   bool headless = false;
+  bool scripted = false;  ///< an automation script drives the run
 };
 
 /// The services of this run (all null until the program sets them).

@@ -1,5 +1,7 @@
 #include "shell/Game.h"
 #include <filesystem>
+#include "platform/Services.h"
+#include "runtime/display/Runtime.h"
 #include "runtime/display/Trace.h"
 #include "shell/ShellSettings.h"
 
@@ -29,6 +31,10 @@ void Game::errorHandler(rt::Event& e) {
   // Nothing is shown to the player; the developer learns which file failed and why.
   auto* err = dynamic_cast<rt::ErrorEvent*>(&e);
   rt::trace("shell: the game movie could not be loaded: " + (err ? err->text() : url));
+  // A designer's or CI's run must not pass on a broken movie; a player's window carries on.
+  const auto& s = platform::services();
+  if (s.headless || s.scripted)
+    if (auto* runtime = rt::Runtime::current()) runtime->quit(1);
 }
 
 }  // namespace shell

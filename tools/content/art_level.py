@@ -86,12 +86,13 @@ def card(level, locked):
     else:
         p.add(polygon([(-30, -116), (30, -116), (70, 110), (-70, 110)], fill=WHITE, fo=0.35))
         p.add(ellipse(0, 100, 54, 10, fill=dark, opacity=0.18))
-    # three little stars along the bottom
+    # three little hearts along the bottom, in the card's own colour: gold stars would read as a
+    # score that a level not yet played has not earned
     for x in (-34, 0, 34):
         if locked:
-            p.add(path(d_round_star(x, 132, 10, 5, soft=0.3), fill=GREY[0], stroke=GREY[2], sw=2))
+            p.add(path(d_heart(x, 134, 8), fill=GREY[0], stroke=GREY[2], sw=2))
         else:
-            p.add(ac.star(p, x, 132, 10))
+            p.add(ac.heart(p, x, 134, 8, pal))
     # hearts on the top corners
     for sx in (-1, 1):
         if locked:

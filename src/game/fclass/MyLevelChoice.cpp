@@ -52,6 +52,7 @@ void MyLevelChoice::activate(ChooseHandler handler, game_engine::events::BodyPtr
   const int c = countForLevel();
   if (id == c || id == c - 1) {
     LevelChoice::activate(std::move(handler), std::move(body));
+    if (pointerIsOver()) tweenGlow(1, 10, 40, 3);
     return;
   }
   if (!_animated) {  // activated before its first creation: nothing to animate yet
@@ -86,11 +87,26 @@ void MyLevelChoice::finishUnlock() {
   _pendingHandler = nullptr;
   _pendingBody = nullptr;
   LevelChoice::activate(std::move(handler), std::move(body));
+  // The pointer may have rested on the card while it unlocked.
+  if (pointerIsOver()) tweenGlow(1, 10, 40, 3);
 }
 
-void MyLevelChoice::onOver(rt::MouseEvent&) { tweenGlow(1, 10, 40, 3); }
+// Only a choice that can be clicked glows: a locked card (or one still playing its unlock)
+// does not invite the player to press it.
+void MyLevelChoice::onOver(rt::MouseEvent&) {
+  if (active()) tweenGlow(1, 10, 40, 3);
+}
 
-void MyLevelChoice::onOut(rt::MouseEvent&) { tweenGlow(0, 0, 0, 0); }
+void MyLevelChoice::onOut(rt::MouseEvent&) {
+  if (_glowAlpha > 0 || _glowStrength > 0 || _glowTween.active()) tweenGlow(0, 0, 0, 0);
+}
+
+bool MyLevelChoice::pointerIsOver() const {
+  auto* runtime = rt::Runtime::current();
+  for (const rt::DisplayObject* o = runtime ? runtime->pointerTarget() : nullptr; o; o = o->parent())
+    if (o == this) return true;
+  return false;
+}
 
 void MyLevelChoice::tweenGlow(double alpha, double blurX, double blurY, double strength) {
   _glowTween.kill();

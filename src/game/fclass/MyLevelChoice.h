@@ -7,7 +7,7 @@
 
 namespace fclass {
 
-/// The game's level choice: it glows while the pointer is over it, and a level that becomes
+/// The game's level choice: once active it glows while the pointer is over it, and a level that becomes
 /// available plays its unlock animation ("lockAnimation", whose first clip child is the
 /// animated clip) with the "Success" sound before it can be chosen.
 ///
@@ -50,6 +50,7 @@ class MyLevelChoice : public game_engine::elements::LevelChoice {
  private:
   void onOver(rt::MouseEvent& event);
   void onOut(rt::MouseEvent& event);
+  bool pointerIsOver() const;
   void tweenGlow(double alpha, double blurX, double blurY, double strength);
   void finishUnlock();
 

@@ -14,24 +14,42 @@ void PulseThumb::setEnabled(bool value) {
 }
 
 void PulseThumb::scaleUp() {
-  auto* runtime = rt::Runtime::current();
-  if (!runtime) return;
-  rt::TweenOptions o;
-  o.duration = scale_duration;
-  o.onComplete = [this] { scaleDown(); };
-  _tween = runtime->tweens().to(*this, {{"scaleX", scaleX() * scale_factor}, {"scaleY", scaleY() * scale_factor}}, o);
+  pulse(scale_factor, [this] { scaleDown(); });
 }
 
 void PulseThumb::scaleDown() {
+  double f = scale_factor != 0 ? scale_factor : 1;
+  pulse(1 / f, [this] {
+    if (enabled()) scaleUp();
+  });
+}
+
+void PulseThumb::pulse(double factor, std::function<void()> then) {
   auto* runtime = rt::Runtime::current();
   if (!runtime) return;
+  _tween.kill();
   rt::TweenOptions o;
   o.duration = scale_duration;
-  o.onComplete = [this] {
-    if (enabled()) scaleUp();
+  o.onComplete = std::move(then);
+  // The scales are read when the tween takes its first step, not now: the first pulse starts
+  // in the constructor, before the timeline places (and scales) the thumb.
+  struct Span {
+    bool read = false;
+    double x0 = 1, y0 = 1;
   };
-  double f = scale_factor != 0 ? scale_factor : 1;
-  _tween = runtime->tweens().to(*this, {{"scaleX", scaleX() / f}, {"scaleY", scaleY() / f}}, o);
+  auto span = std::make_shared<Span>();
+  _tween = runtime->tweens().value(
+      0, 1,
+      [this, span, factor](double k) {
+        if (!span->read) {
+          span->read = true;
+          span->x0 = scaleX();
+          span->y0 = scaleY();
+        }
+        setScaleX(span->x0 + (span->x0 * factor - span->x0) * k);
+        setScaleY(span->y0 + (span->y0 * factor - span->y0) * k);
+      },
+      o, this);
 }
 
 }  // namespace game_engine::buttons

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include "game_engine/buttons/Thumb.h"
 #include "runtime/display/Tween.h"
 
@@ -25,12 +26,16 @@ class PulseThumb : public Thumb {
   void setEnabled(bool value) override;
 
  protected:
-  /// Tweens both scales to their current values times scale_factor; then scales down.
+  /// Tweens both scales to their values at its start times scale_factor; then scales down.
   void scaleUp();
-  /// Tweens both scales to their current values divided by scale_factor; then up again if enabled.
+  /// Tweens both scales to their values at its start divided by scale_factor; then up again if
+  /// enabled.
   void scaleDown();
 
  private:
+  /// Tweens both scales to the values they have when the tween starts, times `factor`.
+  void pulse(double factor, std::function<void()> then);
+
   rt::TweenHandle _tween;
 };
 

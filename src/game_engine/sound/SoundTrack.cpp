@@ -50,6 +50,13 @@ void SoundTrack::start(double ms, int passes) {
   setupChannel();
 }
 
+void SoundTrack::setOnComplete(CompleteHandler handler) {
+  _complete = std::move(handler);
+  // A channel of many passes sends its notice only after the last one.
+  if (_complete && _multiPass && isLoop && isPlaying && _channel && _channel->isPlaying())
+    start(_channel->position(), 1);
+}
+
 int SoundTrack::loopPasses() const { return _type && !_complete ? MUSIC_LOOP_PASSES : 1; }
 
 void SoundTrack::setupChannel() {

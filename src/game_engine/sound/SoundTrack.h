@@ -74,8 +74,10 @@ class SoundTrack {
   void setType(bool value) { _type = value; }
   /// The sound played; null for an empty track.
   const std::shared_ptr<const platform::SoundData>& sound() const { return _soundObj; }
-  /// Sets the completion handler (empty: none).
-  void setOnComplete(CompleteHandler handler) { _complete = std::move(handler); }
+  /// Sets the completion handler (empty: none). A music loop already repeating inside one
+  /// channel goes on from where it is in a channel of one pass, so the handler hears the end of
+  /// this pass and of every later one.
+  void setOnComplete(CompleteHandler handler);
   /// Milliseconds into the current channel's pass; 0 without channel.
   double position() const;
   /// True when the track has a channel (an idle one counts).

@@ -65,6 +65,7 @@ void Game::startUnit(unsigned frame, bool noTransition) {
   // A unit may have hidden the pointer for a cursor of its own.
   if (auto* rt = rt::Runtime::current()) rt->showMouse();
   _inTransition = true;
+  if (auto* rt = rt::Runtime::current()) _busy = rt->busyToken();
   std::weak_ptr<const void> life = lifeToken();
   _transition->start_anim(noTransition ? 0 : transition_no_, [this, life, frame] {
     if (!life.expired()) firstHalfDone(frame);
@@ -83,6 +84,7 @@ void Game::secondHalf() {
   _transition->end_anim([this, life] {
     if (life.expired()) return;
     _inTransition = false;
+    _busy.reset();
     notify(GameEvent::TRANSITION, std::make_shared<events::GameEventTransitionParameter>());
   });
 }

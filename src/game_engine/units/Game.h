@@ -73,6 +73,7 @@ class Game : public entity::Entity {
   elements::Transition* _transition = nullptr;
   unsigned transition_no_ = 0;
   bool _inTransition = false;
+  std::shared_ptr<const void> _busy;  ///< held from a screen change's start to its notice
   bool _inited = false;
 };
 

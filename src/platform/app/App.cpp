@@ -1,6 +1,8 @@
 #include "platform/app/App.h"
 #include <cairo.h>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -12,6 +14,7 @@
 #include "platform/audio/SoundLibrary.h"
 #include "platform/automation/ScriptRunner.h"
 #include "platform/files/AppFolder.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/links/LinkOpener.h"
 #include "platform/log/DebugLog.h"
 #include "platform/output/SaveDialog.h"
@@ -90,22 +93,40 @@ App::~App() {
   rt::setTraceSink(nullptr);
 }
 
+namespace {
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(closure);
+  out->insert(out->end(), data, data + length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// Encodes ARGB32 pixels as PNG and writes the file whole; the reason names the folder or file
+// that failed (cairo's own message for a missing folder names neither).
+bool writePng(const uint32_t* pixels, int width, int height, int stride, const std::string& file, std::string* error) {
+  cairo_surface_t* s = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels)), CAIRO_FORMAT_ARGB32, width, height, stride);
+  std::vector<uint8_t> png;
+  cairo_status_t st = cairo_surface_write_to_png_stream(s, appendBytes, &png);
+  cairo_surface_destroy(s);
+  if (st != CAIRO_STATUS_SUCCESS) {
+    *error = "cannot encode " + file + ": " + cairo_status_to_string(st);
+    return false;
+  }
+  WriteResult r = AtomicFile::writeReplacing(file, png);
+  if (!r) *error = r.reason;
+  return r.ok;
+}
+
+}  // namespace
+
 bool App::writeShot(const std::string& file, std::string* error) {
   FramePixels f = _renderer->last();
   if (!f.pixels) {
     *error = "no frame has been drawn yet";
     return false;
   }
-  cairo_surface_t* s =
-      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(f.pixels)),
-                                          CAIRO_FORMAT_ARGB32, f.width, f.height, f.stride);
-  cairo_status_t st = cairo_surface_write_to_png(s, file.c_str());
-  cairo_surface_destroy(s);
-  if (st != CAIRO_STATUS_SUCCESS) {
-    *error = "cannot write " + file + ": " + cairo_status_to_string(st);
-    return false;
-  }
-  return true;
+  return writePng(f.pixels, f.width, f.height, f.stride, file, error);
 }
 
 bool App::writeWindowShot(const std::string& file, std::string* error) {
@@ -116,15 +137,7 @@ bool App::writeWindowShot(const std::string& file, std::string* error) {
     return false;
   }
   for (auto& p : px) p |= 0xFF000000u;  // what the screen shows is opaque
-  cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(px.data()),
-                                                           CAIRO_FORMAT_ARGB32, w, h, w * 4);
-  cairo_status_t st = cairo_surface_write_to_png(s, file.c_str());
-  cairo_surface_destroy(s);
-  if (st != CAIRO_STATUS_SUCCESS) {
-    *error = "cannot write " + file + ": " + cairo_status_to_string(st);
-    return false;
-  }
-  return true;
+  return writePng(px.data(), w, h, w * 4, file, error);
 }
 
 void App::renderFrame() {
@@ -136,9 +149,20 @@ void App::renderFrame() {
 int App::run(const std::function<void(rt::Runtime&)>& start) {
   std::unique_ptr<ScriptRunner> script;
   if (_options.script) {
-    std::ifstream in(*_options.script);
-    if (!in) {
-      rt::trace("cannot read the script " + *_options.script);
+    std::string why;
+    std::ifstream in;
+    std::error_code ec;
+    auto st = std::filesystem::status(*_options.script, ec);
+    if (!std::filesystem::exists(st))
+      why = "no such file";
+    else if (!std::filesystem::is_regular_file(st))
+      why = "not a regular file";
+    else {
+      in.open(*_options.script, std::ios::binary);
+      if (!in) why = std::strerror(errno);
+    }
+    if (!why.empty()) {
+      rt::trace("cannot read the script " + *_options.script + ": " + why);
       return 2;
     }
     std::stringstream text;
@@ -152,6 +176,7 @@ int App::run(const std::function<void(rt::Runtime&)>& start) {
       return 2;
     }
   }
+  services().scripted = script != nullptr;
   start(*_runtime);
   renderFrame();  // the first frame exists before any script command looks at it
 
@@ -168,7 +193,7 @@ int App::run(const std::function<void(rt::Runtime&)>& start) {
       break;
     }
     if (!_window->pollInput(*_runtime)) break;
-    if (_runtime->quitRequested()) break;
+    if (_runtime->quitRequested()) return _runtime->exitStatus();
     double fps = _runtime->stage().frameRate();
     _audio->setFrameRate(fps);
     _runtime->tick(1.0 / fps);
@@ -176,7 +201,7 @@ int App::run(const std::function<void(rt::Runtime&)>& start) {
     _audio->tick();
     AdExtension::instance().keepOnTop(_runtime->stage());
     renderFrame();
-    if (_runtime->quitRequested()) break;
+    if (_runtime->quitRequested()) return _runtime->exitStatus();
     if (!_options.headless) {
       next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
       auto now = Clock::now();
@@ -186,7 +211,7 @@ int App::run(const std::function<void(rt::Runtime&)>& start) {
         next = now;  // do not race to catch up after a stall
     }
   }
-  return 0;
+  return _runtime->exitStatus();
 }
 
 }  // namespace platform

@@ -36,7 +36,8 @@ class App {
 
   /// Runs until the program quits, the window closes, the frame budget or the script ends.
   /// `start` adds the program's root objects to the stage. Returns the exit status: 0, or 1
-  /// when a script command failed, or 2 when the script is malformed.
+  /// when a script command failed, or 2 when the script is malformed or unreadable, or the
+  /// status that the program asked for when it quit (`rt::Runtime::quit`).
   int run(const std::function<void(rt::Runtime&)>& start);
 
   /// Writes the current framebuffer as PNG.

@@ -1,8 +1,8 @@
 #include "platform/automation/ScriptRunner.h"
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include "platform/files/AtomicFile.h"
 #include "runtime/display/MouseEvent.h"
 #include "runtime/display/MovieClip.h"
 #include "runtime/display/Stage.h"
@@ -155,10 +155,10 @@ bool ScriptRunner::validate(const Command& c, std::string* why) const {
   if (v == "until") {
     if (!(c.args.size() == 1 || c.args.size() == 3)) return count(1, 1);
     if (c.args.size() == 3 && (c.args[1] != "max" || !toInt(c.args[2], i) || i < 0)) {
-      *why = "expects: until PATH [max N]";
+      *why = "expects: until PATH|idle [max N]";
       return false;
     }
-    return path(c.args[0]);
+    return c.args[0] == IDLE || path(c.args[0]);
   }
   if (v == "shot" || v == "tree" || v == "windowshot") return count(1, 1);
   if (v == "expect") {
@@ -334,6 +334,12 @@ bool ScriptRunner::run(Command& c) {
   }
   if (v == "until") {
     if (_waitLeft < 0) _waitLeft = c.args.size() == 3 ? std::stoi(c.args[2]) : 600;
+    if (c.args[0] == IDLE) {
+      if (_runtime.idle()) return true;
+      if (_waitLeft == 0) return fail(c, "still busy (a screen change has not ended) in time");
+      --_waitLeft;
+      return false;
+    }
     std::string why;
     auto p = ObjectPath::parse(c.args[0], &why);
     if (p.select(stage, true)) return true;
@@ -353,10 +359,10 @@ bool ScriptRunner::run(Command& c) {
     return true;
   }
   if (v == "tree") {
-    std::ofstream out(c.args[0], std::ios::binary | std::ios::trunc);
-    if (!out) return fail(c, "cannot write " + c.args[0]);
-    out << treeJson(stage);
-    if (!out.good()) return fail(c, "cannot write " + c.args[0]);
+    std::string json = treeJson(stage);
+    WriteResult r = AtomicFile::writeReplacing(
+        c.args[0], std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(json.data()), json.size()));
+    if (!r) return fail(c, r.reason);
     return true;
   }
   if (v == "expect") {
@@ -391,7 +397,8 @@ bool ScriptRunner::run(Command& c) {
 
 const char* ScriptRunner::usageLine() {
   return "script commands: wait N | move X Y | down | up | key menu | click PATH | drag FROM to TO [in N] | "
-         "until PATH [max N] | shot FILE | windowshot FILE | tree FILE | expect PATH visible|hidden|frame N|count N";
+         "until PATH|idle [max N] | shot FILE | windowshot FILE | tree FILE | expect PATH visible|hidden|frame N|count "
+         "N";
 }
 
 std::string ScriptRunner::treeJson(rt::Stage& stage) { return treeOf(stage, stage).dump(1) + "\n"; }

@@ -30,6 +30,10 @@ class ScriptRunner {
   /// "name:line: command: why" of the failed command.
   const std::string& failure() const { return _failure; }
 
+  /// The word that `until` takes instead of a path to wait until the program is idle (no screen
+  /// change under way, see rt::Runtime::busyToken).
+  static constexpr const char* IDLE = "idle";
+
   /// One line listing the commands, printed after a malformed script.
   static const char* usageLine();
   /// JSON of the display tree under the stage (names, classes, visibility, frames, bounds).

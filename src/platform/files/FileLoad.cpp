@@ -45,7 +45,9 @@ void FileLoad::open() {
     failWith(resolved.error);
     return;
   }
-  int fd = ::open(resolved.path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a named pipe waits for a writer, for ever; what is opened is
+  // checked to be a regular file below.
+  int fd = ::open(resolved.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     int err = errno;
     failWith(err == ENOENT ? "no such file in the app folder ('" + resolved.path.string() + "')"
@@ -74,6 +76,7 @@ void FileLoad::open() {
     failWith("it is not a regular file");
     return;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   _total = static_cast<uint64_t>(st.st_size);
   _sizeKnown = _total > 0;
   _bytes.reserve(static_cast<size_t>(_total));

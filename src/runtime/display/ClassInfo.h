@@ -216,11 +216,30 @@ class ClassBuilder {
 };
 
 namespace detail {
+/// While alive, the next rt::Object constructed on this thread records `cls` as its exact
+/// class, so that its base-class constructors can name it (a C++ base constructor sees its own
+/// class as the object's class).
+class MadeAs {
+ public:
+  explicit MadeAs(const ClassInfo& cls);
+  ~MadeAs();
+  MadeAs(const MadeAs&) = delete;
+  MadeAs& operator=(const MadeAs&) = delete;
+  /// Takes the class recorded for the object being constructed (once); null when none.
+  static const ClassInfo* take();
+
+ private:
+  const ClassInfo* _previous;
+};
+
 template <class Self, class Base>
 const ClassInfo& defineClass(const char* qualifiedName, void (*fill)(ClassBuilder<Self>&)) {
   ClassInfo::Factory factory;
   if constexpr (std::is_default_constructible_v<Self> && !std::is_abstract_v<Self>) {
-    factory = [] { return std::static_pointer_cast<Object>(std::make_shared<Self>()); };
+    factory = [] {
+      MadeAs as(Self::staticClass());
+      return std::static_pointer_cast<Object>(std::make_shared<Self>());
+    };
   }
   const ClassInfo* base = nullptr;
   if constexpr (!std::is_same_v<Base, void>) base = &Base::staticClass();

@@ -2,7 +2,21 @@
 
 namespace rt {
 
-Object::Object() : _life(std::make_shared<char>(0)) {}
+namespace {
+thread_local const ClassInfo* g_madeAs = nullptr;
+}
+
+namespace detail {
+MadeAs::MadeAs(const ClassInfo& cls) : _previous(g_madeAs) { g_madeAs = &cls; }
+MadeAs::~MadeAs() { g_madeAs = _previous; }
+const ClassInfo* MadeAs::take() {
+  const ClassInfo* c = g_madeAs;
+  g_madeAs = nullptr;
+  return c;
+}
+}  // namespace detail
+
+Object::Object() : _life(std::make_shared<char>(0)), _madeAs(detail::MadeAs::take()) {}
 Object::~Object() = default;
 
 const ClassInfo& Object::staticClass() {

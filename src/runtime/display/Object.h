@@ -21,8 +21,11 @@ class Object : public std::enable_shared_from_this<Object> {
   static const ClassInfo& staticClass();
   /// The exact (most derived) class of this object.
   virtual const ClassInfo& classInfo() const { return staticClass(); }
+  /// The exact class, also while a base-class constructor runs when the object is made through
+  /// its class's factory (as content and createObject make objects).
+  const ClassInfo& exactClass() const { return _madeAs ? *_madeAs : classInfo(); }
   /// The exact class's qualified name, as fault messages print it.
-  const std::string& qualifiedClassName() const { return classInfo().qualifiedName(); }
+  const std::string& qualifiedClassName() const { return exactClass().qualifiedName(); }
   /// Instance test against any registered class or interface (subclasses count).
   bool isInstanceOf(const ClassInfo& cls) const { return classInfo().isSubclassOf(cls); }
   template <class T>
@@ -47,6 +50,7 @@ class Object : public std::enable_shared_from_this<Object> {
 
  private:
   std::shared_ptr<const void> _life;
+  const ClassInfo* _madeAs;
 };
 
 /// Makes an object of the named class (null for an unknown name or a class needing arguments).

@@ -252,4 +252,15 @@ void Runtime::followDrag() {
   d->setY(pos.y);
 }
 
+std::shared_ptr<const void> Runtime::busyToken() {
+  auto token = std::make_shared<char>(0);
+  _busy.push_back(token);
+  return token;
+}
+
+bool Runtime::idle() {
+  _busy.erase(std::remove_if(_busy.begin(), _busy.end(), [](const auto& w) { return w.expired(); }), _busy.end());
+  return _busy.empty();
+}
+
 }  // namespace rt

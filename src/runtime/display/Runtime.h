@@ -69,9 +69,21 @@ class Runtime {
   void showMouse() { _mouseVisible = true; }
   void hideMouse() { _mouseVisible = false; }
 
-  /// Asks the program to end (the platform quits after the current tick).
-  void quit() { _quitRequested = true; }
+  /// Asks the program to end (the platform quits after the current tick) with that exit status.
+  /// The first non-zero status asked for is kept.
+  void quit(int status = 0) {
+    _quitRequested = true;
+    if (_exitStatus == 0) _exitStatus = status;
+  }
   bool quitRequested() const { return _quitRequested; }
+  /// The exit status asked for with quit().
+  int exitStatus() const { return _exitStatus; }
+
+  /// Marks the program busy while the returned token lives (a screen change under way, say):
+  /// automation waits for `idle()` before it looks at what a change has built.
+  std::shared_ptr<const void> busyToken();
+  /// True when no busy token is alive.
+  bool idle();
 
   // --- used by display objects -------------------------------------------------------------
   void registerForTick(DisplayObject* o);
@@ -110,6 +122,8 @@ class Runtime {
   Cursor _cursor = Cursor::Arrow;
   bool _mouseVisible = true;
   bool _quitRequested = false;
+  int _exitStatus = 0;
+  std::vector<std::weak_ptr<const void>> _busy;
   Runtime* _previous = nullptr;
 };
 

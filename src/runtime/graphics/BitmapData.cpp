@@ -262,10 +262,26 @@ std::shared_ptr<BitmapData> BitmapData::loadPng(const std::string& path, std::st
   return loadPng(bytes.data(), bytes.size(), path, error);
 }
 
+bool BitmapData::pngSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height) {
+  // The signature, then the IHDR chunk: length, "IHDR", width, height (big-endian).
+  if (size < 24 || png_sig_cmp(data, 0, 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+  auto be32 = [&](size_t at) {
+    return uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 | data[at + 3];
+  };
+  width = be32(16);
+  height = be32(20);
+  return true;
+}
+
 std::shared_ptr<BitmapData> BitmapData::loadPng(const uint8_t* data, size_t size, const std::string& name,
-                                                std::string* error) {
+                                                std::string* error, size_t maxPixels) {
   if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
     setError(error, name + (size == 0 ? ": empty file, not a PNG" : ": not a PNG file"));
+    return nullptr;
+  }
+  if (uint32_t w = 0, h = 0; pngSize(data, size, w, h) && uint64_t(w) * h > maxPixels) {
+    setError(error, name + ": " + std::to_string(w) + " x " + std::to_string(h) +
+                        " pixels is more than an image may have (" + std::to_string(maxPixels) + ")");
     return nullptr;
   }
   png_image img;
@@ -276,7 +292,8 @@ std::shared_ptr<BitmapData> BitmapData::loadPng(const uint8_t* data, size_t size
     png_image_free(&img);
     return nullptr;
   }
-  if (img.width < 1 || img.height < 1 || img.width > kMaxSide || img.height > kMaxSide) {
+  if (img.width < 1 || img.height < 1 || img.width > kMaxSide || img.height > kMaxSide ||
+      uint64_t(img.width) * img.height > maxPixels) {
     setError(error, name + ": PNG size " + std::to_string(img.width) + " x " + std::to_string(img.height) +
                         " is not supported");
     png_image_free(&img);

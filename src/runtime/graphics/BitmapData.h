@@ -34,11 +34,18 @@ class BitmapData {
   BitmapData(const BitmapData&) = delete;
   BitmapData& operator=(const BitmapData&) = delete;
 
+  /// The most pixels (width x height) a PNG may declare; a few bytes of header could
+  /// otherwise ask for gigabytes of pixels.
+  static constexpr size_t MAX_IMAGE_PIXELS = 4096u * 4096u;
+
   /// Reads a PNG file; null with `error` set ("path: not a PNG file", ...) on failure.
   static std::shared_ptr<BitmapData> loadPng(const std::string& path, std::string* error = nullptr);
-  /// Reads PNG bytes; `name` is used in error messages.
+  /// Reads PNG bytes; `name` is used in error messages. A PNG that declares more than
+  /// `maxPixels` pixels is refused before anything is decoded.
   static std::shared_ptr<BitmapData> loadPng(const uint8_t* data, size_t size, const std::string& name,
-                                             std::string* error = nullptr);
+                                             std::string* error = nullptr, size_t maxPixels = MAX_IMAGE_PIXELS);
+  /// The width and height that PNG bytes declare in their header; false when they are no PNG.
+  static bool pngSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height);
   /// Writes the bitmap as a PNG (RGBA, or RGB when not transparent). False with `error` set on failure.
   bool savePng(const std::string& path, std::string* error = nullptr) const;
 

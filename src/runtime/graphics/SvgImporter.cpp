@@ -647,7 +647,9 @@ class Builder {
  public:
   Builder(Doc& doc, SvgImport& out) : _doc(doc), _out(out) {}
   void warn(const std::string& what);
-  void run(pugi::xml_node target);
+  /// Builds the art of `target` (the whole document when null); false when the file expanded
+  /// past MAX_EXPANDED_ELEMENTS.
+  bool run(pugi::xml_node target);
 
  private:
   struct Ctx {
@@ -668,6 +670,7 @@ class Builder {
   Doc& _doc;
   SvgImport& _out;
   Graphics _g;
+  bool _tooMany = false;  // the file expanded past MAX_EXPANDED_ELEMENTS: the walk stops
   std::vector<pugi::xml_node> _useStack;
   double _vpW = 0, _vpH = 0;  // viewport for percentages
 };
@@ -681,6 +684,8 @@ struct Doc {
   double width = 0, height = 0;
   Rectangle viewBox;
   std::map<std::string, SvgImport> made;  // by id ("" for the whole file)
+  /// Elements visited by every import of the file so far, <use> copies included.
+  size_t expanded = 0;
 };
 
 std::mutex& cacheMutex() {
@@ -1202,6 +1207,11 @@ void Builder::children(pugi::xml_node n, const Ctx& ctx, int depth) {
 }
 
 void Builder::visit(pugi::xml_node n, const Ctx& parent, int depth, bool honourDisplay) {
+  // <use> multiplies what it refers to: a few kilobytes of nested uses can ask for billions.
+  if (_tooMany || ++_doc.expanded > SvgImporter::MAX_EXPANDED_ELEMENTS) {
+    _tooMany = true;
+    return;
+  }
   if (depth > 256) {
     warn("elements nested too deeply (the rest ignored)");
     return;
@@ -1266,7 +1276,7 @@ void Builder::visit(pugi::xml_node n, const Ctx& parent, int depth, bool honourD
   }
 }
 
-void Builder::run(pugi::xml_node target) {
+bool Builder::run(pugi::xml_node target) {
   pugi::xml_node root = _doc.xml.document_element();
   _vpW = _doc.viewBox.width;
   _vpH = _doc.viewBox.height;
@@ -1298,6 +1308,7 @@ void Builder::run(pugi::xml_node target) {
     }
   }
   _out.graphics = std::make_shared<Graphics>(std::move(_g));
+  return !_tooMany;
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -1311,7 +1322,8 @@ std::string prepare(Doc& d) {
   for (std::vector<pugi::xml_node> todo{root}; !todo.empty();) {
     pugi::xml_node n = todo.back();
     todo.pop_back();
-    if (std::strncmp(n.name(), "svg:", 4) == 0) n.set_name(n.name() + 4);
+    // The new name is copied out first: pugixml must not copy a name over itself.
+    if (std::strncmp(n.name(), "svg:", 4) == 0) n.set_name(std::string(n.name() + 4).c_str());
     for (pugi::xml_node c : n.children())
       if (c.type() == pugi::node_element) todo.push_back(c);
   }
@@ -1381,7 +1393,12 @@ SvgImport make(Doc& d, const std::string& id) {
     target = it->second;
   }
   Builder b(d, out);
-  b.run(target);
+  if (!b.run(target)) {
+    out = {};
+    out.error = d.name + ": the file draws more than " + std::to_string(SvgImporter::MAX_EXPANDED_ELEMENTS) +
+                " elements once its <use> copies are made";
+    return out;
+  }
   d.made.emplace(id, out);
   return out;
 }

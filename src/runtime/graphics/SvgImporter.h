@@ -32,6 +32,10 @@ struct SvgImport {
 /// first import that meets it. Everything runs on the caller's thread; the cache is locked.
 class SvgImporter {
  public:
+  /// Elements that the imports of one file may visit together, counting every copy that
+  /// <use> makes; an import that goes past it fails.
+  static constexpr size_t MAX_EXPANDED_ELEMENTS = 100000;
+
   /// Imports everything the document draws.
   static SvgImport importFile(const std::string& path);
   /// Imports one element (and its children) by id, placed where the document shows it: its

@@ -1,5 +1,6 @@
 #include "runtime/movie/JsonDocument.h"
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 
 namespace rt {
@@ -52,6 +53,49 @@ void escapeToken(std::string& out, const std::string& key) {
     else
       out += c;
   }
+}
+
+/// The text with every byte that is not part of valid UTF-8, and every control character,
+/// written as \xNN: the parser quotes what it last read, and a log line must stay valid UTF-8.
+std::string printable(const std::string& text) {
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  auto escape = [&](unsigned char c) {
+    out += "\\x";
+    out += hex[c >> 4];
+    out += hex[c & 15];
+  };
+  for (size_t i = 0; i < text.size();) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7F)
+        escape(c);
+      else
+        out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // Length and smallest value of the sequence a lead byte starts (overlong forms are invalid).
+    size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    uint32_t cp = n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+    bool ok = n > 0 && i + n <= text.size();
+    for (size_t k = 1; ok && k < n; ++k) {
+      auto t = static_cast<unsigned char>(text[i + k]);
+      ok = (t & 0xC0) == 0x80;
+      cp = cp << 6 | (t & 0x3F);
+    }
+    ok = ok && !(n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) &&
+         !(n == 4 && (cp < 0x10000 || cp > 0x10FFFF));
+    if (ok) {
+      out.append(text, i, n);
+      i += n;
+    } else {
+      escape(c);
+      ++i;
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -107,7 +151,7 @@ class JsonLineRecorder {
 
   void fail(const std::string& what) {
     if (!_doc._error.empty()) return;
-    _doc._error = what.empty() ? "invalid JSON" : what;
+    _doc._error = what.empty() ? "invalid JSON" : printable(what);
     _doc._errorLine = _count.line;
   }
 

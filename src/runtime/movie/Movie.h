@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 #include "runtime/display/ClassInfo.h"
+#include "runtime/graphics/BitmapData.h"
 #include "runtime/display/MovieClip.h"
 #include "runtime/display/Timeline.h"
 
 namespace rt {
 
-class BitmapData;
 class Graphics;
 class TextBlock;
 
@@ -54,11 +54,13 @@ struct MovieLimits {
   /// Per-frame entries kept over the whole movie: looks of moving objects (one per frame of
   /// their span) and frame-action lists (one per frame up to a clip's last action).
   size_t maxFrameEntries = 1000000;
-  size_t maxImagePixels = 4096u * 4096u;  ///< width x height of each image
-  int maxNesting = 100;                   ///< clips inside clips on first frames
-  size_t maxInstances = 100000;           ///< objects made when one symbol is instantiated
-  int maxStageSize = 16384;               ///< stage width and height
-  size_t maxErrors = 200;                 ///< messages kept; later ones are counted only
+  size_t maxImagePixels = BitmapData::MAX_IMAGE_PIXELS;  ///< width x height of each image
+  /// Decoded pixels of all images together (4 bytes a pixel; symbols of one file share them).
+  size_t maxImageBytes = 256u << 20;
+  int maxNesting = 100;          ///< clips inside clips on first frames
+  size_t maxInstances = 100000;  ///< objects made when one symbol is instantiated
+  int maxStageSize = 16384;      ///< stage width and height
+  size_t maxErrors = 200;        ///< messages kept; later ones are counted only
 };
 
 class Movie;

@@ -1,5 +1,10 @@
 #include "runtime/movie/MovieFolder.h"
-#include <fstream>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -79,29 +84,58 @@ std::optional<fs::path> MovieFolder::resolve(const std::string& relative, std::s
   return canon;
 }
 
-bool MovieFolder::readFile(const fs::path& path, size_t maxBytes, std::string& out, std::string& why) {
-  std::error_code ec;
-  auto size = fs::file_size(path, ec);
-  if (ec) {
-    why = "cannot read the file (" + ec.message() + ")";
+namespace {
+/// Reads up to `maxBytes` of a regular file into `out`; with `whole`, a longer file is refused
+/// and a short read is an error. Opened without blocking and checked after opening: a named
+/// pipe (or a file swapped for one after it was resolved) would otherwise wait for a writer.
+bool readRegular(const fs::path& path, size_t maxBytes, bool whole, std::string& out, std::string& why) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    why = std::string("cannot open the file (") + std::strerror(errno) + ")";
     return false;
   }
-  if (size > maxBytes) {
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    why = std::string("cannot read the file (") + std::strerror(errno) + ")";
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = "not a regular file";
+    return false;
+  }
+  auto size = static_cast<uint64_t>(st.st_size);
+  if (whole && size > maxBytes) {
     why = "the file is larger than " + std::to_string(maxBytes) + " bytes";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = "cannot open the file";
-    return false;
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  out.assign(static_cast<size_t>(std::min<uint64_t>(size, maxBytes)), '\0');
+  size_t got = 0;
+  while (got < out.size()) {
+    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
   }
-  out.assign(static_cast<size_t>(size), '\0');
-  in.read(out.data(), static_cast<std::streamsize>(size));
-  if (static_cast<size_t>(in.gcount()) != size) {
+  if (whole && got != out.size()) {
     why = "cannot read the whole file";
     return false;
   }
+  out.resize(got);
   return true;
+}
+}  // namespace
+
+bool MovieFolder::readFile(const fs::path& path, size_t maxBytes, std::string& out, std::string& why) {
+  return readRegular(path, maxBytes, true, out, why);
+}
+
+bool MovieFolder::readHead(const fs::path& path, size_t bytes, std::string& out, std::string& why) {
+  return readRegular(path, bytes, false, out, why);
 }
 
 }  // namespace rt

@@ -25,7 +25,10 @@ class MovieFolder {
   std::optional<std::filesystem::path> resolve(const std::string& relative, std::string& why) const;
 
   /// Reads a whole file of at most maxBytes bytes. False, with `why` set, on failure.
+  /// Only regular files are read, and opening never blocks (a named pipe is refused).
   static bool readFile(const std::filesystem::path& path, size_t maxBytes, std::string& out, std::string& why);
+  /// Reads the first `bytes` bytes of a file (fewer when it is shorter), as readFile does.
+  static bool readHead(const std::filesystem::path& path, size_t bytes, std::string& out, std::string& why);
 
  private:
   std::filesystem::path _root;

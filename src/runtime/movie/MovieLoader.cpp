@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <set>
@@ -279,6 +278,8 @@ class Loader {
   std::deque<DescriptionFile> _files;  // a deque: readers keep references while files are added
   size_t _cur = 0;                     // the description file being read
   size_t _descriptionBytes = 0;
+  std::map<std::string, std::shared_ptr<BitmapData>> _images;  // decoded PNGs by canonical path
+  size_t _imageBytes = 0;                                      // their pixels, 4 bytes each
   bool _symbolsOverflow = false;
   std::vector<SymbolSource> _sources;
   std::map<std::string, size_t> _sourceOf;  // symbol name -> index in _sources
@@ -856,29 +857,37 @@ void Loader::defineImage(MovieSymbol& sym, Obj& o) {
   if (!file) return;
   auto path = asset(*file, o.at("file"));
   if (!path) return;
-  // A small file may declare a huge image; its size is read from the header before decoding.
-  unsigned char head[24] = {};
-  std::ifstream in(*path, std::ios::binary);
-  in.read(reinterpret_cast<char*>(head), sizeof head);
-  static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (in.gcount() == 24 && std::memcmp(head, signature, 8) == 0 && std::memcmp(head + 12, "IHDR", 4) == 0) {
-    auto be32 = [&](int at) {
-      return (uint64_t(head[at]) << 24) | (uint64_t(head[at + 1]) << 16) | (uint64_t(head[at + 2]) << 8) | head[at + 3];
-    };
-    uint64_t w = be32(16), h = be32(20);
-    if (w * h > _limits.maxImagePixels) {
-      error(o.at("file"), quote(*file) + ": " + std::to_string(w) + " x " + std::to_string(h) +
-                              " pixels is more than an image may have (" + std::to_string(_limits.maxImagePixels) +
-                              ")");
-      return;
-    }
-  }
-  std::string err;
-  sym.bitmap = BitmapData::loadPng(path->string(), &err);
-  if (!sym.bitmap) {
-    error(o.at("file"), relativeMessage(err.empty() ? path->string() + ": not a PNG image" : err, *path, *file));
+  // Symbols of one file share its pixels: it is decoded once.
+  if (auto known = _images.find(path->string()); known != _images.end()) {
+    sym.bitmap = known->second;
+    sym.file = path->string();
     return;
   }
+  std::string bytes, why;
+  if (!MovieFolder::readFile(*path, _limits.maxAssetBytes, bytes, why)) {
+    error(o.at("file"), quote(*file) + ": " + why);
+    return;
+  }
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  // The size is read from the header before decoding: the budget is checked before it is spent.
+  if (uint32_t w = 0, h = 0;
+      BitmapData::pngSize(data, bytes.size(), w, h) && uint64_t(w) * h <= _limits.maxImagePixels) {
+    size_t need = size_t(w) * h * 4;
+    if (_imageBytes + need > _limits.maxImageBytes) {
+      error(o.at("file"), quote(*file) + ": decoding its " + std::to_string(w) + " x " + std::to_string(h) +
+                              " pixels would take the movie's images past " +
+                              std::to_string(_limits.maxImageBytes >> 20) + " MB");
+      return;
+    }
+    _imageBytes += need;
+  }
+  std::string err;
+  sym.bitmap = BitmapData::loadPng(data, bytes.size(), quote(*file), &err, _limits.maxImagePixels);
+  if (!sym.bitmap) {
+    error(o.at("file"), err.empty() ? quote(*file) + ": not a PNG image" : err);
+    return;
+  }
+  _images[path->string()] = sym.bitmap;
   sym.file = path->string();
 }
 
@@ -947,11 +956,13 @@ void Loader::defineSound(MovieSymbol& sym, Obj& o) {
   auto path = asset(*file, o.at("file"));
   if (!path) return;
   // Decoding is the platform's business; a look at the header catches files of the wrong kind.
-  char head[12] = {};
-  std::ifstream in(*path, std::ios::binary);
-  in.read(head, sizeof head);
-  bool wav = in.gcount() == 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
-  bool ogg = in.gcount() >= 4 && std::memcmp(head, "OggS", 4) == 0;
+  std::string head, why;
+  if (!MovieFolder::readHead(*path, 12, head, why)) {
+    error(o.at("file"), quote(*file) + ": " + why);
+    return;
+  }
+  bool wav = head.size() == 12 && head.compare(0, 4, "RIFF") == 0 && head.compare(8, 4, "WAVE") == 0;
+  bool ogg = head.size() >= 4 && head.compare(0, 4, "OggS") == 0;
   if ((ext == ".wav" && !wav) || (ext == ".ogg" && !ogg)) {
     error(o.at("file"), quote(*file) + ": not a " + (ext == ".wav" ? "WAV" : "OGG") + " file");
     return;

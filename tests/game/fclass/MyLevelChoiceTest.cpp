@@ -191,6 +191,31 @@ TEST_F(MyLevelChoiceTest, GlowsWhileThePointerIsOver) {
   EXPECT_TRUE(second.filters().empty());  // a faded glow is dropped, not drawn at zero
 }
 
+TEST_F(MyLevelChoiceTest, OnlyAChoiceThatCanBeChosenGlows) {
+  runtime.pointerMove(1000, 700);
+  auto ls = visit(0);  // level 1 starts its unlock; levels 2 and 3 stay locked
+  auto hover = [&](MyLevelChoice& c) {
+    auto p = c.localToGlobal({20, 20});
+    runtime.pointerMove(p.x, p.y);
+    tick(4);
+  };
+  MyLevelChoice& first = level(*ls, 0);
+  MyLevelChoice& third = level(*ls, 2);
+  hover(third);
+  EXPECT_FALSE(third.active());
+  EXPECT_TRUE(third.filters().empty());
+  hover(first);  // still unlocking: it cannot be chosen yet
+  ASSERT_TRUE(first.unlockStarted());
+  ASSERT_FALSE(first.active());
+  EXPECT_TRUE(first.filters().empty());
+  // The pointer rests on it while the unlock ends: it glows as soon as it can be chosen.
+  tick(UNLOCK_FRAMES);
+  ASSERT_TRUE(first.active());
+  tick(4);
+  ASSERT_FALSE(first.filters().empty());
+  EXPECT_DOUBLE_EQ(std::get<rt::GlowFilter>(first.filters().at(0)).alpha, 1);
+}
+
 TEST_F(MyLevelChoiceTest, ChoiceWithoutUnlockAnimationIsAContentFault) {
   lib.clip("plainChoice", 2, "fclass::MyLevelChoice");
   show<MyLevelChoice>("plainChoice");

@@ -1,5 +1,7 @@
+#include <gmock/gmock.h>
 #include "game/GameTestSupport.h"
 #include "game/preloaders/PreloaderTavix.h"
+#include "game_engine/error/GameError.h"
 #include "game_engine/network/Network.h"
 #include "game_engine/util/LoadingBar.h"
 
@@ -62,6 +64,19 @@ TEST_F(PreloaderTavixTest, AfterLoadingItsTimelineLeadsToThePlayButton) {
   EXPECT_EQ(document->currentFrame(), 1);
   clickAt(425, 125);
   EXPECT_EQ(document->currentFrame(), 2);
+}
+
+TEST_F(PreloaderTavixTest, AMissingBarNamesTheGamesPreloaderNotItsBase) {
+  auto bare = lib.clip("barelessTavix", 1, "preloaders::PreloaderTavix");
+  rt::test::TestLibrary::place(*bare, "button", "button1", 1, 1);
+  EXPECT_EXIT(
+      {
+        rt::setTraceSink({});  // the message goes to standard error, where the death test reads it
+        lib.make("barelessTavix");
+      },
+      testing::ExitedWithCode(game_engine::error::GameError::EXIT_STATUS),
+      testing::HasSubstr(">>> Error [Type: Design] [Code: 101] Object of type \"preloaders::PreloaderTavix\" "
+                         "expects a child with type \"game_engine.util::LoadingBar\""));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include "game_engine/buttons/BaseButton.h"
 #include "game_engine/buttons/LogoButton.h"
 #include "game_engine/buttons/MovieButton.h"
@@ -363,6 +364,30 @@ TEST_F(ButtonTest, PulseThumbGrowsShrinksAndRestsWhenDisabled) {
   double rest = t->scaleX();
   ticks(30);
   EXPECT_DOUBLE_EQ(t->scaleX(), rest);
+}
+
+TEST_F(ButtonTest, PulseThumbPulsesFromTheScaleItIsPlacedAt) {
+  // A holder whose timeline places the thumb at half size: the placement is applied after the
+  // thumb's constructor has started its first pulse.
+  auto thumbDef = lib.clip("placedThumb", 1, "game_engine.buttons::PulseThumb");
+  rt::test::TestLibrary::place(*thumbDef, "square", "art", 1, 1);
+  auto holderDef = lib.clip("holder", 1);
+  auto& span = rt::test::TestLibrary::place(*holderDef, "placedThumb", "thumb", 1, 1);
+  span.state.matrix.a = span.state.matrix.d = 0.5;
+  auto holder = lib.make<rt::MovieClip>("holder");
+  ASSERT_NE(holder, nullptr);
+  stage().addChild(holder);
+  auto* t = dynamic_cast<PulseThumb*>(holder->getChildByName("thumb"));
+  ASSERT_NE(t, nullptr);
+  EXPECT_DOUBLE_EQ(t->scaleX(), 0.5);
+  double high = 0, low = 10;
+  for (int i = 0; i < 40; ++i) {
+    ticks(1);
+    high = std::max(high, t->scaleY());
+    if (i > 20) low = std::min(low, t->scaleX());
+  }
+  EXPECT_NEAR(high, 0.5 * 1.2, 1e-3);
+  EXPECT_NEAR(low, 0.5, 1e-3);
 }
 
 }  // namespace

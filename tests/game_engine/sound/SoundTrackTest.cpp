@@ -145,6 +145,26 @@ TEST_F(SoundTrackTest, CompletionAfterEveryPassLoopingOrNot) {
   EXPECT_TRUE(t->isPlaying);
 }
 
+TEST_F(SoundTrackTest, CompletionSetOnARunningMusicLoopHearsEveryLaterPass) {
+  auto music = std::make_shared<SoundTrack>(rig.tone(100), true);
+  music->loop();
+  rig.ticks(7);  // 233 ms: the loop is in its third pass, inside one channel
+  ASSERT_GT(music->channel()->passes(), 1);
+  const double before = music->position();
+  int calls = 0;
+  music->setOnComplete([&](SoundTrack&) { ++calls; });
+  // It goes on from the same place, alone.
+  EXPECT_NEAR(music->position(), before, 1.0);
+  EXPECT_EQ(rig.mixer.activeChannels(), 1u);
+  rig.ticks(2);  // the third pass ends at 300 ms
+  EXPECT_EQ(calls, 1);
+  rig.ticks(9);  // 300 ms more: three more passes, each with its notice
+  EXPECT_GE(calls, 3);
+  EXPECT_TRUE(music->isPlaying);
+  EXPECT_TRUE(music->isLoop);
+  EXPECT_EQ(rig.mixer.activeChannels(), 1u);
+}
+
 TEST_F(SoundTrackTest, LoopStartsFirstPassElsewhereWhenResumed) {
   auto t = list().addSound(rig.tone(400), "Clocksound", false);
   t->playFrom(300);

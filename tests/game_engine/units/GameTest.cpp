@@ -134,6 +134,7 @@ TEST_F(NavigatorTest, TransitionSwapsWhileCoveredAndAnnouncesOneTickAfterTheSeco
   EXPECT_TRUE(start->isPlaying());
   EXPECT_FALSE(end->visible());
   EXPECT_TRUE(nav().inTransition());
+  EXPECT_FALSE(runtime.idle());  // automation waits while the cover is on
   // The first half runs to its last frame while the old screen still shows.
   for (int i = 1; i < START_FRAMES - 1; ++i) {
     runtime.tick();
@@ -151,7 +152,9 @@ TEST_F(NavigatorTest, TransitionSwapsWhileCoveredAndAnnouncesOneTickAfterTheSeco
   EXPECT_TRUE(transitionsHeard.empty());
   for (int i = 1; i < END_FRAMES - 1; ++i) runtime.tick();
   EXPECT_TRUE(transitionsHeard.empty());
-  runtime.tick();  // the end half reaches its last frame
+  EXPECT_FALSE(runtime.idle());  // the new screen is built but still covered
+  runtime.tick();                // the end half reaches its last frame
+  EXPECT_TRUE(runtime.idle());
   EXPECT_EQ(transitionsHeard, std::vector<std::string>{"TRANSITION at frame 4"});
   EXPECT_FALSE(end->visible());
   EXPECT_FALSE(nav().inTransition());

@@ -119,10 +119,38 @@ TEST_F(Script, FailuresNameTheLineAndWhy) {
   }
 }
 
+TEST_F(Script, UntilIdleWaitsForEveryBusyTokenToGo) {
+  std::shared_ptr<const void> busy = runtime.busyToken();
+  int ticksSeen = 0;
+  runtime.stage().addEventListener(rt::Event::ENTER_FRAME, rt::Listener::fn([&](rt::Event&) {
+                                     if (++ticksSeen == 5) busy.reset();  // the change ends in tick 5
+                                   }));
+  platform::ScriptRunner s(runtime, "until idle max 20\nexpect item count 2\n", "i", nullptr);
+  ASSERT_EQ(s.parseError(), "");
+  EXPECT_EQ(run(s), 5);
+  EXPECT_TRUE(s.finished());
+
+  // Busy for good: it fails after its limit, naming why.
+  busy = runtime.busyToken();
+  ticksSeen = 100;
+  platform::ScriptRunner late(runtime, "until idle max 3\n", "i", nullptr);
+  EXPECT_EQ(run(late), 3);
+  EXPECT_TRUE(late.failed());
+  EXPECT_EQ(late.failure(), "i:1: until idle max 3: still busy (a screen change has not ended) in time");
+}
+
+TEST_F(Script, ATreeIntoAMissingFolderNamesTheFolder) {
+  platform::ScriptRunner s(runtime, "tree no/such/folder/tree.json\n", "t", nullptr);
+  run(s);
+  ASSERT_TRUE(s.failed());
+  EXPECT_NE(s.failure().find("'no/such/folder'"), std::string::npos) << s.failure();
+  EXPECT_NE(s.failure().find("No such file or directory"), std::string::npos) << s.failure();
+}
+
 TEST_F(Script, BadCommandsAreRejectedBeforeRunning) {
   for (const char* bad : {"jump 3\n", "wait\n", "wait x\n", "key enter\n", "drag item to\n", "drag item to 3,4 in 0\n",
-                          "expect item blue\n", "move 1\n", "stroke 1,2\n", "stroke 1,2 3,4 in 0\n",
-                          "stroke 1,2 in 3\n", "stroke 1,2 item#x@0.5,0.5\n"}) {
+                          "expect item blue\n", "move 1\n", "until idle max\n", "until idle 5\n", "stroke 1,2\n",
+                          "stroke 1,2 3,4 in 0\n", "stroke 1,2 in 3\n", "stroke 1,2 item#x@0.5,0.5\n"}) {
     platform::ScriptRunner s(runtime, std::string("wait 1\n") + bad, "bad", nullptr);
     EXPECT_NE(s.parseError().find("bad:2: "), std::string::npos) << bad << " -> " << s.parseError();
   }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 #include "platform/Services.h"
 #include "platform/files/Loader.h"
 #include "runtime/display/Bitmap.h"
@@ -27,6 +28,11 @@ class LoaderTest : public ::testing::Test {
         << R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><rect width="20" height="10" fill="red"/></svg>)";
     rt::BitmapData(3000, 400, true, 0xFF336699).savePng((dir / "art" / "big.png").string());
     std::ofstream(dir / "art" / "broken.png") << "not a png at all";
+    // A header that declares 30000 x 30000 pixels (3.6 GB decoded), with no pixels after it.
+    const unsigned char huge[] = {0x89, 'P',  'N',  'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                                  0,    0x75, 0x30, 0,   0,    0x75, 0x30, 8,    6, 0, 0, 0,  0,   0,   0,   0};
+    std::ofstream(dir / "art" / "huge.png", std::ios::binary).write(reinterpret_cast<const char*>(huge), sizeof huge);
+    ::mkfifo((dir / "art" / "pipe.png").c_str(), 0600);  // opening it for reading would wait for a writer
     platform::services().appFolder = dir;
   }
   void TearDown() override {
@@ -74,7 +80,9 @@ TEST_F(LoaderTest, FailuresNameTheFileAndTheReason) {
   };
   for (const Case& c : {Case{"art/missing.svg", "art/missing.svg: no such file or folder"},
                         Case{"../etc/passwd.png", "../etc/passwd.png"}, Case{"/etc/hostname.svg", "/etc/hostname.svg"},
-                        Case{"art/broken.png", "art/broken.png"}, Case{"art/notes.txt", "art/notes.txt"}}) {
+                        Case{"art/broken.png", "art/broken.png"}, Case{"art/notes.txt", "art/notes.txt"},
+                        Case{"art/huge.png", "art/huge.png: 30000 x 30000 pixels is more than an image may have"},
+                        Case{"art/pipe.png", "art/pipe.png': it is not a regular file"}}) {
     log.clear();
     std::ofstream(dir / "art" / "notes.txt") << "hello";
     auto l = start(c.path);

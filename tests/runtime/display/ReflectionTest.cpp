@@ -23,8 +23,23 @@ class Abstractish : public rt::Object {
   explicit Abstractish(int) {}
 };
 
+/// Records the class name that its constructor sees.
+class Recorder : public rt::Object {
+  RT_CLASS(Recorder, rt::Object)
+  Recorder() : seen(qualifiedClassName()) {}
+  std::string seen;
+};
+
+class Special : public Recorder {
+  RT_CLASS(Special, Recorder)
+  Special() : inner(std::static_pointer_cast<Recorder>(rt::createObject("demo.parts::Recorder"))) {}
+  std::shared_ptr<Recorder> inner;  ///< made while Special is being made
+};
+
 }  // namespace demo
 
+RT_DEFINE_CLASS(demo::Recorder, "demo.parts::Recorder")
+RT_DEFINE_CLASS(demo::Special, "demo.parts::Special")
 RT_DEFINE_INTERFACE(demo::ISpinner, "demo.parts::ISpinner")
 RT_DEFINE_CLASS(demo::Gadget, "demo.parts::Gadget", b.implements<demo::ISpinner>();
                 b.property("next_frame", &demo::Gadget::next_frame);
@@ -33,6 +48,21 @@ RT_DEFINE_CLASS(demo::Gadget, "demo.parts::Gadget", b.implements<demo::ISpinner>
 RT_DEFINE_CLASS(demo::Abstractish, "Abstractish")
 
 namespace {
+
+TEST(Reflection, ABaseConstructorNamesTheExactClassOfAnObjectMadeByItsFactory) {
+  auto made = std::static_pointer_cast<demo::Special>(rt::createObject("demo.parts::Special"));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->seen, "demo.parts::Special");
+  EXPECT_EQ(&made->exactClass(), &demo::Special::staticClass());
+  // An object made inside that constructor names its own class, not the outer one.
+  ASSERT_NE(made->inner, nullptr);
+  EXPECT_EQ(made->inner->seen, "demo.parts::Recorder");
+  // Made directly, a base constructor still sees its own class; the object is exact afterwards.
+  auto direct = std::make_shared<demo::Special>();
+  EXPECT_EQ(direct->seen, "demo.parts::Recorder");
+  EXPECT_EQ(direct->qualifiedClassName(), "demo.parts::Special");
+  EXPECT_EQ(direct->inner->seen, "demo.parts::Recorder");
+}
 
 TEST(Reflection, NamesBasesAndInstanceTests) {
   rt::Runtime runtime;

@@ -333,6 +333,42 @@ TEST(SvgImporter, PrefixedSvgNamespace) {
   EXPECT_EQ(r.width, 20);
 }
 
+// Local names of five letters and more once made the prefix stripping copy a name over itself.
+TEST(SvgImporter, PrefixedElementsWithLongNames) {
+  SvgImport r = SvgImporter::importText(
+      R"svg(<svg:svg xmlns:svg="http://www.w3.org/2000/svg" width="20" height="20">
+              <svg:circle cx="5" cy="5" r="2"/><svg:ellipse cx="5" cy="5" rx="3" ry="1"/>
+              <svg:polygon points="0,0 4,0 4,4"/><svg:polyline points="0,0 1,1" stroke="#000"/>
+              <svg:defs><svg:linearGradient id="g"><svg:stop offset="0"/></svg:linearGradient></svg:defs>
+              <svg:rect width="1" height="1" fill="url(#g)"/></svg:svg>)svg");
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.graphics->items().size(), 5u);
+  EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+}
+
+// Ten uses per level: `levels` levels make 10^levels rectangles from a few hundred bytes.
+std::string nestedUses(int levels) {
+  std::string defs = R"svg(<defs><rect id="l0" width="1" height="1"/>)svg";
+  for (int k = 1; k <= levels; ++k) {
+    defs += "<g id=\"l" + std::to_string(k) + "\">";
+    for (int i = 0; i < 10; ++i) defs += "<use href=\"#l" + std::to_string(k - 1) + "\"/>";
+    defs += "</g>";
+  }
+  return doc(defs + "</defs><use href=\"#l" + std::to_string(levels) + "\"/>");
+}
+
+TEST(SvgImporter, UseExpansionIsBoundedPerFile) {
+  SvgImport small = SvgImporter::importText(nestedUses(2), "small.svg");
+  ASSERT_TRUE(small.ok()) << small.error;
+  EXPECT_EQ(small.graphics->items().size(), 100u);
+
+  SvgImport huge = SvgImporter::importText(nestedUses(9), "huge.svg");
+  ASSERT_FALSE(huge.ok());
+  EXPECT_EQ(huge.error, "huge.svg: the file draws more than " + std::to_string(SvgImporter::MAX_EXPANDED_ELEMENTS) +
+                            " elements once its <use> copies are made");
+  EXPECT_TRUE(huge.graphics->isEmpty());
+}
+
 TEST(SvgImporter, ElementsByIdFromOneParsedFile) {
   SvgImporter::clearCache();
   const std::string file = kDir + "pieces.svg";

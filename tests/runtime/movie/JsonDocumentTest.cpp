@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include "runtime/movie/JsonDocument.h"
 
 namespace {
@@ -67,6 +68,32 @@ TEST(JsonDocument, EdgeCasesOfBrokenText) {
     EXPECT_FALSE(doc.ok()) << c.text;
     EXPECT_EQ(doc.errorLine(), c.line) << c.text << " -> " << doc.error();
   }
+}
+
+// The parser quotes what it read last; the message must stay valid UTF-8 for the log.
+TEST(JsonDocument, InvalidBytesInTheMessageAreShownEscaped) {
+  struct Case {
+    std::string text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"{\"a\": \xff}", "'\"a\": \\xff'"},
+      {"{\"a\": \xc3\xa9}", "'\"a\": \\xc3'"},   // the parser stops inside a character
+      {"[\"\xed\xa0\x80\"]", "'\"\\xed\\xa0'"},  // a surrogate, in a string
+      {"[\"\xe0\x80\x80\"]", "'\"\\xe0\\x80'"},  // an overlong form
+  };
+  for (const Case& c : cases) {
+    rt::JsonDocument doc = rt::JsonDocument::parse(c.text);
+    ASSERT_FALSE(doc.ok());
+    EXPECT_NE(doc.error().find(c.shown), std::string::npos) << doc.error();
+    for (char ch : doc.error()) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << doc.error();
+    EXPECT_LT(std::count_if(doc.error().begin(), doc.error().end(), [](char ch) { return ch & 0x80; }), 1)
+        << doc.error();
+  }
+  // Valid UTF-8 that the parser quotes stays as it is.
+  rt::JsonDocument accented = rt::JsonDocument::parse("[\"é\x01\"]");
+  ASSERT_FALSE(accented.ok());
+  EXPECT_NE(accented.error().find("é"), std::string::npos) << accented.error();
 }
 
 TEST(JsonDocument, RefusesDeepNestingAndNotesDuplicateKeys) {

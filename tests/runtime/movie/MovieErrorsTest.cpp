@@ -2,6 +2,7 @@
 #include <fstream>
 #include <regex>
 #include "MovieTestSupport.h"
+#include "runtime/graphics/BitmapData.h"
 #include "runtime/movie/JsonDocument.h"
 
 namespace fs = std::filesystem;
@@ -473,6 +474,34 @@ TEST(MovieErrors, HugeImagesAndLongActionListsAreRefused) {
   EXPECT_TRUE(hasMessage(load.errors, "movie.json:5: ", "the movie needs more than 50000 per-frame entries"))
       << load.errorText();
   EXPECT_EQ(load.errors.size(), 2u) << load.errorText();
+}
+
+// 150 image symbols of one large PNG once took 150 decoded copies; a file is decoded once, and
+// the decoded pixels of distinct files are bounded together.
+TEST(MovieErrors, ImagesOfOneFileAreDecodedOnceAndTheirTotalIsBounded) {
+  std::string symbols;
+  for (int i = 0; i < 150; ++i)
+    symbols += "\"P" + std::to_string(i) + "\": { \"type\": \"image\", \"file\": \"img/a.png\" },\n";
+  TempMovie m("{\n\"document\": \"Root\",\n\"symbols\": {\n" + symbols +
+              "\"Z\": { \"type\": \"image\", \"file\": \"img/b.png\" },\n\"Root\": { \"type\": \"clip\" } }\n}");
+  rt::BitmapData(64, 64, true, 0xFF112233).savePng((m.dir() / "img" / "a.png").string());
+  rt::BitmapData(64, 64, true, 0xFF445566).savePng((m.dir() / "img" / "b.png").string());
+  auto load = m.load();
+  ASSERT_TRUE(load.ok()) << load.errorText();
+  auto shared = load.movie->symbol("P0")->bitmap;
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(shared->getPixel32(5, 5), 0xFF112233u);
+  for (int i = 1; i < 150; ++i) EXPECT_EQ(load.movie->symbol("P" + std::to_string(i))->bitmap, shared) << i;
+  EXPECT_NE(load.movie->symbol("Z")->bitmap, shared);
+
+  rt::MovieLimits limits;
+  limits.maxImageBytes = 64 * 64 * 4 + 100;  // room for one of the two files, however often it is used
+  auto tight = m.load(limits);
+  ASSERT_FALSE(tight.ok());
+  ASSERT_EQ(tight.errors.size(), 1u) << tight.errorText();
+  EXPECT_TRUE(hasMessage(tight.errors, "movie.json:154: ",
+                         "\"img/b.png\": decoding its 64 x 64 pixels would take the movie's images past"))
+      << tight.errorText();
 }
 
 TEST(MovieErrors, ManyErrorsAreCountedBeyondTheOnesKept) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <fstream>
+#include <sys/stat.h>
 #include "MovieTestSupport.h"
 #include "runtime/movie/MovieFolder.h"
 
@@ -80,6 +81,21 @@ TEST_F(MovieFolderPaths, ReadingIsBounded) {
   EXPECT_EQ(out, "<svg/>");
   EXPECT_FALSE(rt::MovieFolder::readFile(p, 3, out, why));
   EXPECT_NE(why.find("larger than 3 bytes"), std::string::npos);
+  EXPECT_TRUE(rt::MovieFolder::readHead(p, 4, out, why));
+  EXPECT_EQ(out, "<svg");
+}
+
+// Opening a named pipe for reading waits for a writer: it must be refused at once instead.
+TEST_F(MovieFolderPaths, NamedPipesAreRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((base / "movie" / "movie.json").c_str(), 0600), 0);
+  std::string out, why;
+  EXPECT_FALSE(rt::MovieFolder::readFile(base / "movie" / "movie.json", 100, out, why));
+  EXPECT_EQ(why, "not a regular file");
+  EXPECT_FALSE(rt::MovieFolder::readHead(base / "movie" / "movie.json", 4, out, why));
+  EXPECT_EQ(why, "not a regular file");
+  rt::MovieLoad load = rt::Movie::load((base / "movie").string());
+  ASSERT_FALSE(load.ok());
+  EXPECT_NE(load.errorText().find("\"movie.json\": not a file"), std::string::npos) << load.errorText();
 }
 
 }  // namespace
