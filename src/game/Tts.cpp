@@ -19,17 +19,11 @@ Tts::Tts() {
     button->setScaleX(0);
     button->setScaleY(0);
   }
-  auto* runtime = rt::Runtime::current();
+  auto& tweens = requireRuntime().tweens();
   for (const char* name : GROWN) {
-    auto* button = getChildByName(name);
-    if (!runtime) {  // no clock to animate with: show them at once
-      button->setScaleX(1);
-      button->setScaleY(1);
-      continue;
-    }
     rt::TweenOptions grow;
     grow.duration = GROW_TIME;
-    runtime->tweens().to(*button, {{"scaleX", 1.0}, {"scaleY", 1.0}}, grow);
+    tweens.to(*this, *getChildByName(name), {{"scaleX", 1.0}, {"scaleY", 1.0}}, grow);
   }
 }
 

@@ -33,8 +33,7 @@ void Game::errorHandler(rt::Event& e) {
   rt::trace("shell: the game movie could not be loaded: " + (err ? err->text() : url));
   // A designer's or CI's run must not pass on a broken movie; a player's window carries on.
   const auto& s = platform::services();
-  if (s.headless || s.scripted)
-    if (auto* runtime = rt::Runtime::current()) runtime->quit(1);
+  if (s.headless || s.scripted) requireRuntime().quit(1);
 }
 
 }  // namespace shell

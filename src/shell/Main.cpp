@@ -14,35 +14,30 @@ Main::Main(const std::string& movieUrl) {
   auto& ads = platform::AdExtension::instance();
   ads.preloadReview();
   ads.showAdaptiveBanner(AD_UNIT_ID, "BOTTOM");
-  rt::Runtime* runtime = rt::Runtime::current();
-  if (runtime) {
-    rt::Stage& stage = runtime->stage();
-    stage.setDisplayState(rt::Stage::FULL_SCREEN_INTERACTIVE);
-    stage.align = "TL";
-    stage.scaleMode = "noScale";
-  }
+  rt::Runtime& runtime = requireRuntime();
+  rt::Stage& stage = runtime.stage();
+  stage.setDisplayState(rt::Stage::FULL_SCREEN_INTERACTIVE);
+  stage.align = "TL";
+  stage.scaleMode = "noScale";
   _game = std::make_shared<Game>(movieUrl);
   _game->addEventListener(Game::GAME_LOADED, rt::Listener(this, &Main::gameLoadedHandler));
   addChild(_game);
   Privacy_Policy();
-  if (runtime)
-    runtime->application().addEventListener(rt::KeyboardEvent::KEY_DOWN, rt::Listener(this, &Main::keyDownHandler));
+  runtime.application().addEventListener(rt::KeyboardEvent::KEY_DOWN, rt::Listener(this, &Main::keyDownHandler));
 }
 
 Main::~Main() = default;
 
 void Main::gameLoadedHandler(rt::Event&) {
-  rt::Runtime* runtime = rt::Runtime::current();
-  if (!runtime) return;
+  rt::Stage& stage = requireRuntime().stage();
   double h = platform::AdExtension::instance().bannerHeight();
-  _game->setScaleY((runtime->stage().stageHeight() - h) / Game::GAME_HEIGHT);
-  _game->setScaleX(runtime->stage().stageWidth() / Game::GAME_WIDTH);
+  _game->setScaleY((stage.stageHeight() - h) / Game::GAME_HEIGHT);
+  _game->setScaleX(stage.stageWidth() / Game::GAME_WIDTH);
 }
 
 void Main::keyDownHandler(rt::Event& e) {
   auto* k = dynamic_cast<rt::KeyboardEvent*>(&e);
-  if (k && k->keyCode() == rt::Keyboard::MENU)
-    if (auto* r = rt::Runtime::current()) r->quit();
+  if (k && k->keyCode() == rt::Keyboard::MENU) requireRuntime().quit();
 }
 
 namespace {

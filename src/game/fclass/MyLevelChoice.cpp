@@ -7,6 +7,7 @@
 #include "game_engine/global/Globals.h"
 #include "game_engine/sound/SoundList.h"
 #include "game_engine/sound/SoundTrack.h"
+#include "runtime/display/LifeBound.h"
 #include "runtime/display/Runtime.h"
 #include "runtime/display/Trace.h"
 
@@ -73,7 +74,7 @@ void MyLevelChoice::activate(ChooseHandler handler, game_engine::events::BodyPtr
     finishUnlock();
     return;
   }
-  _animated->addFrameScript(last, [this] { finishUnlock(); });
+  _animated->addFrameScript(last, rt::lifeBound(this, &MyLevelChoice::finishUnlock));
   _animated->play();
   _lockAnimation->play();
 }
@@ -102,41 +103,36 @@ void MyLevelChoice::onOut(rt::MouseEvent&) {
 }
 
 bool MyLevelChoice::pointerIsOver() const {
-  auto* runtime = rt::Runtime::current();
-  for (const rt::DisplayObject* o = runtime ? runtime->pointerTarget() : nullptr; o; o = o->parent())
+  const rt::DisplayObject* target = requireRuntime().pointerTarget();
+  for (const rt::DisplayObject* o = target; o; o = o->parent())
     if (o == this) return true;
   return false;
 }
 
 void MyLevelChoice::tweenGlow(double alpha, double blurX, double blurY, double strength) {
   _glowTween.kill();
-  auto* runtime = rt::Runtime::current();
   const double a0 = _glowAlpha, x0 = _glowBlurX, y0 = _glowBlurY, s0 = _glowStrength;
-  auto apply = [this, a0, x0, y0, s0, alpha, blurX, blurY, strength](double t) {
-    _glowAlpha = a0 + (alpha - a0) * t;
-    _glowBlurX = x0 + (blurX - x0) * t;
-    _glowBlurY = y0 + (blurY - y0) * t;
-    _glowStrength = s0 + (strength - s0) * t;
+  auto apply = [a0, x0, y0, s0, alpha, blurX, blurY, strength](MyLevelChoice& c, double t) {
+    c._glowAlpha = a0 + (alpha - a0) * t;
+    c._glowBlurX = x0 + (blurX - x0) * t;
+    c._glowBlurY = y0 + (blurY - y0) * t;
+    c._glowStrength = s0 + (strength - s0) * t;
     rt::GlowFilter glow;
     glow.color = 0xFFFFFF;
-    glow.alpha = _glowAlpha;
-    glow.blurX = _glowBlurX;
-    glow.blurY = _glowBlurY;
-    glow.strength = _glowStrength;
-    setFilters({glow});
+    glow.alpha = c._glowAlpha;
+    glow.blurX = c._glowBlurX;
+    glow.blurY = c._glowBlurY;
+    glow.strength = c._glowStrength;
+    c.setFilters({glow});
   };
-  if (!runtime) {
-    apply(1);
-    return;
-  }
   rt::TweenOptions options;
   options.duration = GLOW_TIME;
   // A faded-out glow draws nothing: drop the filter rather than draw it at zero.
   if (alpha == 0 && strength == 0)
-    options.onComplete = [this] {
-      if (_glowAlpha == 0 && _glowStrength == 0) setFilters({});
-    };
-  _glowTween = runtime->tweens().value(0, 1, apply, options, this);
+    options.onComplete = rt::lifeBound(this, [](MyLevelChoice& c) {
+      if (c._glowAlpha == 0 && c._glowStrength == 0) c.setFilters({});
+    });
+  _glowTween = requireRuntime().tweens().value(*this, 0, 1, rt::lifeBound(this, apply), options);
 }
 
 }  // namespace fclass

@@ -1,6 +1,7 @@
 #include "game/fclass/MyStepUnit.h"
 #include "game/fclass/MyStepMouse.h"
 #include "game_engine/sound/SoundList.h"
+#include "runtime/display/LifeBound.h"
 #include "runtime/display/Runtime.h"
 
 namespace fclass {
@@ -59,10 +60,8 @@ void MyStepUnit::onStepDoneTrigger(int stepNumber) {
 }
 
 void MyStepUnit::onStepsFinishedTrigger() {
-  auto* runtime = rt::Runtime::current();
-  if (!runtime) return;
-  _moveOn = runtime->tweens().delayedCall(
-      MOVE_ON_DELAY, [this] { goNext(); }, false, this);
+  _moveOn = requireRuntime().tweens().delayedCall(*this, MOVE_ON_DELAY,
+                                                  rt::lifeBound(this, [](MyStepUnit& u) { u.goNext(); }));
 }
 
 void MyStepUnit::destroy() {

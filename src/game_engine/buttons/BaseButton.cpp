@@ -1,5 +1,6 @@
 #include "game_engine/buttons/BaseButton.h"
 #include "game_engine/events/ChildEvent.h"
+#include "runtime/display/LifeBound.h"
 
 namespace game_engine::buttons {
 
@@ -44,7 +45,7 @@ void BaseButton::setButtonTypeClick(rt::DisplayObjectContainer* parent, const rt
 }
 
 void BaseButton::removeButtonNameClick(rt::DisplayObjectContainer* parent, const std::string& name, bool multiple) {
-  setButtonNameClick(parent, name, nullptr, false, multiple);
+  setButtonNameClick(parent, name, {}, false, multiple);
 }
 
 std::optional<std::string> BaseButton::getNamePartFromEvent(const rt::Event& event, unsigned part_no) {
@@ -62,7 +63,7 @@ std::optional<std::string> BaseButton::getNamePartFromEvent(const rt::Event& eve
 
 void BaseButton::setClickFunction(ClickFunction func) { _click_function = std::move(func); }
 
-void BaseButton::removeClickFunction() { _click_function = nullptr; }
+void BaseButton::removeClickFunction() { _click_function = {}; }
 
 void BaseButton::setEnabled(bool value) {
   _enabled = value;
@@ -75,7 +76,8 @@ void BaseButton::create() {
   // outermost answer is the one kept.
   _zone.reset();
   auto query = std::make_shared<events::ChildEventParam>(events::ChildEventParam::TYPE_QUERY);
-  query->call_back = [this](const events::ChildEventParam& answer) { _zone = answer.zone; };
+  query->call_back =
+      rt::lifeBound(this, [](BaseButton& b, const events::ChildEventParam& answer) { b._zone = answer.zone; });
   events::ChildEvent event(events::ChildEvent::CHILD, query);
   dispatchEvent(event);
   init();
@@ -88,7 +90,7 @@ void BaseButton::init() {
 void BaseButton::onMouseUp(rt::MouseEvent& e) { handleClick(e); }
 
 void BaseButton::handleClick(rt::MouseEvent& event) {
-  if (!_enabled || !_click_function) return;
+  if (!_enabled || !_click_function || !_click_function.alive()) return;
   if (_one_time) setEnabled(false);
   // A copy: the handler may replace or remove itself.
   ClickFunction handler = _click_function;

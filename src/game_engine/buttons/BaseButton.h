@@ -1,8 +1,8 @@
 #pragma once
-#include <functional>
 #include <optional>
 #include <string>
 #include "game_engine/entity/Entity.h"
+#include "runtime/display/Listener.h"
 #include "runtime/display/MouseEvent.h"
 
 namespace game_engine::events {
@@ -17,8 +17,10 @@ namespace game_engine::buttons {
 class BaseButton : public entity::Entity {
   RT_CLASS(BaseButton, entity::Entity)
 
-  /// What a click calls, with the mouse event.
-  using ClickFunction = std::function<void(rt::MouseEvent&)>;
+  /// What a click calls, with the mouse event. A listener, so it never owns the object it
+  /// calls: made from a method (`rt::Listener(screen, &Screen::clickNext)`) or bound to an
+  /// owner (`rt::Listener::bound(owner, lambda)`), it is dropped once that object is gone.
+  using ClickFunction = rt::Listener;
 
   /// Separator of the parts of a button's instance name.
   static constexpr const char* NAME_DELIM = "_";
@@ -47,7 +49,7 @@ class BaseButton : public entity::Entity {
 
   /// Sets the click handler.
   virtual void setClickFunction(ClickFunction func);
-  /// The click handler, empty when none.
+  /// The click handler, empty when none (or when its object has been destroyed).
   const ClickFunction& clickFunction() const { return _click_function; }
   /// Takes the click handler off.
   void removeClickFunction();

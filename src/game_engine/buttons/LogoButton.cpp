@@ -3,9 +3,7 @@
 
 namespace game_engine::buttons {
 
-LogoButton::LogoButton() {
-  _click_function = [this](rt::MouseEvent& e) { openPortal(e); };
-}
+LogoButton::LogoButton() { _click_function = rt::Listener(this, &LogoButton::openPortal); }
 
 LogoButton::~LogoButton() = default;
 

@@ -21,13 +21,8 @@ void MovieButton::init() {
 }
 
 void MovieButton::insideTest() {
-  rt::Point p;
-  if (stage())
-    p = stage()->pointer();
-  else if (auto* r = rt::Runtime::current())
-    p = r->stage().pointer();
-  else
-    return;
+  // Off the stage the pointer is read from the stage of the button's own runtime.
+  rt::Point p = stage() ? stage()->pointer() : requireRuntime().stage().pointer();
   if (hitTestPoint(p.x, p.y, true)) {
     gotoAndStop(ROLL_FRAME);
     _inside = true;

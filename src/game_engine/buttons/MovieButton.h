@@ -24,9 +24,9 @@ class MovieButton : public BaseButton {
   ClickFunction roll_out_function;
 
   /// Takes roll_over_function off.
-  void removeRollOverFunction() { roll_over_function = nullptr; }
+  void removeRollOverFunction() { roll_over_function = {}; }
   /// Takes roll_out_function off.
-  void removeRollOutFunction() { roll_out_function = nullptr; }
+  void removeRollOutFunction() { roll_out_function = {}; }
   /// Disabling also shows the normal look.
   void setEnabled(bool value) override;
   /// True while the pointer is over the button.

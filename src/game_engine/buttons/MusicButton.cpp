@@ -5,7 +5,7 @@ namespace game_engine::buttons {
 
 MusicButton::MusicButton() {
   stop();
-  _click_function = [this](rt::MouseEvent& e) { toggle(e); };
+  _click_function = rt::Listener(this, &MusicButton::toggle);
 }
 
 MusicButton::~MusicButton() = default;

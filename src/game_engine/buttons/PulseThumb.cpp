@@ -1,4 +1,5 @@
 #include "game_engine/buttons/PulseThumb.h"
+#include "runtime/display/LifeBound.h"
 #include "runtime/display/Runtime.h"
 #include "runtime/display/Trace.h"
 
@@ -13,20 +14,16 @@ void PulseThumb::setEnabled(bool value) {
   scaleUp();
 }
 
-void PulseThumb::scaleUp() {
-  pulse(scale_factor, [this] { scaleDown(); });
-}
+void PulseThumb::scaleUp() { pulse(scale_factor, rt::lifeBound(this, &PulseThumb::scaleDown)); }
 
 void PulseThumb::scaleDown() {
   double f = scale_factor != 0 ? scale_factor : 1;
-  pulse(1 / f, [this] {
-    if (enabled()) scaleUp();
-  });
+  pulse(1 / f, rt::lifeBound(this, [](PulseThumb& thumb) {
+          if (thumb.enabled()) thumb.scaleUp();
+        }));
 }
 
 void PulseThumb::pulse(double factor, std::function<void()> then) {
-  auto* runtime = rt::Runtime::current();
-  if (!runtime) return;
   _tween.kill();
   rt::TweenOptions o;
   o.duration = scale_duration;
@@ -38,18 +35,19 @@ void PulseThumb::pulse(double factor, std::function<void()> then) {
     double x0 = 1, y0 = 1;
   };
   auto span = std::make_shared<Span>();
-  _tween = runtime->tweens().value(
-      0, 1,
-      [this, span, factor](double k) {
-        if (!span->read) {
-          span->read = true;
-          span->x0 = scaleX();
-          span->y0 = scaleY();
-        }
-        setScaleX(span->x0 + (span->x0 * factor - span->x0) * k);
-        setScaleY(span->y0 + (span->y0 * factor - span->y0) * k);
-      },
-      o, this);
+  _tween =
+      requireRuntime().tweens().value(*this, 0, 1,
+                                      rt::lifeBound(this,
+                                                    [span, factor](PulseThumb& thumb, double k) {
+                                                      if (!span->read) {
+                                                        span->read = true;
+                                                        span->x0 = thumb.scaleX();
+                                                        span->y0 = thumb.scaleY();
+                                                      }
+                                                      thumb.setScaleX(span->x0 + (span->x0 * factor - span->x0) * k);
+                                                      thumb.setScaleY(span->y0 + (span->y0 * factor - span->y0) * k);
+                                                    }),
+                                      o);
 }
 
 }  // namespace game_engine::buttons

@@ -3,9 +3,7 @@
 
 namespace game_engine::buttons {
 
-Thumb::Thumb() {
-  _click_function = [this](rt::MouseEvent& e) { openPortal(e); };
-}
+Thumb::Thumb() { _click_function = rt::Listener(this, &Thumb::openPortal); }
 
 Thumb::~Thumb() = default;
 

@@ -17,9 +17,11 @@ void LevelChoice::activate(ChooseHandler handler, events::BodyPtr body) {
   gotoAndStop(FRAME_ACTIVE);
   putBody(body);
   auto* button = error::ErrorHandler::getChildByType<buttons::BaseButton>(this);
-  button->setClickFunction([this](rt::MouseEvent&) {
-    if (_handler) _handler(id - 1);
-  });
+  button->setClickFunction(rt::Listener(this, &LevelChoice::onChoose));
+}
+
+void LevelChoice::onChoose(rt::MouseEvent&) {
+  if (_handler) _handler(id - 1);
 }
 
 void LevelChoice::lock(events::BodyPtr body) { putBody(body); }

@@ -2,6 +2,7 @@
 #include <functional>
 #include "game_engine/entity/Entity.h"
 #include "game_engine/events/GameEventParameter.h"
+#include "runtime/display/MouseEvent.h"
 
 namespace game_engine::elements {
 
@@ -45,6 +46,8 @@ class LevelChoice : public entity::Entity {
   bool putBody(const events::BodyPtr& body);
 
  private:
+  void onChoose(rt::MouseEvent& event);
+
   bool _active = false;
   ChooseHandler _handler;
 };

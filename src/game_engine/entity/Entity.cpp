@@ -1,5 +1,6 @@
 #include "game_engine/entity/Entity.h"
 #include "game_engine/events/EntityEvent.h"
+#include "runtime/display/LifeBound.h"
 
 namespace game_engine::entity {
 
@@ -48,7 +49,7 @@ class Entity::ListenerWrapper : public rt::Object {
 
 Entity::Entity() : container(*this) {
   armCreationCheck();
-  _slotFn = [this] { runChildrenCreated(); };
+  _slotFn = rt::lifeBound(this, &Entity::runChildrenCreated);
   _slotCount = 1;
   addEventListener(rt::Event::ENTER_FRAME, rt::Listener(this, &Entity::onCountdown));
 }

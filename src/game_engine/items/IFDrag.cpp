@@ -126,7 +126,7 @@ void IFDrag::endDrag() {
 }
 
 void IFDrag::moveBack() {
-  auto* runtime = rt::Runtime::current();
+  rt::Runtime* runtime = _item->runtime();
   double dist = std::hypot(_item->x() - _startPos.x, _item->y() - _startPos.y);
   _movingBack = true;
   if (!runtime) {
@@ -141,7 +141,7 @@ void IFDrag::moveBack() {
   o.onComplete = [this, life] {
     if (!life.expired()) restoreIndex();
   };
-  _tween = runtime->tweens().to(*_item, {{"x", _startPos.x}, {"y", _startPos.y}}, o);
+  _tween = runtime->tweens().to(*this, *_item, {{"x", _startPos.x}, {"y", _startPos.y}}, o);
 }
 
 void IFDrag::restoreIndex() {

@@ -5,6 +5,7 @@
 #include "platform/audio/Channel.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SoundData.h"
+#include "runtime/display/LifeBound.h"
 #include "runtime/display/Trace.h"
 
 namespace game_engine::sound {
@@ -20,7 +21,7 @@ void nullChannel() { rt::trace(SoundTrack::NULL_CHANNEL_LINE); }
 }  // namespace
 
 SoundTrack::SoundTrack(std::shared_ptr<const platform::SoundData> sound, bool type, CompleteHandler complete)
-    : _soundObj(std::move(sound)), _complete(std::move(complete)), _type(type), _life(std::make_shared<int>(0)) {
+    : _soundObj(std::move(sound)), _complete(std::move(complete)), _type(type) {
   if (_soundObj) {
     _channel = std::make_shared<platform::Channel>();
     _transform = platform::SoundTransform{};
@@ -69,10 +70,8 @@ void SoundTrack::setupChannel() {
   if (_volume < 1) setVolume(_volume);
   if (_pan != 0) setPan(_pan);
   if (!_channel->hasOnEnd()) {
-    std::weak_ptr<int> life = _life;
-    _channel->setOnEnd([this, life](platform::Channel& c) {
-      if (!life.expired()) onChannelEnd(c);
-    });
+    // Channel notices and block requests may come after the track is gone: bound to its life.
+    _channel->setOnEnd(rt::lifeBound(this, &SoundTrack::onChannelEnd));
   }
 }
 
@@ -199,12 +198,10 @@ void SoundTrack::pitchPlay(std::uint32_t skip_bytes_at_start, std::uint32_t skip
   _pitchActive = true;
   if (_channel && _multiPass) _channel->stop();
   _multiPass = false;
-  std::weak_ptr<int> life = _life;
   platform::GeneratedSound generated;
-  generated.source = [this, life](float* out, std::size_t maxFrames, std::uint64_t) -> std::size_t {
-    if (life.expired()) return 0;
-    return pitchBlock(out, maxFrames);
-  };
+  generated.source = rt::lifeBound(this, [](SoundTrack& track, float* out, std::size_t maxFrames, std::uint64_t) {
+    return track.pitchBlock(out, maxFrames);
+  });
   auto* mixer = platform::services().mixer;
   _channel = mixer ? mixer->play(std::move(generated)) : nullptr;
   isPlaying = true;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "platform/audio/SoundTransform.h"
+#include "runtime/display/Object.h"
 
 namespace platform {
 class Channel;
@@ -27,7 +28,7 @@ struct SoundLevels {
 /// only while the sound list's switch for the track's kind is on. Every start takes a new
 /// platform channel; the track controls only the newest one. A track without sound is empty:
 /// it never plays.
-class SoundTrack {
+class SoundTrack : public rt::Object {
  public:
   /// Called with the track after each pass ends.
   using CompleteHandler = std::function<void(SoundTrack&)>;
@@ -40,7 +41,7 @@ class SoundTrack {
   /// A track of the sound (none: an empty track), of the kind (true: music, false: effect).
   explicit SoundTrack(std::shared_ptr<const platform::SoundData> sound = nullptr, bool type = true,
                       CompleteHandler complete = nullptr);
-  ~SoundTrack();
+  ~SoundTrack() override;
   SoundTrack(const SoundTrack&) = delete;
   SoundTrack& operator=(const SoundTrack&) = delete;
 
@@ -132,8 +133,7 @@ class SoundTrack {
   CompleteHandler _complete;
   bool _type = true;
   std::int32_t _loopPos = 0;
-  bool _multiPass = false;     ///< the newest channel repeats a music loop by itself
-  std::shared_ptr<int> _life;  ///< lets channel notices and block requests outlive the track safely
+  bool _multiPass = false;  ///< the newest channel repeats a music loop by itself
 
   bool _pitchBuilt = false;
   bool _pitchActive = false;

@@ -9,11 +9,7 @@
 namespace game_engine::timing {
 
 FrameTimer::FrameTimer(entity::Entity& entity) {
-  double fps = 0;
-  if (entity.stage())
-    fps = entity.stage()->frameRate();
-  else if (auto* r = rt::Runtime::current())
-    fps = r->stage().frameRate();
+  double fps = entity.stage() ? entity.stage()->frameRate() : entity.requireRuntime().stage().frameRate();
   _frameRate = fps > 0 ? static_cast<unsigned>(fps) : 0;
   _frameUnit = static_cast<unsigned>(std::floor(_frameRate * TIME_UNIT));
 
@@ -72,9 +68,9 @@ void FrameTimer::step(rt::Event&) {
     std::weak_ptr<const void> life = lifeToken();  // a call may end the timer's owner
     // Entries added during the pass wait for the next boundary; removed ones are skipped.
     std::vector<std::shared_ptr<Entry>> pass = _entries;
-    auto drop = [this](const std::shared_ptr<Entry>& e) {
+    auto drop = [&entries = _entries](const std::shared_ptr<Entry>& e) {
       e->removed = true;
-      _entries.erase(std::remove(_entries.begin(), _entries.end(), e), _entries.end());
+      entries.erase(std::remove(entries.begin(), entries.end(), e), entries.end());
     };
     for (auto& e : pass) {
       if (e->removed) continue;

@@ -5,6 +5,7 @@
 #include "game_engine/events/GameEvent.h"
 #include "game_engine/global/Globals.h"
 #include "game_engine/util/Output.h"
+#include "runtime/display/LifeBound.h"
 #include "runtime/display/Runtime.h"
 
 namespace game_engine::units {
@@ -63,30 +64,26 @@ void Game::notify(const char* type, std::shared_ptr<GameEventParameter> params) 
 
 void Game::startUnit(unsigned frame, bool noTransition) {
   // A unit may have hidden the pointer for a cursor of its own.
-  if (auto* rt = rt::Runtime::current()) rt->showMouse();
+  requireRuntime().showMouse();
   _inTransition = true;
-  if (auto* rt = rt::Runtime::current()) _busy = rt->busyToken();
-  std::weak_ptr<const void> life = lifeToken();
-  _transition->start_anim(noTransition ? 0 : transition_no_, [this, life, frame] {
-    if (!life.expired()) firstHalfDone(frame);
-  });
+  _busy = requireRuntime().busyToken();
+  _transition->start_anim(noTransition ? 0 : transition_no_,
+                          rt::lifeBound(this, [frame](Game& game) { game.firstHalfDone(frame); }));
 }
 
 void Game::firstHalfDone(unsigned frame) {
   // Entering the shown frame again goes through the title so that its screen is made anew.
   if (static_cast<int>(frame) == currentFrame()) gotoAndStop(static_cast<int>(TITLE_SCREEN_FRAME));
   gotoAndStop(static_cast<int>(frame));
-  delayCallOneFrame([this] { secondHalf(); });
+  delayCallOneFrame(rt::lifeBound(this, &Game::secondHalf));
 }
 
-void Game::secondHalf() {
-  std::weak_ptr<const void> life = lifeToken();
-  _transition->end_anim([this, life] {
-    if (life.expired()) return;
-    _inTransition = false;
-    _busy.reset();
-    notify(GameEvent::TRANSITION, std::make_shared<events::GameEventTransitionParameter>());
-  });
+void Game::secondHalf() { _transition->end_anim(rt::lifeBound(this, &Game::secondHalfDone)); }
+
+void Game::secondHalfDone() {
+  _inTransition = false;
+  _busy.reset();
+  notify(GameEvent::TRANSITION, std::make_shared<events::GameEventTransitionParameter>());
 }
 
 void Game::onUnitDone(GameEvent& e) {

@@ -67,6 +67,7 @@ class Game : public entity::Entity {
   void runInit();
   void firstHalfDone(unsigned frame);
   void secondHalf();
+  void secondHalfDone();
   void notify(const char* type, std::shared_ptr<events::GameEventParameter> params);
 
   GameState _state{TITLE_SCREEN_FRAME};

@@ -5,6 +5,7 @@
 #include "game_engine/buttons/LogoButton.h"
 #include "game_engine/global/Globals.h"
 #include "game_engine/network/Network.h"
+#include "runtime/display/LifeBound.h"
 #include "runtime/display/Trace.h"
 
 namespace game_engine::units {
@@ -29,8 +30,8 @@ GameFrame::GameFrame() {
 
 GameFrame::~GameFrame() = default;
 
-void GameFrame::wireButtonFn(const std::string& name, std::function<void(rt::MouseEvent&)> fn, bool oneTime) {
-  buttons::BaseButton::setButtonNameClick(this, name, std::move(fn), oneTime);
+void GameFrame::wireButtonListener(const std::string& name, const rt::Listener& handler, bool oneTime) {
+  buttons::BaseButton::setButtonNameClick(this, name, handler, oneTime);
 }
 
 void GameFrame::listenEvent(const std::string& type, const rt::Listener& handler) {
@@ -74,7 +75,7 @@ void GameFrame::onMemory(GameEvent& event) {
 
 void GameFrame::onTransition(GameEvent& event) {
   if (event.paramType() != events::GameEventTransitionParameter::TYPE_DONE) return;
-  execAfterCreate([this] { transitionDone(); });
+  execAfterCreate(rt::lifeBound(this, &GameFrame::transitionDone));
 }
 
 void GameFrame::onGameFrameError(GameEvent& event) { handlerGameFrameError(event); }

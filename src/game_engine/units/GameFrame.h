@@ -89,15 +89,14 @@ class GameFrame : public entity::ZonedEntity {
   virtual void clickKelvLogo(rt::MouseEvent& event);
 
   /// Wires the direct child button of exactly that name to a click method of this screen.
+  /// The listener carries the screen's life token: a button kept beyond the screen calls nothing.
   template <class C>
   void wireButton(const std::string& name, void (C::*method)(rt::MouseEvent&), bool oneTime) {
-    C* self = static_cast<C*>(this);
-    wireButtonFn(
-        name, [self, method](rt::MouseEvent& e) { (self->*method)(e); }, oneTime);
+    wireButtonListener(name, rt::Listener(static_cast<C*>(this), method), oneTime);
   }
 
  private:
-  void wireButtonFn(const std::string& name, std::function<void(rt::MouseEvent&)> fn, bool oneTime);
+  void wireButtonListener(const std::string& name, const rt::Listener& handler, bool oneTime);
   void onMemory(events::GameEvent& event);
   void onTransition(events::GameEvent& event);
   void onGameFrameError(events::GameEvent& event);

@@ -1,4 +1,5 @@
 #include "game_engine/units/LevelSelect.h"
+#include "runtime/display/LifeBound.h"
 #include <string>
 #include "game_engine/elements/LevelChoice.h"
 #include "game_engine/error/ErrorMessage.h"
@@ -65,7 +66,7 @@ void LevelSelect::onSelectAnswer(GameEvent& event) {
     if (!with_memory || i >= static_cast<int>(answer->mem_bodies.size())) return nullptr;
     return answer->mem_bodies[i];
   };
-  auto choose = [this](int index) { selectLevel(index); };
+  auto choose = rt::lifeBound(this, &LevelSelect::selectLevel);
   const int p = answer->pointer;
   if (p >= 0 && p < n) {
     if (single_active) {

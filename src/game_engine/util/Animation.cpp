@@ -2,6 +2,7 @@
 #include <utility>
 #include "game_engine/events/AnimationEvent.h"
 #include "game_engine/timing/FrameTimer.h"
+#include "runtime/display/LifeBound.h"
 #include "runtime/display/MovieClip.h"
 #include "runtime/movie/ActionVerbs.h"
 
@@ -63,7 +64,7 @@ void Animation::playAnimation() {
 void Animation::playTime(double seconds, std::function<void()> callback) {
   if (_playing) _timer->clear();
   _callback = std::move(callback);
-  _timer->delayedCall([this] { timedStop(); }, seconds);
+  _timer->delayedCall(rt::lifeBound(this, &Animation::timedStop), seconds);
   playAnimation();
 }
 

@@ -11,11 +11,8 @@ LoadingBar::LoadingBar(const rt::ClassInfo& exactClass) : HorizontalProgressBar(
 LoadingBar::~LoadingBar() = default;
 
 void LoadingBar::setDalay(double seconds) {
-  double fps = 0;
-  if (stage())
-    fps = stage()->frameRate();
-  else if (auto* r = rt::Runtime::current())
-    fps = r->stage().frameRate();
+  // Off the stage the rate is read from the stage of the bar's own runtime.
+  double fps = stage() ? stage()->frameRate() : requireRuntime().stage().frameRate();
   double n = std::floor(seconds * fps);
   setSteps(std::isfinite(n) && n > 0 ? static_cast<unsigned>(n) : 0u);
 }

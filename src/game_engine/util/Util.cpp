@@ -351,7 +351,7 @@ rt::Rectangle Util::globalRectToLocalRect(const rt::DisplayObject* clip, const r
 
 rt::Point Util::getMouseStage(const rt::DisplayObject* clip) {
   if (clip && clip->stage()) return clip->stage()->pointer();
-  if (auto* r = rt::Runtime::current()) return r->stage().pointer();
+  if (clip) return clip->requireRuntime().stage().pointer();
   return {};
 }
 

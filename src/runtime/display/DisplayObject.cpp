@@ -11,10 +11,22 @@ namespace {
 constexpr double kDeg = std::numbers::pi / 180.0;
 }
 
-DisplayObject::DisplayObject() : _runtime(Runtime::current()) {}
+DisplayObject::DisplayObject() : _runtime(Runtime::current()) {
+  if (_runtime) _runtimeLife = _runtime->lifeToken();
+}
+
+Runtime* DisplayObject::runtime() const { return _runtimeLife.expired() ? nullptr : _runtime; }
+
+Runtime& DisplayObject::requireRuntime() const {
+  if (Runtime* r = runtime()) return *r;
+  std::string who = qualifiedClassName();
+  if (!_name.empty()) who += " \"" + _name + "\"";
+  throw NoRuntimeError(who + ": needs a runtime, but was made outside any runtime or its runtime has ended");
+}
 
 DisplayObject::~DisplayObject() {
-  if (_runtime && _tickSlot >= 0) _runtime->unregister(this);
+  if (_tickSlot >= 0)
+    if (Runtime* r = runtime()) r->unregister(this);
   if (auto m = _mask.lock()) --m->_maskUsers;
 }
 
@@ -154,11 +166,11 @@ Rectangle DisplayObject::getRect(const DisplayObject* targetSpace) const {
 Rectangle DisplayObject::boundsUnder(const Matrix&, bool) const { return {}; }
 
 double DisplayObject::mouseX() const {
-  Point p = _runtime ? _runtime->stage().pointer() : Point{};
+  Point p = runtime() ? runtime()->stage().pointer() : Point{};
   return globalToLocal(p).x;
 }
 double DisplayObject::mouseY() const {
-  Point p = _runtime ? _runtime->stage().pointer() : Point{};
+  Point p = runtime() ? runtime()->stage().pointer() : Point{};
   return globalToLocal(p).y;
 }
 
@@ -191,7 +203,8 @@ void DisplayObject::collectAncestors(std::vector<EventDispatcher*>& out) const {
 }
 
 void DisplayObject::listenerAdded(const std::string& type) {
-  if (type == Event::ENTER_FRAME && _tickSlot < 0 && _runtime) _runtime->registerForTick(this);
+  if (type == Event::ENTER_FRAME && _tickSlot < 0)
+    if (Runtime* r = runtime()) r->registerForTick(this);
 }
 
 }  // namespace rt

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include "runtime/display/DisplayTypes.h"
@@ -83,6 +84,11 @@ class DisplayObject : public EventDispatcher {
   /// The depth on its parent's timeline; -1 for objects added by code.
   int timelineDepth() const { return _timelineDepth; }
   void setTimelineDepth(int d) { _timelineDepth = d; }
+  /// The runtime this object was made in; null when it was made outside any runtime or that
+  /// runtime has ended.
+  Runtime* runtime() const;
+  /// The same for code that cannot work without one: throws NoRuntimeError naming the object.
+  Runtime& requireRuntime() const;
 
   // --- coordinates and bounds ---------------------------------------------------------------
   Point localToGlobal(Point p) const;
@@ -151,6 +157,14 @@ class DisplayObject : public EventDispatcher {
   uint64_t _version = 1;
   int _tickSlot = -1;  ///< index in the runtime's tick list, -1 when not registered
   Runtime* _runtime = nullptr;
+  std::weak_ptr<const void> _runtimeLife;  ///< expires when _runtime ends
+};
+
+/// Raised when code that needs an object's runtime finds none: the object was made outside
+/// any runtime, or its runtime has ended.
+class NoRuntimeError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
 };
 
 }  // namespace rt

@@ -76,6 +76,8 @@ class Listener {
   /// False once the owner of a method listener has been destroyed.
   bool alive() const { return !_tracked || !_life.expired(); }
   bool empty() const { return !_call; }
+  /// True when there is something to call.
+  explicit operator bool() const { return !empty(); }
   /// The object whose method this is, or the owner given to `bound`; null for free callables.
   const void* owner() const { return _owner; }
 

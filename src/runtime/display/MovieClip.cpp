@@ -31,7 +31,7 @@ MovieClip::MovieClip() {
     if (obj && m) obj->setMask(m->self<DisplayObject>());
   }
   _pendingFrame = 1;
-  if (auto* r = Runtime::current()) r->frameEntered(this);
+  if (auto* r = runtime()) r->frameEntered(this);
 }
 
 MovieClip::~MovieClip() = default;
@@ -56,13 +56,13 @@ int MovieClip::clampFrame(int frame) const { return std::clamp(frame, 1, totalFr
 void MovieClip::gotoAndStop(int frame) {
   _playing = false;
   enterFrame(clampFrame(frame));
-  if (auto* r = Runtime::current()) r->runFrameScripts();
+  if (auto* r = runtime()) r->runFrameScripts();
 }
 
 void MovieClip::gotoAndPlay(int frame) {
   _playing = true;
   enterFrame(clampFrame(frame));
-  if (auto* r = Runtime::current()) r->runFrameScripts();
+  if (auto* r = runtime()) r->runFrameScripts();
 }
 
 void MovieClip::gotoAndStop(const std::string& label) {
@@ -138,7 +138,7 @@ void MovieClip::enterFrame(int frame) {
     }
   }
   _pendingFrame = frame;
-  if (auto* r = Runtime::current()) r->frameEntered(this);
+  if (auto* r = runtime()) r->frameEntered(this);
 }
 
 void MovieClip::buildSpan(size_t i) {

@@ -52,7 +52,8 @@ std::shared_ptr<T> lockAs(const std::weak_ptr<Object>& w) {
 }
 }  // namespace
 
-Runtime::Runtime(int stageWidth, int stageHeight, double frameRate) : _previous(g_current) {
+Runtime::Runtime(int stageWidth, int stageHeight, double frameRate)
+    : _previous(g_current), _life(std::make_shared<char>(0)) {
   g_current = this;
   _stage = std::make_shared<Stage>();
   _stage->_width = stageWidth;
@@ -71,7 +72,17 @@ Runtime::~Runtime() {
   _stage->removeChildren();
   _stage.reset();
   _tickList.clear();
-  if (g_current == this) g_current = _previous;
+  _life.reset();
+  // Unlink from the chain of current runtimes, wherever this one sits in it.
+  if (g_current == this) {
+    g_current = _previous;
+  } else {
+    for (Runtime* r = g_current; r; r = r->_previous)
+      if (r->_previous == this) {
+        r->_previous = _previous;
+        break;
+      }
+  }
 }
 
 Runtime* Runtime::current() { return g_current; }

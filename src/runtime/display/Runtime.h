@@ -38,8 +38,12 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  /// The runtime that display objects made now belong to (the latest one alive).
+  /// The runtime that display objects made now belong to (the latest one alive). Runtimes
+  /// may end in any order; the one made before an ended runtime takes its place.
+  /// Engine and game code reach a runtime through an object's own (DisplayObject::runtime).
   static Runtime* current();
+  /// Expires when this runtime ends (after its stage has been taken down).
+  std::weak_ptr<const void> lifeToken() const { return _life; }
 
   Stage& stage() { return *_stage; }
   const std::shared_ptr<Stage>& stagePtr() const { return _stage; }
@@ -124,7 +128,8 @@ class Runtime {
   bool _quitRequested = false;
   int _exitStatus = 0;
   std::vector<std::weak_ptr<const void>> _busy;
-  Runtime* _previous = nullptr;
+  Runtime* _previous = nullptr;  ///< the runtime that was current when this one was made
+  std::shared_ptr<const void> _life;
 };
 
 }  // namespace rt

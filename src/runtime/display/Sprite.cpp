@@ -8,11 +8,11 @@ Sprite::Sprite() = default;
 Sprite::~Sprite() = default;
 
 void Sprite::startDrag(bool lockCenter, std::optional<Rectangle> limits) {
-  if (auto* r = Runtime::current()) r->startDrag(this, lockCenter, limits);
+  if (auto* r = runtime()) r->startDrag(this, lockCenter, limits);
 }
 
 void Sprite::stopDrag() {
-  if (auto* r = Runtime::current()) r->stopDrag(this);
+  if (auto* r = runtime()) r->stopDrag(this);
 }
 
 Rectangle Sprite::boundsUnder(const Matrix& toTarget, bool withStrokes) const {

@@ -99,8 +99,8 @@ struct TweenHandle::State {
     bool started = false;
   };
   Object* target = nullptr;
-  std::weak_ptr<const void> life;  ///< of the target or the owner; empty for unowned entries
-  bool owned = false;
+  std::weak_ptr<const void> ownerLife;
+  std::weak_ptr<const void> targetLife;  ///< the owner's again when there is no target
   std::vector<Channel> channels;
   std::function<void(double)> setter;  ///< value tweens
   double vStart = 0, vEnd = 0;
@@ -110,7 +110,7 @@ struct TweenHandle::State {
   bool done = false;
   bool isFrom = false;
 
-  bool dead() const { return done || (owned && life.expired()); }
+  bool dead() const { return done || ownerLife.expired() || targetLife.expired(); }
 };
 
 void TweenHandle::kill() {
@@ -131,12 +131,12 @@ TweenHandle Tweener::add(std::shared_ptr<TweenHandle::State> s) {
   return h;
 }
 
-TweenHandle Tweener::to(Object& target, const std::vector<std::pair<std::string, double>>& values,
+TweenHandle Tweener::to(const Object& owner, Object& target, const std::vector<std::pair<std::string, double>>& values,
                         TweenOptions options) {
   auto s = std::make_shared<TweenHandle::State>();
   s->target = &target;
-  s->life = target.lifeToken();
-  s->owned = true;
+  s->ownerLife = owner.lifeToken();
+  s->targetLife = target.lifeToken();
   s->opt = std::move(options);
   for (auto& entry : values) {
     const std::string& name = entry.first;  // a plain reference: lambdas cannot capture bindings in C++20
@@ -159,8 +159,8 @@ TweenHandle Tweener::to(Object& target, const std::vector<std::pair<std::string,
   return add(std::move(s));
 }
 
-TweenHandle Tweener::from(Object& target, const std::vector<std::pair<std::string, double>>& values,
-                          TweenOptions options) {
+TweenHandle Tweener::from(const Object& owner, Object& target,
+                          const std::vector<std::pair<std::string, double>>& values, TweenOptions options) {
   std::vector<std::pair<std::string, double>> ends;
   for (auto& [name, value] : values) {
     const PropertyDef* p = target.classInfo().findProperty(name);
@@ -168,33 +168,29 @@ TweenHandle Tweener::from(Object& target, const std::vector<std::pair<std::strin
     ends.emplace_back(name, p->getNumber(target));
     p->setNumber(target, value);
   }
-  return to(target, ends, std::move(options));
+  return to(owner, target, ends, std::move(options));
 }
 
-TweenHandle Tweener::value(double start, double end, std::function<void(double)> setter, TweenOptions options,
-                           const Object* owner) {
+TweenHandle Tweener::value(const Object& owner, double start, double end, std::function<void(double)> setter,
+                           TweenOptions options) {
   auto s = std::make_shared<TweenHandle::State>();
   s->setter = std::move(setter);
   s->vStart = start;
   s->vEnd = end;
   s->opt = std::move(options);
-  if (owner) {
-    s->life = owner->lifeToken();
-    s->owned = true;
-  }
+  s->ownerLife = owner.lifeToken();
+  s->targetLife = s->ownerLife;
   return add(std::move(s));
 }
 
-TweenHandle Tweener::delayedCall(double delay, std::function<void()> fn, bool useFrames, const Object* owner) {
+TweenHandle Tweener::delayedCall(const Object& owner, double delay, std::function<void()> fn, bool useFrames) {
   auto s = std::make_shared<TweenHandle::State>();
   s->call = std::move(fn);
   s->opt.duration = 0;
   s->opt.delay = delay;
   s->opt.useFrames = useFrames;
-  if (owner) {
-    s->life = owner->lifeToken();
-    s->owned = true;
-  }
+  s->ownerLife = owner.lifeToken();
+  s->targetLife = s->ownerLife;
   return add(std::move(s));
 }
 
@@ -247,8 +243,9 @@ void Tweener::step(double dt) {
         c.prop->setNumber(*s->target, c.start + (c.end - c.start) * e);
       }
     }
-    if (s->opt.onUpdate && !s->dead()) s->opt.onUpdate();
-    if (k >= 1 && !s->done) {
+    if (s->dead()) continue;  // a setter may have ended the owner
+    if (s->opt.onUpdate) s->opt.onUpdate();
+    if (k >= 1 && !s->dead()) {
       s->done = true;
       if (s->opt.onComplete) s->opt.onComplete();
     }

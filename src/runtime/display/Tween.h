@@ -77,7 +77,11 @@ class TweenHandle {
 /// class's numeric settings, such as x, y, alpha, scaleX, rotation) towards target values; a
 /// new tween of the same property of the same object takes that property from one still
 /// running (the old one goes on with its other properties, or ends without completion when it
-/// has none left). Tweens never keep their object alive: a destroyed object's tweens end.
+/// has none left).
+///
+/// Every tween and delayed call has an owner, a required argument: the object whose callbacks
+/// it runs. Nothing here keeps the owner or the target alive; once either is destroyed the
+/// entry is dropped, its updates and completion never run.
 class Tweener {
  public:
   Tweener();
@@ -85,15 +89,16 @@ class Tweener {
 
   /// Tweens the named numeric properties of `target` to the given values. Unknown property
   /// names are reported on the debug output and skipped.
-  TweenHandle to(Object& target, const std::vector<std::pair<std::string, double>>& values, TweenOptions options);
+  TweenHandle to(const Object& owner, Object& target, const std::vector<std::pair<std::string, double>>& values,
+                 TweenOptions options);
   /// Tweens from the given values to the current ones.
-  TweenHandle from(Object& target, const std::vector<std::pair<std::string, double>>& values, TweenOptions options);
-  /// Tweens a value through a setter from `start` to `end` (bound to `owner`'s life when given).
-  TweenHandle value(double start, double end, std::function<void(double)> setter, TweenOptions options,
-                    const Object* owner = nullptr);
+  TweenHandle from(const Object& owner, Object& target, const std::vector<std::pair<std::string, double>>& values,
+                   TweenOptions options);
+  /// Tweens a value through a setter from `start` to `end`.
+  TweenHandle value(const Object& owner, double start, double end, std::function<void(double)> setter,
+                    TweenOptions options);
   /// Calls fn after `delay` seconds (or ticks with useFrames), unless killed or the owner died.
-  TweenHandle delayedCall(double delay, std::function<void()> fn, bool useFrames = false,
-                          const Object* owner = nullptr);
+  TweenHandle delayedCall(const Object& owner, double delay, std::function<void()> fn, bool useFrames = false);
   /// Stops every tween of the object (completions are not called).
   void killTweensOf(const Object& target);
   /// True when a tween of the object is running.

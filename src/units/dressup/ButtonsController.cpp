@@ -38,9 +38,9 @@ void ButtonsController::categoryClicked(BaseButton& button) {
   if (auto* back = dynamic_cast<BaseButton*>(_back)) {
     auto life = lifeToken();
     back->setOneTime(false);
-    back->setClickFunction([this, life](rt::MouseEvent&) {
+    back->setClickFunction(rt::Listener::bound(this, [this, life](rt::Event&) {
       if (!life.expired()) backClicked();
-    });
+    }));
   }
   auto frame = MyUtil::getID(button, 1);
   _panel->gotoAndStop(frame ? MyUtil::pieceToInt(*frame) : 1);

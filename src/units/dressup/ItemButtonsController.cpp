@@ -43,9 +43,9 @@ void ItemButtonsController::setUp() {
       auto* button = dynamic_cast<BaseButton*>(child.get());
       if (!button || child->name().find(_categoryTag) == std::string::npos) continue;
       button->setOneTime(false);
-      button->setClickFunction([this, life, button](rt::MouseEvent&) {
+      button->setClickFunction(rt::Listener::bound(this, [this, life, button](rt::Event&) {
         if (!life.expired()) categoryClicked(*button);
-      });
+      }));
     }
   }
   setUpOwn();
@@ -82,9 +82,9 @@ void ItemButtonsController::wirePanel() {
       if (auto* button = dynamic_cast<BaseButton*>(c.get())) {
         std::weak_ptr<rt::DisplayObject> weak = c;
         button->setOneTime(false);
-        button->setClickFunction([this, life, weak](rt::MouseEvent&) {
+        button->setClickFunction(rt::Listener::bound(this, [this, life, weak](rt::Event&) {
           if (!life.expired()) itemClicked(weak);
-        });
+        }));
       }
   auto zone = _dropZone.lock();
   for (auto& c : found) {
@@ -107,7 +107,7 @@ void ItemButtonsController::wirePanel() {
     if (auto* button = dynamic_cast<BaseButton*>(child.get());
         button && child->name().find(TYPE_TAG) != std::string::npos) {
       button->setOneTime(false);
-      button->setClickFunction([](rt::MouseEvent&) {});
+      button->setClickFunction(rt::Listener::bound(this, [](rt::Event&) {}));
     }
 }
 

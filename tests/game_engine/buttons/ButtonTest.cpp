@@ -31,7 +31,7 @@ class ButtonTest : public enginetest::ButtonTest {
   }
   int clicks = 0;
   BaseButton::ClickFunction counter() {
-    return [this](rt::MouseEvent&) { ++clicks; };
+    return rt::Listener::fn([&count = clicks](rt::Event&) { ++count; });
   }
 };
 
@@ -121,13 +121,11 @@ TEST_F(ButtonTest, OneTimeButtonDisablesItselfBeforeItsHandler) {
   stage().addChild(b);
   ticks(1);
   bool enabledInHandler = true;
-  BaseButton::setButtonNameClick(
-      &stage(), "next_button",
-      [&](rt::MouseEvent&) {
-        ++clicks;
-        enabledInHandler = b->enabled();
-      },
-      true);
+  BaseButton::setButtonNameClick(&stage(), "next_button", rt::Listener::fn([&](rt::Event&) {
+    ++clicks;
+    enabledInHandler = b->enabled();
+  }),
+                                 true);
   moveTo(25, 25);
   press();
   release();
@@ -180,6 +178,41 @@ TEST_F(ButtonTest, WiringByNameExactOrContainedAndByType) {
   BaseButton::setButtonTypeClick<BaseButton>(parent.get(), counter());
   EXPECT_TRUE(item->clickFunction());
   EXPECT_TRUE(other->clickFunction());
+}
+
+// A handler made from an object's method ends with the object: the button then calls nothing,
+// and a one-time button stays enabled since nothing was clicked.
+TEST_F(ButtonTest, HandlerOfAnEndedObjectIsNotCalled) {
+  struct Clicked : rt::Object {
+    int* count = nullptr;
+    void onClick(rt::MouseEvent&) { ++*count; }
+  };
+  for (bool oneTime : {false, true}) {
+    SCOPED_TRACE(oneTime ? "one-time" : "repeating");
+    clicks = 0;
+    auto b = make<BaseButton>(BASE, "play_button");
+    stage().addChild(b);
+    ticks(1);
+    auto owner = std::make_unique<Clicked>();
+    owner->count = &clicks;
+    BaseButton::setButtonNameClick(&stage(), "play_button", rt::Listener(owner.get(), &Clicked::onClick), oneTime);
+    moveTo(25, 25);
+    press();
+    release();
+    EXPECT_EQ(clicks, 1);
+    b->setEnabled(true);
+    owner.reset();
+    press();
+    release();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(b->enabled());
+    stage().removeChild(b.get());
+  }
+}
+
+TEST(ButtonWithoutRuntime, PulseThumbOutsideAnyRuntimeIsAFault) {
+  ASSERT_EQ(rt::Runtime::current(), nullptr);
+  EXPECT_THROW(std::make_shared<PulseThumb>(), rt::NoRuntimeError);
 }
 
 TEST_F(ButtonTest, NamePartsFromTheEventTarget) {

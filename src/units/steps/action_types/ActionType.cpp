@@ -69,10 +69,7 @@ void ActionType::initType(std::shared_ptr<actions_brain::ActionBlock> block, std
   if (_execStack) _execStack->addAction(_key);
   if (_cursor) _cursor->setMouse(false);
   if (auto* b = toolButton()) {
-    std::weak_ptr<const void> life = lifeToken();
-    b->addClickFunction([this, life](rt::MouseEvent& e) {
-      if (!life.expired()) onButtonClick(e);
-    });
+    b->addClickFunction(rt::Listener(this, &ActionType::onButtonClick));
     preActionButton(b->preAction().get(), b->postAction().get(), b->obj().get());
   } else {
     preActionButton(nullptr, nullptr, nullptr);
@@ -135,15 +132,10 @@ void ActionType::playSound(const std::string& soundName) {
   auto track = sounds.getSound(soundName);
   if (!track || track->isPlaying) return;
   if (_block && _block->sound && _block->sound->soundName == soundName && _block->sound->delay > 0) {
-    auto* runtime = rt::Runtime::current();
-    if (!runtime) return;
     std::weak_ptr<game_engine::sound::SoundTrack> weak = track;
-    _delayed.push_back(runtime->tweens().delayedCall(
-        _block->sound->delay,
-        [weak] {
-          if (auto t = weak.lock()) t->play();
-        },
-        false, this));
+    _delayed.push_back(requireRuntime().tweens().delayedCall(*this, _block->sound->delay, [weak] {
+      if (auto t = weak.lock()) t->play();
+    }));
     return;
   }
   track->play();

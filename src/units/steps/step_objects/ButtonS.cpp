@@ -62,10 +62,7 @@ void ButtonS::postVisibility() { _obj->setVisible(false); }
 void ButtonS::installDispatcher() {
   // The placed button outlives its wrappers; the life token keeps a dropped wrapper from
   // being called.
-  std::weak_ptr<const void> life = lifeToken();
-  _obj->setClickFunction([this, life](rt::MouseEvent& e) {
-    if (!life.expired()) dispatchClick(e);
-  });
+  _obj->setClickFunction(rt::Listener(this, &ButtonS::dispatchClick));
 }
 
 void ButtonS::setArmed(bool armed) { _obj->setEnabled(armed); }

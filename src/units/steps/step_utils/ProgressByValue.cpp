@@ -107,13 +107,13 @@ void ProgressByValue::updateTo(double value) {
 void ProgressByValue::step(unsigned c) {
   if (!p_mask) return;
   double target = initial_pos.x + c * p_mask->width() / STEPS;
-  auto* runtime = rt::Runtime::current();
+  rt::Runtime* runtime = p_mask->runtime();
   if (_withTween && runtime && _tweenDuration > 0) {
     rt::TweenOptions o;
     o.duration = _tweenDuration;
     o.useFrames = true;
     o.ease = rt::ease::linear;
-    _tween = runtime->tweens().to(*p_mask, {{"x", target}}, o);
+    _tween = runtime->tweens().to(*this, *p_mask, {{"x", target}}, o);
   } else {
     _tween.kill();
     p_mask->setX(target);
