@@ -16,6 +16,7 @@ class LinkOpener;
 class SaveDialog;
 class FrameRenderer;
 class FrameStats;
+class RandomInput;
 class ScriptRunner;
 }  // namespace platform
 namespace rt {
@@ -50,7 +51,7 @@ class App {
  private:
   void renderFrame();
   /// Ticks and draws until the run ends; records every frame in `stats` when given.
-  int loop(ScriptRunner* script, FrameStats* stats);
+  int loop(ScriptRunner* script, FrameStats* stats, RandomInput* random);
   /// Device pixels repainted by the last frame.
   int64_t damagePixels() const;
 
