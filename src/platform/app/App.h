@@ -16,8 +16,8 @@ class LinkOpener;
 class SaveDialog;
 class FrameRenderer;
 class FrameStats;
-class RandomInput;
 class ScriptRunner;
+class RandomInput;
 }  // namespace platform
 namespace rt {
 class Movie;
@@ -50,8 +50,9 @@ class App {
 
  private:
   void renderFrame();
-  /// Ticks and draws until the run ends; records every frame in `stats` when given.
-  int loop(ScriptRunner* script, FrameStats* stats, RandomInput* random);
+  /// Ticks and draws until the run ends, driven by the script and the random input when given;
+  /// records every frame in `stats` when given.
+  int loop(ScriptRunner* script, RandomInput* random, FrameStats* stats);
   /// Device pixels repainted by the last frame.
   int64_t damagePixels() const;
 
