@@ -149,9 +149,9 @@ def foam_cloud(cx, cy, w, h, seed=9, bubbles=True, p=None):
         bx = cx + math.cos(a) * w * 0.42
         by = cy + math.sin(a) * h * 0.38
         blobs.append((bx, by, rng.uniform(0.15, 0.2) * w))
-    blobs.append((cx, cy + h * 0.05, w * 0.26))
-    blobs.append((cx - w * 0.25, cy + h * 0.15, w * 0.2))
-    blobs.append((cx + w * 0.25, cy + h * 0.15, w * 0.2))
+    blobs.append((cx, cy, w * 0.2))
+    blobs.append((cx - w * 0.25, cy + h * 0.05, w * 0.14))
+    blobs.append((cx + w * 0.25, cy + h * 0.05, w * 0.14))
     out = []
     for bx, by, br in blobs:
         out.append(circle(bx, by, br + 3, fill=FOAM[2]))
@@ -265,9 +265,9 @@ STATES = [
     ('shampoo', 'wet hair with three blobs of pink shampoo on top',
      dict(colour=HAIR_WET, shape=dict(width=0.92, length=14, ragged=0.8), fringe=dict(shine=0.4, flat=True),
           mouth='smile', extras=('drops', 'blobs'))),
-    ('foam', 'hair full of foam and bubbles',
+    ('soapy', 'scrubbing: wet hair, eyes shut tight (the heap of foam, treat_foam, goes on top)',
      dict(colour=HAIR_WET, shape=dict(width=0.92, length=14, ragged=0.8), fringe=dict(shine=0.4, flat=True),
-          mouth='grin', eyes='closed', extras=('foam',))),
+          mouth='grin', eyes='closed', extras=())),
     ('rinsed', 'foam rinsed out: clean wet hair',
      dict(colour=HAIR_WET, shape=dict(width=0.92, length=14, ragged=0.8), fringe=dict(shine=0.5, flat=True),
           mouth='smile', extras=('drops',))),
@@ -304,11 +304,7 @@ def girl(p, state):
     out.extend(ch.head(p))
     out.extend(closed_eyes() if spec.get('eyes') == 'closed' else ch.eyes(p))
     out.extend(mouth(spec['mouth']))
-    if 'foam' in extras:
-        out.extend(fringe(p, colour, **spec['fringe']))
-        out.extend(foam_cloud(0, -170, 180, 70, p=p))
-    else:
-        out.extend(fringe(p, colour, **spec['fringe']))
+    out.extend(fringe(p, colour, **spec['fringe']))
     if 'messy' in extras:
         out.extend(messy_strands(colour))
     if 'knots' in extras:
@@ -614,8 +610,10 @@ def pieces():
         ('treat_shampoo_bottle', (-40, -50, 80, 100), 'big shampoo bottle, centred', lambda p: tool_shampoo(1.6)),
         ('treat_shampoo_blob', (-20, -20, 40, 40), 'one blob of pink shampoo, centred',
          lambda p: shampoo_blobs(((0, 0),))),
-        ('treat_foam', (-110, -70, 220, 130), 'heap of foam with bubbles, 190 x 90, centred',
-         lambda p: foam_cloud(0, 0, 190, 90, p=p)),
+        ('treat_foam', (-110, -70, 220, 130), 'heap of foam with bubbles, 180 x 70, centred; on the girl at 0,-170',
+         lambda p: foam_cloud(0, 0, 180, 70, p=p)),
+        ('treat_zone_rect', (0, 0, 100, 100), 'plain 100 x 100 square from 0,0: the shape of a zone, scaled to size',
+         lambda p: [rect(0, 0, 100, 100, fill=PINK[0])]),
         ('treat_towel_big', (-80, -60, 160, 120), 'big green towel rubbing the hair, centred',
          lambda p: tool_towel(MINT, 2.6)),
         ('treat_comb_big', (-60, -50, 120, 100), 'big comb, centred', lambda p: tool_comb(1.8)),

@@ -80,6 +80,14 @@ How the pieces are meant to be used
   top, `title_girl` at the right, `button_play_*` as the big next button, the
   small round buttons for credits, more games and the toggles. The `fx_*`
   pieces are for tweened sparkles and hearts.
+- Treatment (`treatment/`): `treat_girl_<state>` are the whole girl in the
+  girl's frame, one piece per look of the story (dirty, messy, wet, shampoo,
+  soapy, rinsed, tangled, combed, cut, dried, styled, glitter); the heap of
+  foam `treat_foam` goes on top of her at 0,-170. `treat_tool_<tool>_<look>`
+  are the tray buttons (92 x 92, centred) and `treat_cursor_<tool>` the same
+  tools as the picture under the pointer. The hints (`treat_hint_*`) mark
+  where to tap or stroke; `treat_zone_rect` is a 100 x 100 square scaled to
+  the size of a zone. `tools/content/make_treatment.py` places them all.
 """
 
 

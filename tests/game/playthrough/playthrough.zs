@@ -114,19 +114,106 @@ move 20 740
 wait 2
 shot 09_level_select_level1.png
 
-# --- level 1: treatment -------------------------------------------------------------------
+# --- level 1: treatment, played step by step with the tools ---------------------------------
+# Each step: pick the tool on the tray (its arrow bounces while it waits), do what the hint
+# shows, wait for the treatment's animation (its length in ticks, plus a few for the step to
+# change), and check that the body went on to the next step's frame.
 click level1/level_button
 until treatment max 60
-wait 40
-expect treatment visible
+until idle
 expect @MyLevelSelect count 0
-expect transition/end_animation hidden
-expect treatment/next_button visible
+expect treatment/body frame 1
+expect treatment/buttonGroup/pre_stersb visible
+expect treatment/buttonGroup/pre_dus hidden
+expect treatment/mouse hidden
 move 20 740
 wait 2
-shot 10_treatment.png
-click treatment/next_button
-until @MyLevelSelect max 60
+shot 10_treatment_01_mud.png
+# 1: the towel wipes two splashes of mud, in either order; the towel shows in the hand
+click treatment/buttonGroup/stersb_stersb1_stersb2
+wait 2
+expect treatment/mouse/cursor_stersb1_stersb2 visible
+expect treatment/body/hint_stersb2 visible
+click treatment/body/stersb2_1_clickNextB
+wait 2
+expect treatment/body/stersb2_1_clickNextB hidden
+expect treatment/body frame 1
+click treatment/body/stersb1_1_clickNextB
+wait 4
+expect treatment/body frame 2
+move 20 740
+wait 2
+shot 10_treatment_02_shower.png
+# 2: the shower over her hair; the zone answers only once the shower is in hand
+click treatment/body/zone_dus1
+wait 4
+expect treatment/body/dus1_1_animZoneB hidden
+click treatment/buttonGroup/dus_dus1
+wait 2
+expect treatment/mouse/cursor_dus1 visible
+click treatment/body/zone_dus1
+wait 30
+expect treatment/mouse hidden
+shot 10_treatment_02b_showering.png
+wait 36
+expect treatment/body frame 3
+# 3: shampoo: pick the bottle on the tray, then tap the bottle beside her head
+click treatment/buttonGroup/sampon_sampon1
+wait 2
+click treatment/body/sampon1_1_clickAnimB
+wait 20
+shot 10_treatment_03_shampoo.png
+wait 30
+expect treatment/body frame 4
+# 4: no tool: press her hair to scrub the shampoo into foam; the scrubbing hand shows at once
+expect treatment/mouse/cursor_bule1 visible
+click treatment/body/hint_bule1
+wait 24
+shot 10_treatment_04_scrub.png
+wait 34
+expect treatment/body frame 5
+# 5: rinse the foam out with the shower
+expect treatment/body/dus1_1_animZoneB_startV_preV visible
+click treatment/buttonGroup/dus_dus1
+wait 2
+click treatment/body/zone_dus1
+wait 24
+shot 10_treatment_05_rinse.png
+wait 42
+expect treatment/body frame 6
+# 6: the green towel rubs her hair as soon as it is picked
+click treatment/buttonGroup/stersgreen_stersgreen1
+wait 30
+shot 10_treatment_06_towel.png
+wait 36
+expect treatment/body frame 7
+# 7: scissors: a tap on the tips at either side trims both
+click treatment/buttonGroup/foarfeca_foarfeca1
+wait 2
+click treatment/body/zone_foarfeca1#2
+wait 24
+shot 10_treatment_07_trim.png
+wait 34
+expect treatment/body frame 8
+# 8: no tool: tap the dryer on its hook; the clock runs while it blows
+click treatment/body/zone_bigback1
+wait 50
+shot 10_treatment_08_blowdry.png
+wait 74
+expect treatment/body frame 9
+# 9: the glitter wand over her hair, then the finale plays by itself
+click treatment/buttonGroup/glitz_glitz1
+wait 2
+click treatment/body/zone_glitz1
+wait 54
+expect treatment/body/shine_2_animNext visible
+wait 40
+move 20 740
+wait 2
+shot 10_treatment_09_done.png
+# the last step is done: the unit moves on by itself three seconds later
+expect treatment/body frame 9
+until @MyLevelSelect max 150
 # The treatment leaves behind the heart.
 expect transition/start_animation visible
 shot 11_transition_heart.png
