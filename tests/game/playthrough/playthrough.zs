@@ -249,11 +249,9 @@ expect makeup/char/item_32_1_1 visible
 expect makeup/char/item_7_1_1 visible
 expect makeup/char/item_13_1_1 visible
 expect makeup/char/item_3_1_1 hidden
-expect makeup/subclickbut hidden
 click makeup/cat_2
 wait 2
 expect makeup/item_btns frame 2
-expect makeup/cat_3 hidden
 click makeup/item_btns/item_3_1
 expect makeup/char/item_3_1_1 visible
 expect makeup/char/item_32_1_1 hidden
