@@ -3,6 +3,7 @@
 #include <filesystem>
 #include "platform/app/App.h"
 #include "platform/app/Options.h"
+#include "runtime/display/ContentContract.h"
 #include "shell/Main.h"
 #include "shell/ShellSettings.h"
 
@@ -15,6 +16,13 @@ int main(int argc, char** argv) {
   if (parsed.options.help) {
     std::printf("%s\n", platform::usageLine("zenthra").c_str());
     return 0;
+  }
+  if (parsed.options.contract) {
+    // Every class of the program is registered by now: the contract is written from them.
+    std::fputs(rt::ContentContract::markdown().c_str(), stdout);
+    auto problems = rt::ContentContract::problems();
+    for (const auto& p : problems) std::fprintf(stderr, "zenthra: %s\n", p.c_str());
+    return problems.empty() ? 0 : 1;
   }
   platform::App app(parsed.options);
   std::string movie = shell::GAME_MOVIE;
