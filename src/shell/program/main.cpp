@@ -1,9 +1,12 @@
 // zenthra: the host shell program. See docs/automation.md for the options and scripts.
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include "platform/app/App.h"
 #include "platform/app/Options.h"
 #include "runtime/display/ContentContract.h"
+#include "platform/files/AppFolder.h"
+#include "shell/ContentCheck.h"
 #include "shell/Main.h"
 #include "shell/ShellSettings.h"
 
@@ -16,6 +19,18 @@ int main(int argc, char** argv) {
   if (parsed.options.help) {
     std::printf("%s\n", platform::usageLine("zenthra").c_str());
     return 0;
+  }
+  if (parsed.options.check) {
+    std::filesystem::path folder;
+    if (parsed.options.movie) {
+      folder = *parsed.options.movie;
+    } else if (auto app = platform::AppFolder::locate()) {
+      folder = *app / shell::GAME_MOVIE;
+    } else {
+      std::fprintf(stderr, "zenthra: no app folder with the game movie; give one with --movie PATH\n");
+      return 1;
+    }
+    return shell::checkMovie(std::filesystem::absolute(folder).lexically_normal().string(), std::cout);
   }
   if (parsed.options.contract) {
     // Every class of the program is registered by now: the contract is written from them.
