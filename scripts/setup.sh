@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libcairo2-dev libagg-dev libpugixml-dev nlohmann-json3-dev libfmt-dev
-  libsdl2-dev libsndfile1-dev libjpeg62-turbo-dev libpng-dev
+  libsdl2-dev libx11-dev libsndfile1-dev libjpeg62-turbo-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth clang-format
 )

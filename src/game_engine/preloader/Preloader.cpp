@@ -3,6 +3,7 @@
 #include "game_engine/network/Network.h"
 #include "game_engine/util/LoadingBar.h"
 #include "platform/files/Loader.h"
+#include "runtime/display/Runtime.h"
 
 namespace game_engine::preloader {
 
@@ -26,6 +27,7 @@ void Preloader::onAdded(rt::Event& e) {
 }
 
 void Preloader::create() {
+  if (rt::Runtime* r = runtime()) r->setScene(classInfo().name());
   init();
   if (!_loaded) {
     loading_bar->setDalay(delay);

@@ -1,4 +1,5 @@
 #include "game_engine/units/Game.h"
+#include "game_engine/units/GameFrame.h"
 #include <utility>
 #include "game_engine/elements/Transition.h"
 #include "game_engine/error/ErrorHandler.h"
@@ -50,7 +51,20 @@ void Game::childrenCreated() { runInit(); }
 void Game::runInit() {
   if (_inited) return;
   _inited = true;
+  nameScene();
   init();
+}
+
+void Game::nameScene() {
+  rt::Runtime* runtime = this->runtime();
+  if (!runtime) return;
+  for (auto& c : children())
+    if (c->is<GameFrame>()) {
+      // One class may serve several frames (the levels): the frame tells them apart.
+      runtime->setScene(c->classInfo().name() + "@" + std::to_string(currentFrame()));
+      return;
+    }
+  runtime->setScene("frame " + std::to_string(currentFrame()));
 }
 
 void Game::stopParent() {
@@ -75,6 +89,7 @@ void Game::firstHalfDone(unsigned frame) {
   // Entering the shown frame again goes through the title so that its screen is made anew.
   if (static_cast<int>(frame) == currentFrame()) gotoAndStop(static_cast<int>(TITLE_SCREEN_FRAME));
   gotoAndStop(static_cast<int>(frame));
+  nameScene();
   delayCallOneFrame(rt::lifeBound(this, &Game::secondHalf));
 }
 

@@ -65,6 +65,8 @@ class Game : public entity::Entity {
   void onAdded(rt::Event& e);
   void stopParent();
   void runInit();
+  /// Tells the runtime which screen shows (for frame reports).
+  void nameScene();
   void firstHalfDone(unsigned frame);
   void secondHalf();
   void secondHalfDone();

@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "platform/ads/AdExtension.h"
 #include "platform/app/FrameRenderer.h"
+#include "platform/app/FrameStats.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SoundLibrary.h"
@@ -44,7 +45,7 @@ App::App(const Options& options) : _options(options) {
   _mixer = std::make_unique<Mixer>();
   _audio = openAudioOutput(
       *_mixer, _options.headless, [](const std::string& l) { rt::trace(l); }, kFrameRate);
-  _renderer = makeFrameRenderer(_options.width, _options.height);
+  _renderer = makeFrameRenderer(_options.width, _options.height, _options.threads);
 
   auto& s = services();
   auto located = AppFolder::locate();
@@ -180,7 +181,22 @@ int App::run(const std::function<void(rt::Runtime&)>& start) {
   start(*_runtime);
   renderFrame();  // the first frame exists before any script command looks at it
 
+  std::unique_ptr<FrameStats> stats;
+  if (_options.stats) stats = std::make_unique<FrameStats>(_options.width, _options.height, _renderer->threads());
+  int status = loop(script.get(), stats.get());
+  if (stats) {
+    std::string why;
+    if (!stats->write(*_options.stats, FrameStats::peakMemory(), &why)) {
+      rt::trace("cannot write the frame report: " + why);
+      if (status == 0) status = 1;
+    }
+  }
+  return status;
+}
+
+int App::loop(ScriptRunner* script, FrameStats* stats) {
   using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   auto next = Clock::now();
   long ticks = 0;
   while (true) {
@@ -196,11 +212,23 @@ int App::run(const std::function<void(rt::Runtime&)>& start) {
     if (_runtime->quitRequested()) return _runtime->exitStatus();
     double fps = _runtime->stage().frameRate();
     _audio->setFrameRate(fps);
+    auto t0 = Clock::now();
     _runtime->tick(1.0 / fps);
     ++ticks;
     _audio->tick();
     AdExtension::instance().keepOnTop(_runtime->stage());
+    auto t1 = Clock::now();
     renderFrame();
+    if (stats) {
+      FrameStats::Frame f;
+      f.tick = _runtime->tickCount();
+      f.screen = _runtime->scene();
+      f.tickMs = ms(t1 - t0);
+      f.renderMs = ms(Clock::now() - t1);
+      f.damagePixels = damagePixels();
+      f.cacheBytes = _renderer->cacheBytes();
+      stats->record(std::move(f));
+    }
     if (_runtime->quitRequested()) return _runtime->exitStatus();
     if (!_options.headless) {
       next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
@@ -212,6 +240,14 @@ int App::run(const std::function<void(rt::Runtime&)>& start) {
     }
   }
   return _runtime->exitStatus();
+}
+
+int64_t App::damagePixels() const {
+  // No rectangle means the whole frame; the renderer's rectangles do not overlap.
+  if (_damage.empty()) return static_cast<int64_t>(_options.width) * _options.height;
+  double area = 0;
+  for (const auto& r : _damage) area += r.width * r.height;
+  return static_cast<int64_t>(area + 0.5);
 }
 
 }  // namespace platform

@@ -15,6 +15,8 @@ class SoundLibrary;
 class LinkOpener;
 class SaveDialog;
 class FrameRenderer;
+class FrameStats;
+class ScriptRunner;
 }  // namespace platform
 namespace rt {
 class Movie;
@@ -47,6 +49,10 @@ class App {
 
  private:
   void renderFrame();
+  /// Ticks and draws until the run ends; records every frame in `stats` when given.
+  int loop(ScriptRunner* script, FrameStats* stats);
+  /// Device pixels repainted by the last frame.
+  int64_t damagePixels() const;
 
   Options _options;
   std::unique_ptr<rt::Runtime> _runtime;

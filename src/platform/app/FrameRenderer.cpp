@@ -17,6 +17,7 @@ FramePixels pixelsOf(const rt::BitmapData* b) {
 
 class RuntimeFrameRenderer : public FrameRenderer {
  public:
+  explicit RuntimeFrameRenderer(int threads) : _renderer(optionsWith(threads)) {}
   FramePixels draw(rt::Stage& stage, std::vector<rt::Rectangle>& damage) override {
     const rt::BitmapData& frame = _renderer.renderFrame(stage);
     damage.clear();
@@ -26,13 +27,22 @@ class RuntimeFrameRenderer : public FrameRenderer {
     return pixelsOf(&frame);
   }
   FramePixels last() const override { return pixelsOf(_renderer.framebuffer()); }
+  size_t cacheBytes() const override { return _renderer.stats().cacheBytes; }
+  int threads() const override { return _renderer.options().threads; }
 
  private:
+  static rt::RenderOptions optionsWith(int threads) {
+    rt::RenderOptions o;
+    o.threads = threads;
+    return o;
+  }
   rt::Renderer _renderer;
 };
 
 }  // namespace
 
-std::unique_ptr<FrameRenderer> makeFrameRenderer(int, int) { return std::make_unique<RuntimeFrameRenderer>(); }
+std::unique_ptr<FrameRenderer> makeFrameRenderer(int, int, int threads) {
+  return std::make_unique<RuntimeFrameRenderer>(threads);
+}
 
 }  // namespace platform

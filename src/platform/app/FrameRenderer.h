@@ -14,9 +14,14 @@ class FrameRenderer {
   virtual FramePixels draw(rt::Stage& stage, std::vector<rt::Rectangle>& damage) = 0;
   /// The last frame drawn.
   virtual FramePixels last() const = 0;
+  /// Raster memory held by the caches after the last frame.
+  virtual size_t cacheBytes() const { return 0; }
+  /// Helper threads in use.
+  virtual int threads() const { return 0; }
 };
 
-/// The renderer of the runtime, at the device size.
-std::unique_ptr<FrameRenderer> makeFrameRenderer(int width, int height);
+/// The renderer of the runtime, at the device size, with `threads` helper threads (-1: from
+/// the machine).
+std::unique_ptr<FrameRenderer> makeFrameRenderer(int width, int height, int threads = -1);
 
 }  // namespace platform

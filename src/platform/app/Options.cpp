@@ -16,7 +16,7 @@ bool wholeNumber(const std::string& s, long lo, long hi, long& out) {
 std::string usageLine(const std::string& program) {
   return "usage: " + program +
          " [--headless] [--frames N] [--size WxH] [--banner H] [--save-dir DIR] [--log FILE] [--movie PATH]"
-         " [--script FILE]";
+         " [--script FILE] [--stats FILE] [--threads N]";
 }
 
 ParsedOptions parseOptions(int argc, const char* const* argv) {
@@ -75,6 +75,16 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     } else if (a == "--script") {
       if (!value(v)) return r;
       o.script = v;
+    } else if (a == "--stats") {
+      if (!value(v)) return r;
+      o.stats = v;
+    } else if (a == "--threads") {
+      if (!value(v)) return r;
+      if (!wholeNumber(v, 0, 64, n)) {
+        r.error = "--threads expects a whole number from 0 to 64";
+        return r;
+      }
+      o.threads = static_cast<int>(n);
     } else {
       r.error = "unknown option " + a;
       return r;

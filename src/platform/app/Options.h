@@ -14,6 +14,8 @@ struct Options {
   std::optional<std::string> logFile;  ///< debug output to a file instead of standard error
   std::optional<std::string> movie;    ///< the movie to run (default: the installed game)
   std::optional<std::string> script;   ///< automation script
+  std::optional<std::string> stats;    ///< the frame report goes here at the end of the run
+  int threads = -1;                    ///< helper threads for drawing; -1: from the machine
   bool help = false;
 };
 

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <SDL2/SDL.h>
+#include "platform/window/BareX.h"
 #include "platform/window/Window.h"
 #include "runtime/display/MouseEvent.h"
 #include "runtime/display/Stage.h"
@@ -114,7 +116,7 @@ class SdlWindow : public Window {
     }
     bool full = runtime.stage().displayState() != rt::Stage::NORMAL;
     if (full != _fullscreen) {
-      SDL_SetWindowFullscreen(_window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      setFullscreen(full);
       _fullscreen = full;
     }
   }
@@ -132,6 +134,37 @@ class SdlWindow : public Window {
   }
 
  private:
+  /// True on an X server where no window manager runs: nothing there acts on a full-screen
+  /// request, yet SDL takes the window to have the desktop's size and lays the picture out for
+  /// a size the window does not have (shifted and cropped).
+  bool bareXServer() const { return onBareXServer(_window); }
+
+  void setFullscreen(bool full) {
+    if (full && bareXServer()) {
+      // Where no one grants full screen, the window takes the desktop's size itself: the
+      // server applies that at once and SDL sees the real size, so the logical size letterboxes
+      // the picture into it as a window manager's full screen would.
+      SDL_GetWindowPosition(_window, &_savedX, &_savedY);
+      SDL_GetWindowSize(_window, &_savedW, &_savedH);
+      SDL_Rect desk;
+      if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(_window)), &desk) != 0) return;
+      SDL_SetWindowBordered(_window, SDL_FALSE);
+      SDL_SetWindowPosition(_window, desk.x, desk.y);
+      SDL_SetWindowSize(_window, desk.w, desk.h);
+      SDL_RaiseWindow(_window);
+      _ownFullscreen = true;
+      return;
+    }
+    if (!full && _ownFullscreen) {
+      SDL_SetWindowBordered(_window, SDL_TRUE);
+      SDL_SetWindowSize(_window, _savedW, _savedH);
+      SDL_SetWindowPosition(_window, _savedX, _savedY);
+      _ownFullscreen = false;
+      return;
+    }
+    SDL_SetWindowFullscreen(_window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+
   SDL_Window* _window;
   SDL_Renderer* _renderer;
   SDL_Texture* _texture;
@@ -141,6 +174,8 @@ class SdlWindow : public Window {
   SDL_Cursor* _current = nullptr;
   bool _shown = true;
   bool _fullscreen = false;
+  bool _ownFullscreen = false;  ///< full screen made by sizing the window (bareXServer)
+  int _savedX = 0, _savedY = 0, _savedW = 0, _savedH = 0;
 };
 
 }  // namespace

@@ -89,6 +89,11 @@ class Runtime {
   /// True when no busy token is alive.
   bool idle();
 
+  /// What the program shows now, in a word (a screen's class name), for reports; set by
+  /// whatever changes screens.
+  void setScene(std::string name) { _scene = std::move(name); }
+  const std::string& scene() const { return _scene; }
+
   // --- used by display objects -------------------------------------------------------------
   void registerForTick(DisplayObject* o);
   void unregister(DisplayObject* o);
@@ -127,6 +132,7 @@ class Runtime {
   bool _mouseVisible = true;
   bool _quitRequested = false;
   int _exitStatus = 0;
+  std::string _scene;
   std::vector<std::weak_ptr<const void>> _busy;
   Runtime* _previous = nullptr;  ///< the runtime that was current when this one was made
   std::shared_ptr<const void> _life;

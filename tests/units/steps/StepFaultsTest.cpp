@@ -19,6 +19,9 @@ class StepFaultsTest : public StepTest {
 };
 
 TEST_F(StepFaultsTest, EachNamingFaultNamesUnitFrameAndClip) {
+  // A zone whose first child is a clip, not a plain shape.
+  auto clipZone = lib.clip("clipZone", 1);
+  rt::test::TestLibrary::place(*clipZone, "plainClip", "inner", 1, 1);
   struct Case {
     std::vector<std::pair<std::string, std::string>> clips;  // symbol, name on frame 2
     std::vector<std::string> buttons;
@@ -39,6 +42,10 @@ TEST_F(StepFaultsTest, EachNamingFaultNamesUnitFrameAndClip) {
        "\"x_1_animNext\" on frame 2 that shares its full "
        "name with another action clip."},
       {{{"anim3", "x_1_animZone"}}, {}, "\"x_1_animZone\" on frame 2 that needs a zone but no zone lists \"x\"."},
+      {{{"anim3", "x_1_lineAnim"}, {"clipZone", "zone_x"}},
+       {},
+       "\"x_1_lineAnim\" on frame 2 that needs a plain "
+       "shape as the first child of its zone \"zone_x\"."},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.message);
