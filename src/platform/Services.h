@@ -23,6 +23,9 @@ struct Services {
   std::filesystem::path printFolder;  ///< where print jobs are kept when no printer takes them
   bool headless = false;
   bool scripted = false;  ///< an automation script drives the run
+  /// The navigator frame that the game starts on after the preloader (--unit); 0: the title.
+  /// The first navigator made takes it and sets it back to 0.
+  unsigned startUnit = 0;
 };
 
 /// The services of this run (all null until the program sets them).

@@ -3,11 +3,15 @@
 #include <utility>
 #include "game_engine/elements/Transition.h"
 #include "game_engine/error/ErrorHandler.h"
+#include "game_engine/error/ErrorMessage.h"
+#include "game_engine/error/GameError.h"
 #include "game_engine/events/GameEvent.h"
 #include "game_engine/global/Globals.h"
 #include "game_engine/util/Output.h"
+#include "platform/Services.h"
 #include "runtime/display/LifeBound.h"
 #include "runtime/display/Runtime.h"
+#include "runtime/display/Trace.h"
 
 namespace game_engine::units {
 
@@ -53,6 +57,17 @@ void Game::runInit() {
   _inited = true;
   nameScene();
   init();
+  // A designer's run (--unit N) opens on the screen being worked on.
+  unsigned first = std::exchange(platform::services().startUnit, 0u);
+  if (first == 0 || first == TITLE_SCREEN_FRAME) return;
+  if (static_cast<int>(first) > totalFrames()) {
+    rt::trace("--unit " + std::to_string(first) + ": the navigator has frames 1 to " + std::to_string(totalFrames()));
+    error::GameError::throwError(error::ErrorMethodIncompatibleParameters(this, "startUnit"));
+  }
+  try {
+    _state.stepForward(false, first, nullptr);
+  } catch (const GameStateError&) {}
+  startUnit(first, true);
 }
 
 void Game::nameScene() {

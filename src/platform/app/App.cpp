@@ -68,6 +68,7 @@ App::App(const Options& options) : _options(options) {
   s.ads = &AdExtension::instance();
   s.printFolder = saveDir ? *saveDir : std::filesystem::path();
   s.headless = _options.headless;
+  s.startUnit = _options.unit;
   AdExtension::instance().simulateBanner(_options.banner);
 
   Loader::setMovieOpener([this](const std::string& folder, std::string* error) -> std::shared_ptr<rt::DisplayObject> {

@@ -16,7 +16,7 @@ bool wholeNumber(const std::string& s, long lo, long hi, long& out) {
 std::string usageLine(const std::string& program) {
   return "usage: " + program +
          " [--headless] [--frames N] [--size WxH] [--banner H] [--save-dir DIR] [--log FILE] [--movie PATH]"
-         " [--script FILE] [--stats FILE] [--threads N]";
+         " [--script FILE] [--unit N] [--stats FILE] [--threads N]";
 }
 
 ParsedOptions parseOptions(int argc, const char* const* argv) {
@@ -85,6 +85,13 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         return r;
       }
       o.threads = static_cast<int>(n);
+    } else if (a == "--unit") {
+      if (!value(v)) return r;
+      if (!wholeNumber(v, 1, 100000, n)) {
+        r.error = "--unit expects a navigator frame number, from 1";
+        return r;
+      }
+      o.unit = static_cast<unsigned>(n);
     } else {
       r.error = "unknown option " + a;
       return r;

@@ -16,6 +16,7 @@ struct Options {
   std::optional<std::string> script;   ///< automation script
   std::optional<std::string> stats;    ///< the frame report goes here at the end of the run
   int threads = -1;                    ///< helper threads for drawing; -1: from the machine
+  unsigned unit = 0;                   ///< navigator frame to start on after the preloader; 0: the title
   bool help = false;
 };
 

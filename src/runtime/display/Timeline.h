@@ -16,15 +16,23 @@ class DisplayObject;
 class MovieClip;
 class Graphics;
 
-/// How a placed object looks on one frame.
-struct PlacementState {
-  Matrix matrix;
+/// How a placed object looks, apart from its transform.
+struct PlacementStyle {
   double alpha = 1;
   bool visible = true;
   ColorTransform color;
   BlendMode blend = BlendMode::Normal;
   FilterList filters;
   bool cacheAsBitmap = false;
+
+  bool operator==(const PlacementStyle&) const = default;
+};
+
+/// How a placed object looks on one frame.
+struct PlacementState : PlacementStyle {
+  Matrix matrix;
+
+  bool operator==(const PlacementState&) const = default;
 };
 
 /// A frame action of content: a verb and its arguments ("stop", "gotoAndPlay" 3, ...).

@@ -83,12 +83,6 @@ size_t distance(const std::string& a, const std::string& b) {
   return prev[b.size()];
 }
 
-/// The look of two states is the same (no per-frame list needed).
-bool sameState(const PlacementState& a, const PlacementState& b) {
-  return a.matrix == b.matrix && a.alpha == b.alpha && a.visible == b.visible && a.color == b.color &&
-         a.blend == b.blend && a.filters == b.filters && a.cacheAsBitmap == b.cacheAsBitmap;
-}
-
 /// A copy of art moved by (dx, dy), gradients with it.
 std::shared_ptr<Graphics> moved(const Graphics& g, double dx, double dy) {
   auto out = std::make_shared<Graphics>();
@@ -1512,7 +1506,7 @@ void Loader::finishSpans(ClipDefinition& def, std::vector<SpanBuild>& spans) {
     s.state = b.keys.front().look.state();
     bool moves = false;
     for (size_t i = 0; i + 1 < b.keys.size(); ++i)
-      moves = moves || b.keys[i].ease || !sameState(b.keys[i].look.state(), b.keys[i + 1].look.state());
+      moves = moves || b.keys[i].ease || b.keys[i].look.state() != b.keys[i + 1].look.state();
     size_t n = static_cast<size_t>(s.lastFrame - s.firstFrame + 1);
     if (moves && reserveFrames(n, lineOfWhere(s.where))) {
       s.frames.reserve(n);

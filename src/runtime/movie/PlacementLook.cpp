@@ -94,13 +94,8 @@ Matrix PlacementLook::transform() const {
 
 PlacementState PlacementLook::state() const {
   PlacementState s;
+  static_cast<PlacementStyle&>(s) = *this;
   s.matrix = transform();
-  s.alpha = alpha;
-  s.visible = visible;
-  s.color = color;
-  s.blend = blend;
-  s.filters = filters;
-  s.cacheAsBitmap = cacheAsBitmap;
   return s;
 }
 

@@ -6,8 +6,9 @@ namespace rt {
 
 /// How a placed object looks on a keyframe, as content writes it: the transform kept in its
 /// parts (position, scale, skew angles) so that motion between keyframes turns and scales
-/// instead of blending matrix entries, plus the rest of the look.
-struct PlacementLook {
+/// instead of blending matrix entries, plus the rest of the look (the style, as the runtime
+/// applies it).
+struct PlacementLook : PlacementStyle {
   /// Position in the parent clip.
   double x = 0, y = 0;
   /// Scale factors (negative mirrors).
@@ -16,13 +17,6 @@ struct PlacementLook {
   double skewX = 0, skewY = 0;
   /// The matrix as written, when content gave one (used as is on its own keyframe).
   std::optional<Matrix> matrix;
-  /// The rest of the look, as in PlacementState.
-  double alpha = 1;
-  bool visible = true;
-  ColorTransform color;
-  BlendMode blend = BlendMode::Normal;
-  FilterList filters;
-  bool cacheAsBitmap = false;
 
   /// The parts of a matrix (a mirrored matrix gets a negative scaleY).
   static PlacementLook fromMatrix(const Matrix& m);

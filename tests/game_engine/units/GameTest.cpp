@@ -367,6 +367,30 @@ TEST_F(NavigatorTest, ShowsThePointerWhenMoving) {
   EXPECT_TRUE(runtime.mouseVisible());
 }
 
+// A designer's run (--unit N) opens on frame N as soon as the navigator exists, without a
+// transition, once: the next navigator starts on the title again.
+TEST_F(NavigatorTest, AStartUnitOpensThatFrameFirst) {
+  platform::services().startUnit = 5;
+  boot();
+  EXPECT_EQ(platform::services().startUnit, 0u);
+  ticks(2);
+  EXPECT_EQ(transitionsHeard, std::vector<std::string>{"TRANSITION at frame 5"});
+  EXPECT_EQ(frame(), 5);
+  EXPECT_EQ(countOf(navLog(), "construct 5"), 1);
+  EXPECT_EQ(nav().state().levels(), (std::vector<unsigned>{1, 5}));
+  next(6, false);
+  settle();
+  EXPECT_EQ(frame(), 6);
+}
+
+TEST_F(NavigatorTest, AStartUnitPastTheLastFrameIsAFault) {
+  platform::services().startUnit = 8;
+  EXPECT_EXIT(boot(), ::testing::ExitedWithCode(game_engine::error::GameError::EXIT_STATUS),
+              "--unit 8: the navigator has frames 1 to 7\n.*Code: 3\\] Class \"game_engine.units::Game\" has a method "
+              "named \"startUnit\" that received incompatible parameters\\.");
+  platform::services().startUnit = 0;
+}
+
 TEST_F(NavigatorTest, ANavigatorWithoutTransitionIsAContentFault) {
   auto bare = lib.clip("bareNav", 2, "game_engine.units::Game");
   (void)bare;

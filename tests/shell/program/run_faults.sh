@@ -6,6 +6,7 @@ zenthra=$1 work=$2
 rm -rf "$work" && mkdir -p "$work/broken" "$work/a_folder" && cd "$work"
 printf '{ "frameRate": 30,\n' > broken/movie.json
 printf 'wait 3\n' > wait.zs
+printf 'until preloader/playButton max 300\nclick preloader/playButton\nwait 30\n' > play.zs
 printf 'wait 1\nshot missing_folder/a.png\n' > shot.zs
 failed=0
 # status | message that must appear | arguments
@@ -15,6 +16,8 @@ cases=(
   "1|'missing_folder'|--headless --script shot.zs"
   "2|cannot read the script no_such.zs: no such file|--headless --script no_such.zs"
   "2|cannot read the script a_folder: not a regular file|--headless --script a_folder"
+  "2|--unit expects a navigator frame number|--headless --unit 0 --frames 1"
+  "1|--unit 99: the navigator has frames 1 to|--headless --unit 99 --script play.zs"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r want message args <<<"$c"
