@@ -9,6 +9,7 @@ PACKAGES=(
   libsdl2-dev libx11-dev libsndfile1-dev libjpeg62-turbo-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth clang-format
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

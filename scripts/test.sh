@@ -10,3 +10,13 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 600
+
+# Fuzz smoke: a clang build of the harnesses alone (fuzz/), each fuzzed for a short fixed time
+# from its seeds, and every kept crasher replayed. ZEN_FUZZ_SMOKE=0 leaves it out.
+if [ "${ZEN_FUZZ_SMOKE:-1}" != 0 ]; then
+  FUZZ_BUILD=${FUZZ_BUILD_DIR:-build/fuzz}
+  cmake -S . -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+    -DCMAKE_CXX_COMPILER=clang++-14 -DZEN_FUZZ=ON -DZEN_BUILD_TESTS=OFF -DZEN_BUILD_BENCH=OFF
+  cmake --build "$FUZZ_BUILD" -j "$(nproc)" --target fuzzers
+  ctest --test-dir "$FUZZ_BUILD" -L fuzz --output-on-failure -j "$(nproc)" --timeout 300
+fi

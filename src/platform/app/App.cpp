@@ -13,6 +13,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SoundLibrary.h"
+#include "platform/automation/RandomInput.h"
 #include "platform/automation/ScriptRunner.h"
 #include "platform/files/AppFolder.h"
 #include "platform/files/AtomicFile.h"
@@ -181,6 +182,18 @@ int App::run(const std::function<void(rt::Runtime&)>& start) {
   services().scripted = script != nullptr;
   start(*_runtime);
   renderFrame();  // the first frame exists before any script command looks at it
+  std::unique_ptr<RandomInput> random;
+  if (_options.randomInput) random = std::make_unique<RandomInput>(*_runtime, std::uint64_t(*_options.randomInput));
+  struct RandomSummary {
+    const std::unique_ptr<RandomInput>& input;
+    ~RandomSummary() {
+      if (!input) return;
+      const auto& c = input->counts();
+      rt::trace("random input: " + std::to_string(c.moves) + " moves (" + std::to_string(c.onTargets) +
+                " onto objects), " + std::to_string(c.presses) + " presses, " + std::to_string(c.releases) +
+                " releases, " + std::to_string(c.keys) + " keys");
+    }
+  } summary{random};
 
   std::unique_ptr<FrameStats> stats;
   if (_options.stats) stats = std::make_unique<FrameStats>(_options.width, _options.height, _renderer->threads());
@@ -210,6 +223,7 @@ int App::loop(ScriptRunner* script, FrameStats* stats) {
       break;
     }
     if (!_window->pollInput(*_runtime)) break;
+    if (random) random->beforeTick();
     if (_runtime->quitRequested()) return _runtime->exitStatus();
     double fps = _runtime->stage().frameRate();
     _audio->setFrameRate(fps);

@@ -16,7 +16,7 @@ bool wholeNumber(const std::string& s, long lo, long hi, long& out) {
 std::string usageLine(const std::string& program) {
   return "usage: " + program +
          " [--headless] [--frames N] [--size WxH] [--banner H] [--save-dir DIR] [--log FILE] [--movie PATH]"
-         " [--script FILE] [--unit N] [--stats FILE] [--threads N]";
+         " [--script FILE] [--unit N] [--stats FILE] [--threads N] [--random-input SEED]";
 }
 
 ParsedOptions parseOptions(int argc, const char* const* argv) {
@@ -92,6 +92,13 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         return r;
       }
       o.unit = static_cast<unsigned>(n);
+    } else if (a == "--random-input") {
+      if (!value(v)) return r;
+      if (!wholeNumber(v, 0, 2147483647, n)) {
+        r.error = "--random-input expects a whole number (the seed)";
+        return r;
+      }
+      o.randomInput = n;
     } else {
       r.error = "unknown option " + a;
       return r;

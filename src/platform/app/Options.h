@@ -17,6 +17,7 @@ struct Options {
   std::optional<std::string> stats;    ///< the frame report goes here at the end of the run
   int threads = -1;                    ///< helper threads for drawing; -1: from the machine
   unsigned unit = 0;                   ///< navigator frame to start on after the preloader; 0: the title
+  std::optional<long> randomInput;     ///< seed of random player input on every tick (a soak)
   bool help = false;
 };
 

@@ -360,6 +360,11 @@ bool ScriptRunner::run(Command& c) {
   }
   if (v == "tree") {
     std::string json = treeJson(stage);
+    if (_treeWriter) {
+      std::string why;
+      if (!_treeWriter(c.args[0], json, &why)) return fail(c, why);
+      return true;
+    }
     WriteResult r = AtomicFile::writeReplacing(
         c.args[0], std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(json.data()), json.size()));
     if (!r) return fail(c, r.reason);

@@ -20,6 +20,10 @@ class ScriptRunner {
 
   /// Reads back the real window for `windowshot FILE` (absent: that command fails).
   void setWindowShot(ShotFn f) { _windowShot = std::move(f); }
+  /// Writes the JSON of `tree FILE` somewhere else than to the file (a harness that must
+  /// not write where a script says); returns false with a reason on failure.
+  using WriteFn = std::function<bool(const std::string& file, const std::string& text, std::string* error)>;
+  void setTreeWriter(WriteFn f) { _treeWriter = std::move(f); }
   /// Empty when the script parsed; else "name:line: why" (a usage fault: exit status 2).
   const std::string& parseError() const { return _parseError; }
   /// Runs commands until one waits for a tick; call once before every tick. Returns false when
@@ -57,6 +61,7 @@ class ScriptRunner {
   std::string _name;
   ShotFn _shot;
   ShotFn _windowShot;
+  WriteFn _treeWriter;
   std::vector<Command> _commands;
   size_t _pc = 0;
   int _waitLeft = -1;  ///< ticks still to wait in the current command

@@ -204,6 +204,21 @@ bool aggCanDraw(const PathItem& it, PaintMode mode) {
   return !(it.opacity < 1 && fill && stroke);
 }
 
+// AGG turns device coordinates into 24.8 fixed point ints: far beyond this (or not finite)
+// they overflow, so such items go to cairo.
+constexpr double kAggMaxCoord = 1 << 20;
+
+bool aggCanReach(const PathItem& it, const agg::trans_affine& mtx, double scale) {
+  const double pad = std::max(it.line.thickness, 0.0) * std::max(it.line.miterLimit, 1.0) * scale;
+  if (!(pad < kAggMaxCoord)) return false;
+  for (const Point& p : it.pts) {
+    double x = p.x, y = p.y;
+    mtx.transform(&x, &y);
+    if (!(std::abs(x) + pad < kAggMaxCoord && std::abs(y) + pad < kAggMaxCoord)) return false;
+  }
+  return true;
+}
+
 void drawAgg(const Graphics& art, const Matrix& m, const ColorTransform& tint, PaintMode mode, const RasterView& dst,
              const IntRect& clip) {
   IntRect c = clip.intersected(dst.rect()).translated(-dst.x, -dst.y);
@@ -217,7 +232,7 @@ void drawAgg(const Graphics& art, const Matrix& m, const ColorTransform& tint, P
 
   for (const PathItem& it : art.items()) {
     if (!draws(it)) continue;
-    if (!aggCanDraw(it, mode)) {
+    if (!aggCanDraw(it, mode) || !aggCanReach(it, mtx, scale)) {
       if (!cairo) cairo = std::make_unique<CairoOnView>(dst, clip, m);
       drawPathItem(cairo->cr, it, tint, mode);
       continue;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include "platform/automation/ScriptRunner.h"
@@ -168,6 +169,26 @@ TEST_F(Script, DragMovesInStepsAndTreeDumps) {
   std::string tree = platform::ScriptRunner::treeJson(runtime.stage());
   EXPECT_NE(tree.find("\"tests.automation::FancyWidget\""), std::string::npos);
   EXPECT_NE(tree.find("\"panel\""), std::string::npos);
+}
+
+TEST_F(Script, ATreeWriterTakesTheTreeInsteadOfTheFile) {
+  std::vector<std::pair<std::string, std::string>> written;
+  platform::ScriptRunner s(runtime, "tree one.json\ntree /no/such/two.json\n", "t", nullptr);
+  s.setTreeWriter([&](const std::string& file, const std::string& text, std::string* why) {
+    written.emplace_back(file, text);
+    if (written.size() == 2) {
+      *why = "refused by the writer";
+      return false;
+    }
+    return true;
+  });
+  run(s);
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[0].first, "one.json");
+  EXPECT_EQ(written[0].second, platform::ScriptRunner::treeJson(runtime.stage()));
+  EXPECT_FALSE(std::filesystem::exists("one.json"));
+  EXPECT_TRUE(s.failed());
+  EXPECT_EQ(s.failure(), "t:2: tree /no/such/two.json: refused by the writer");
 }
 
 TEST_F(Script, StrokePressesMovesThroughEveryPointAndReleases) {

@@ -275,6 +275,46 @@ TEST(VectorRasterizer, CoverageModeIgnoresPaintsAndClipLimitsTheChange) {
   EXPECT_EQ(r.view().row32(1)[1], 0u);
 }
 
+TEST(VectorRasterizer, FarCoordinatesAreDrawnAsCairoDrawsThem) {
+  // Beyond AGG's fixed point the items go to cairo: the pixels are cairo's exactly, whether
+  // they still fit cairo's own range (the first two) or not.
+  struct Case {
+    const char* name;
+    double far;
+    bool stroke;
+    bool drawn;
+  };
+  const Case cases[] = {{"fill", 4e6, false, true},
+                        {"stroke", 4e6, true, true},
+                        {"fill", 1.5e10, false, false},
+                        {"stroke", 4e9, true, false}};
+  for (const Case& c : cases) {
+    Graphics g;
+    if (c.stroke) {
+      g.lineStyle(6, 0x004488);
+    } else {
+      g.beginFill(0x884400);
+    }
+    g.moveTo(5, 10);
+    g.lineTo(c.far, 10);
+    g.lineTo(c.far, 30);
+    g.lineTo(5, 30);
+    Raster a(IntRect{0, 0, 40, 40}), b(IntRect{0, 0, 40, 40});
+    VectorRasterizer::draw(g, {}, {}, PaintMode::Normal, a.view(), a.rect(), RasterBackend::Agg);
+    VectorRasterizer::draw(g, {}, {}, PaintMode::Normal, b.view(), b.rect(), RasterBackend::Cairo);
+    int drawn = 0, differing = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) {
+        drawn += a.view().row32(y)[x] != 0;
+        differing += a.view().row32(y)[x] != b.view().row32(y)[x];
+      }
+    EXPECT_EQ(differing, 0) << c.name << " to " << c.far;
+    if (c.drawn) {
+      EXPECT_GT(drawn, 100) << c.name << " to " << c.far;
+    }
+  }
+}
+
 TEST(WorkerPool, RunsEveryItemOnceAcrossRepeatedLoops) {
   WorkerPool pool(3);
   for (size_t n : {0u, 1u, 7u, 1000u}) {

@@ -9,11 +9,14 @@ printf 'wait 3\n' > wait.zs
 printf 'until preloader/playButton max 300\nclick preloader/playButton\nwait 30\n' > play.zs
 printf 'wait 1\nshot missing_folder/a.png\n' > shot.zs
 failed=0
-# status | message that must appear | arguments
+# status | message that must appear | arguments (without --headless a window opens on the
+# dummy video driver; a player's window carries on without the game)
 cases=(
   "1|the game movie could not be loaded|--headless --movie broken --frames 5"
   "1|the game movie could not be loaded|--headless --movie broken --script wait.zs"
+  "0|the game movie could not be loaded|--movie broken --frames 5"
   "1|'missing_folder'|--headless --script shot.zs"
+  "1|cannot write the frame report: cannot open folder 'missing_folder'|--headless --frames 3 --stats missing_folder/r.txt"
   "2|cannot read the script no_such.zs: no such file|--headless --script no_such.zs"
   "2|cannot read the script a_folder: not a regular file|--headless --script a_folder"
   "2|--unit expects a navigator frame number|--headless --unit 0 --frames 1"
