@@ -197,7 +197,7 @@ int App::run(const std::function<void(rt::Runtime&)>& start) {
 
   std::unique_ptr<FrameStats> stats;
   if (_options.stats) stats = std::make_unique<FrameStats>(_options.width, _options.height, _renderer->threads());
-  int status = loop(script.get(), stats.get());
+  int status = loop(script.get(), random.get(), stats.get());
   if (stats) {
     std::string why;
     if (!stats->write(*_options.stats, FrameStats::peakMemory(), &why)) {
@@ -208,7 +208,7 @@ int App::run(const std::function<void(rt::Runtime&)>& start) {
   return status;
 }
 
-int App::loop(ScriptRunner* script, FrameStats* stats) {
+int App::loop(ScriptRunner* script, RandomInput* random, FrameStats* stats) {
   using Clock = std::chrono::steady_clock;
   auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   auto next = Clock::now();

@@ -17,6 +17,7 @@ class SaveDialog;
 class FrameRenderer;
 class FrameStats;
 class ScriptRunner;
+class RandomInput;
 }  // namespace platform
 namespace rt {
 class Movie;
@@ -49,8 +50,9 @@ class App {
 
  private:
   void renderFrame();
-  /// Ticks and draws until the run ends; records every frame in `stats` when given.
-  int loop(ScriptRunner* script, FrameStats* stats);
+  /// Ticks and draws until the run ends, driven by the script and the random input when given;
+  /// records every frame in `stats` when given.
+  int loop(ScriptRunner* script, RandomInput* random, FrameStats* stats);
   /// Device pixels repainted by the last frame.
   int64_t damagePixels() const;
 
