@@ -6,6 +6,7 @@
 #include "funcs/drawing/ErrorDrawingContent.h"
 #include "game_engine/util/Util.h"
 #include "runtime/display/ClassInfo.h"
+#include "runtime/display/LifeBound.h"
 #include "runtime/display/Runtime.h"
 #include "runtime/display/Shape.h"
 #include "runtime/render/OffscreenDrawer.h"
@@ -22,20 +23,9 @@ void StepSettings::setupCirclePlacer(const std::shared_ptr<rt::MovieClip>& clip,
                                                   populateDelay);
 }
 
-namespace {
-std::unique_ptr<SettingsHandler>& shared() {
-  static std::unique_ptr<SettingsHandler> instance;
-  return instance;
-}
-}  // namespace
+SettingsHandler& SettingsHandler::singleton() { return instanceOf<SettingsHandler>(); }
 
-SettingsHandler& SettingsHandler::singleton() {
-  auto& s = shared();
-  if (!s) s = std::make_unique<SettingsHandler>();
-  return *s;
-}
-
-void SettingsHandler::resetSingleton() { shared().reset(); }
+void SettingsHandler::resetSingleton() { forget<SettingsHandler>(); }
 
 void SettingsHandler::setSettings(std::shared_ptr<StepSettings> settings) {
   _settings = std::move(settings);
@@ -175,10 +165,10 @@ void SettingsHandler::setupCirclesPlacer(const std::shared_ptr<rt::MovieClip>& c
   auto placer = _circlePlacer;
   std::weak_ptr<rt::MovieClip> weakClip = clip, weakModel = model;
   rt::Point corner = _areaCorner;
-  auto populate = [this, placer, weakClip, weakModel, corner] {
+  auto populate = rt::lifeBound(this, [placer, weakClip, weakModel, corner](SettingsHandler& self) {
     auto target = weakClip.lock();
     auto m = weakModel.lock();
-    if (!target || !m || placer != _circlePlacer) return;
+    if (!target || !m || placer != self._circlePlacer) return;
     for (const auto& c : placer->result()) {
       std::shared_ptr<rt::DisplayObject> made;
       if (m->library() && m->definition()) made = m->library()->instantiate(m->definition()->symbol);
@@ -191,15 +181,15 @@ void SettingsHandler::setupCirclesPlacer(const std::shared_ptr<rt::MovieClip>& c
       made->setVisible(false);
       target->addChild(made);
     }
-    _circlesReady = true;
-  };
+    self._circlesReady = true;
+  });
   auto& tweens = clip->requireRuntime().tweens();
   unsigned t1 = firstDelay, t2 = std::max(firstDelay, secondDelay), t3 = std::max(t2, thirdDelay);
-  auto at = [this, &tweens, clip](unsigned delay, std::function<void()> fn) {
+  auto at = [this, &tweens](unsigned delay, std::function<void()> fn) {
     if (delay == 0)
       fn();
     else
-      _circleCalls.push_back(tweens.delayedCall(*clip, delay, std::move(fn), true));
+      _circleCalls.push_back(tweens.delayedCall(*this, delay, std::move(fn), true));
   };
   // Calls due on the same tick run in the order they were asked for, so one call per distinct
   // tick keeps the order: each stage runs the later ones that share its tick.
@@ -231,3 +221,5 @@ void SettingsHandler::setupCirclesPlacer(const std::shared_ptr<rt::MovieClip>& c
 }
 
 }  // namespace units::steps::step_settings
+
+RT_DEFINE_CLASS(units::steps::step_settings::SettingsHandler, "units.steps.step_settings::SettingsHandler")

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "game_engine/util/BaseSingleton.h"
 #include "runtime/display/Tween.h"
 #include "units/steps/step_settings/StepSettings.h"
 
@@ -16,12 +17,11 @@ class StepMouse;
 
 /// The one shared object through which the step engine reads the running unit's settings, and
 /// which holds its body, button group and cursor. Each new step unit starts a fresh one.
-class SettingsHandler {
- public:
+class SettingsHandler : public game_engine::util::BaseSingleton {
+  RT_CLASS(SettingsHandler, game_engine::util::BaseSingleton)
+
   SettingsHandler();
-  ~SettingsHandler();
-  SettingsHandler(const SettingsHandler&) = delete;
-  SettingsHandler& operator=(const SettingsHandler&) = delete;
+  ~SettingsHandler() override;
 
   /// The shared instance, made on first use.
   static SettingsHandler& singleton();
