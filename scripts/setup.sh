@@ -8,7 +8,7 @@ PACKAGES=(
   libcairo2-dev libagg-dev libpugixml-dev nlohmann-json3-dev libfmt-dev
   libsdl2-dev libx11-dev libsndfile1-dev libjpeg62-turbo-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth clang-format
+  fonts-dejavu-core xvfb xauth clang-format python3
   clang-14 libclang-rt-14-dev
 )
 

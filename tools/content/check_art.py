@@ -4,8 +4,9 @@ game's importer reads, that piece ids are lower_snake_case and unique across
 all files, that every url(#...) points at a gradient of the same file, and
 that every piece id is listed in content/game/art/INDEX.md.
 
-    python3 tools/content/check_art.py
+    python3 tools/content/check_art.py [--root DIR]
 
+DIR is the tree whose content/ is checked (default: this repository).
 Exits non-zero and names each file and problem when something is off.
 """
 
@@ -68,7 +69,13 @@ def check_file(path, ids, problems):
     return pid
 
 
-def main():
+def main(argv):
+    global ROOT
+    if len(argv) == 3 and argv[1] == '--root':
+        ROOT = os.path.abspath(argv[2])
+    elif len(argv) != 1:
+        print('usage: check_art.py [--root DIR]')
+        return 2
     problems = []
     ids = {}
     art = os.path.join(ROOT, 'content', 'game', 'art')
@@ -82,7 +89,7 @@ def main():
                 if pid:
                     game_ids.append(pid)
     shell = os.path.join(ROOT, 'content', 'shell')
-    for fn in sorted(os.listdir(shell)):
+    for fn in sorted(os.listdir(shell)) if os.path.isdir(shell) else []:
         if fn.endswith('.svg'):
             check_file(os.path.join(shell, fn), ids, problems)
     index_path = os.path.join(art, 'INDEX.md')
@@ -100,4 +107,4 @@ def main():
 
 
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(main(sys.argv))

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "game_engine/items/Item.h"
+#include "runtime/display/LifeBound.h"
 #include "runtime/display/Runtime.h"
 #include "runtime/display/Stage.h"
 
@@ -137,10 +138,7 @@ void IFDrag::moveBack() {
   }
   rt::TweenOptions o;
   o.duration = dist / ITEM_DIST_PER_SECOND;
-  auto life = lifeToken();
-  o.onComplete = [this, life] {
-    if (!life.expired()) restoreIndex();
-  };
+  o.onComplete = rt::lifeBound(this, &IFDrag::restoreIndex);
   _tween = runtime->tweens().to(*this, *_item, {{"x", _startPos.x}, {"y", _startPos.y}}, o);
 }
 

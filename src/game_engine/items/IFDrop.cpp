@@ -1,6 +1,7 @@
 #include "game_engine/items/IFDrop.h"
 #include "game_engine/items/IFDrag.h"
 #include "game_engine/items/Item.h"
+#include "runtime/display/LifeBound.h"
 
 namespace game_engine::items {
 
@@ -14,10 +15,7 @@ void IFDrop::init() {
   auto* drag = dynamic_cast<IFDrag*>(_item->getFuncByType(IFDrag::TYPE));
   if (!drag) return;  // without a drag first, releases never reach the test
   auto life = lifeToken();
-  drag->cb_stop_drag.push_back({[this, life](Item& item, bool edge) {
-                                  if (!life.expired()) onStopDrag(item, edge);
-                                },
-                                this});
+  drag->cb_stop_drag.push_back({rt::lifeBound(this, &IFDrop::onStopDrag), this});
   drag->cb_to_reposition = [this, life] { return life.expired() || repositionTest(); };
 }
 

@@ -6,10 +6,7 @@
 
 namespace game_engine::network {
 
-Network& Network::singleton() {
-  static Network instance;
-  return instance;
-}
+Network& Network::singleton() { return instanceOf<Network>(); }
 
 std::string Network::encode(const std::string& text) {
   std::string out;
@@ -55,3 +52,5 @@ void Network::gotoURL(const std::string& address) {
 }
 
 }  // namespace game_engine::network
+
+RT_DEFINE_CLASS(game_engine::network::Network, "game_engine.network::Network")

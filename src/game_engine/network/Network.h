@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include "game_engine/util/BaseSingleton.h"
 
 /// The portal's base address, a build setting (-DZEN_PORTAL_BASE_URL="..."). Zone pages are
 /// addressed below it.
@@ -13,8 +14,9 @@ namespace game_engine::network {
 /// The portal link service: takes the player to the portal's page for a zone of the game (and
 /// an optional location inside it), or to any web address, through the platform's link opener.
 /// Nothing inside the game changes; a missing link service is reported on the debug output.
-class Network {
- public:
+class Network : public util::BaseSingleton {
+  RT_CLASS(Network, util::BaseSingleton)
+
   /// Separator between a zone and a suffix ("preloader" + ZONE_SUFFIX_DELIM + "acc").
   static constexpr const char* ZONE_SUFFIX_DELIM = "-";
   /// The portal's base address (the build setting).
@@ -36,6 +38,7 @@ class Network {
   static std::string encode(const std::string& text);
 
  private:
+  friend class util::BaseSingleton;
   Network() = default;
 };
 

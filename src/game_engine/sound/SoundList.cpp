@@ -6,30 +6,21 @@
 namespace game_engine::sound {
 
 namespace {
-std::unique_ptr<SoundList>& instanceSlot() {
-  static std::unique_ptr<SoundList> slot;
-  return slot;
-}
-
 rt::MovieClip* targetClip(rt::MouseEvent* event) {
   return event ? dynamic_cast<rt::MovieClip*>(event->currentTarget()) : nullptr;
 }
 }  // namespace
 
-SoundList& SoundList::singleton() {
-  auto& slot = instanceSlot();
-  if (!slot) slot.reset(new SoundList());
-  return *slot;
-}
+SoundList& SoundList::singleton() { return instanceOf<SoundList>(); }
 
 void SoundList::reset() {
   // Stop what the old registry still plays, so a fresh run starts silent.
-  if (auto& slot = instanceSlot()) {
-    for (auto& t : slot->_soundVector) {
+  if (auto* old = existing<SoundList>()) {
+    for (auto& t : old->_soundVector) {
       if (t->hasChannel()) t->cleanup();
     }
   }
-  instanceSlot().reset(new SoundList());
+  renew<SoundList>();
 }
 
 bool SoundList::has(const std::string& instance) const {
@@ -156,3 +147,5 @@ void SoundList::setMusic(std::shared_ptr<SoundTrack> track) {
 }
 
 }  // namespace game_engine::sound
+
+RT_DEFINE_CLASS(game_engine::sound::SoundList, "game_engine.sound::SoundList")

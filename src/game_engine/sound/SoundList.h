@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "game_engine/sound/SoundTrack.h"
+#include "game_engine/util/BaseSingleton.h"
 
 namespace rt {
 class MouseEvent;
@@ -12,8 +13,9 @@ namespace game_engine::sound {
 
 /// The one registry of the game's sounds by name, with the music and sound-effect switches and
 /// their group volumes. Nothing is kept between runs. An unknown name gives a silent track.
-class SoundList {
- public:
+class SoundList : public util::BaseSingleton {
+  RT_CLASS(SoundList, util::BaseSingleton)
+
   /// The registry, made on first use.
   static SoundList& singleton();
   /// Replaces the registry by a fresh one (a new run; tests). Tracks handed out keep working.
@@ -75,6 +77,7 @@ class SoundList {
   const std::vector<std::shared_ptr<SoundTrack>>& soundVector() const { return _soundVector; }
 
  private:
+  friend class util::BaseSingleton;
   SoundList() = default;
   void reapplyEffectVolumes();
 

@@ -5,93 +5,15 @@
 #include "platform/Services.h"
 #include "platform/output/JpegEncoder.h"
 #include "platform/output/RuntimeVersion.h"
-#include "runtime/display/Bitmap.h"
-#include "runtime/display/MovieClip.h"
-#include "runtime/display/Shape.h"
+#include "runtime/display/DisplayObject.h"
 #include "runtime/display/Trace.h"
 #include "runtime/graphics/BitmapData.h"
 #include "runtime/render/OffscreenDrawer.h"
+#include "runtime/render/VectorPageWriter.h"
 
 namespace game_engine::util {
 
 namespace {
-
-// Draws one display object and what lies below it as cairo vector art, under a transform from
-// the object's own space to the target, for vector print pages: the vector art and bitmaps,
-// with alpha, visibility and masks; colour transforms, filters and blend modes are left out
-// (pictures and bitmap pages go through the renderer, which draws all of them).
-class ClipPainter {
- public:
-  ClipPainter(cairo_t* cr, const rt::DisplayObject& root, const rt::Matrix& rootToTarget)
-      : _cr(cr), _root(root), _rootToTarget(rootToTarget) {}
-
-  void paint() { paint(_root, _rootToTarget, false); }
-
- private:
-  static void setMatrix(cairo_t* cr, const rt::Matrix& m) {
-    cairo_matrix_t cm;
-    cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
-    cairo_set_matrix(cr, &cm);
-  }
-
-  void drawOwn(const rt::DisplayObject& o, const rt::Matrix& m) {
-    if (!m.isInvertible()) return;
-    cairo_save(_cr);
-    setMatrix(_cr, m);
-    if (auto* clip = dynamic_cast<const rt::MovieClip*>(&o)) {
-      if (clip->definition() && clip->definition()->art) clip->definition()->art->render(_cr);
-    }
-    if (auto* sprite = dynamic_cast<const rt::Sprite*>(&o)) {
-      if (!sprite->graphics().isEmpty()) sprite->graphics().render(_cr);
-    } else if (auto* shape = dynamic_cast<const rt::Shape*>(&o)) {
-      shape->art().render(_cr);
-    } else if (auto* bitmap = dynamic_cast<const rt::Bitmap*>(&o)) {
-      if (bitmap->bitmapData() && bitmap->bitmapData()->surface()) {
-        cairo_set_source_surface(_cr, bitmap->bitmapData()->surface(), 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(_cr), bitmap->smoothing() ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-        cairo_paint(_cr);
-      }
-    }
-    cairo_restore(_cr);
-  }
-
-  void paint(const rt::DisplayObject& o, const rt::Matrix& m, bool asMask) {
-    if (!asMask && (!o.visible() || o.isMask())) return;
-    double alpha = asMask ? 1 : o.alpha();
-    if (alpha <= 0) return;
-    auto mask = asMask ? nullptr : o.mask();
-    if (alpha < 1) cairo_push_group(_cr);
-    if (mask) cairo_push_group(_cr);
-
-    drawOwn(o, m);
-    if (auto* c = dynamic_cast<const rt::DisplayObjectContainer*>(&o)) {
-      for (const auto& child : c->children()) paint(*child, child->matrix().concat(m), asMask);
-    }
-
-    if (mask) {
-      cairo_pattern_t* content = cairo_pop_group(_cr);
-      cairo_push_group(_cr);
-      rt::Matrix maskToTarget =
-          mask->concatenatedMatrix().concat(_root.concatenatedMatrix().inverted()).concat(_rootToTarget);
-      paint(*mask, maskToTarget, true);
-      cairo_pattern_t* shape = cairo_pop_group(_cr);
-      cairo_identity_matrix(_cr);
-      cairo_set_source(_cr, content);
-      cairo_mask(_cr, shape);
-      cairo_pattern_destroy(shape);
-      cairo_pattern_destroy(content);
-    }
-    if (alpha < 1) {
-      cairo_pop_group_to_source(_cr);
-      cairo_identity_matrix(_cr);
-      cairo_paint_with_alpha(_cr, alpha);
-    }
-  }
-
-  cairo_t* _cr;
-  const rt::DisplayObject& _root;
-  rt::Matrix _rootToTarget;
-};
 
 // Draws the clip alone into the picture, smoothing scaled bitmaps.
 void drawClip(rt::BitmapData& picture, const rt::DisplayObject& clip, const rt::Matrix& m) {
@@ -197,7 +119,7 @@ std::optional<platform::PrintResult> Output::print(bool asBitmap) {
     double dpi = _printOptions.bitmapDpi > 0 ? _printOptions.bitmapDpi : 150;
     auto draw = [&clip, toPage, asBitmap, dpi](cairo_t* cr, double w, double h) {
       if (!asBitmap) {
-        ClipPainter(cr, clip, toPage).paint();
+        rt::VectorPageWriter(cr, dpi / 72.0).write(clip, toPage);
         return;
       }
       // A bitmap page: the renderer's picture at the job's resolution, laid on the page.

@@ -14,8 +14,9 @@ class BitmapData;
 namespace game_engine::util {
 
 /// Pictures of one clip: saved as a JPEG (quality 85) through the platform's save dialog, or
-/// printed on one page scaled to fit. Pictures and bitmap pages are drawn by the renderer;
-/// vector pages by cairo from the clip's vector art (without filters, tints and blend modes).
+/// printed on one page scaled to fit. Pictures and bitmap pages are drawn by the renderer's
+/// offscreen drawer; vector pages are written by rt::VectorPageWriter (its header says what a
+/// vector page draws differently).
 class Output {
  public:
   /// Appended to every proposed file name.

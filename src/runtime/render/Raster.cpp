@@ -5,7 +5,21 @@
 #include <new>
 #include <utility>
 
+#include "runtime/graphics/BitmapData.h"
+
 namespace rt {
+
+RasterView viewOf(const BitmapData& b) {
+  cairo_surface_t* s = b.surface();
+  if (!s) return {};
+  return RasterView{cairo_image_surface_get_data(s),
+                    cairo_image_surface_get_stride(s),
+                    b.width(),
+                    b.height(),
+                    0,
+                    0,
+                    PixelFormat::ARGB32};
+}
 
 RasterView RasterView::sub(const IntRect& r) const {
   IntRect c = r.intersected(rect());

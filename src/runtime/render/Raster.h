@@ -7,6 +7,8 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace rt {
 
+class BitmapData;
+
 /// Pixel layouts of rasters: premultiplied 0xAARRGGBB words (cairo's ARGB32) or alpha bytes.
 enum class PixelFormat : uint8_t { ARGB32, A8 };
 
@@ -29,6 +31,9 @@ struct RasterView {
   /// The part covering `r` (clipped), still in the same space.
   RasterView sub(const IntRect& r) const;
 };
+
+/// A view of a bitmap's pixels, placed at the origin; empty for a disposed bitmap.
+RasterView viewOf(const BitmapData& bitmap);
 
 /// An owned pixel buffer placed in a coordinate space, kept in a cairo image surface so that
 /// cairo can draw into it. New rasters are fully transparent.

@@ -6,6 +6,7 @@
 #include "game_engine/buttons/MusicButton.h"
 #include "game_engine/buttons/PulseThumb.h"
 #include "game_engine/buttons/SoundsButton.h"
+#include "game_engine/buttons/SwitchButton.h"
 #include "game_engine/buttons/Thumb.h"
 #include "game_engine/buttons/ButtonFixture.h"
 #include "game_engine/entity/ZonedEntity.h"
@@ -280,6 +281,71 @@ TEST_F(ButtonTest, SoundsButtonTogglesEffects) {
   stage().addChild(again);
   ticks(1);
   EXPECT_EQ(again->currentFrame(), SoundsButton::SOUNDS_OFF_FRAME);
+}
+
+// Each state of a switch shows its own art, whose frame 2 is the hover look: shown while the
+// pointer is over the switch, kept across a click (the new state's art hovers too), dropped
+// when the pointer leaves, shown at once when made under the pointer, never while disabled.
+TEST_F(ButtonTest, SwitchesShowTheHoverLookOfTheirStateArt) {
+  auto on = lib.clip("look_on", 2);
+  rt::test::TestLibrary::place(*on, "square", "face", 1, 2);
+  auto off = lib.clip("look_off", 2);
+  rt::test::TestLibrary::place(*off, "square", "face", 1, 2);
+  struct Case {
+    const char* cls;
+    bool (*isOn)();
+  } cases[] = {
+      {"game_engine.buttons::MusicButton", [] { return SoundList::singleton().isMusicPlaying; }},
+      {"game_engine.buttons::SoundsButton", [] { return SoundList::singleton().isSoundPlaying; }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cls);
+    const std::string symbol = "switch" + std::to_string(++n);
+    auto def = lib.clip(symbol, 2, c.cls);
+    rt::test::TestLibrary::place(*def, "look_on", "art", 1, 1);
+    rt::test::TestLibrary::place(*def, "look_off", "art", 2, 2);
+    moveTo(300, 300);
+    auto b = lib.make<SwitchButton>(symbol);
+    ASSERT_NE(b, nullptr);
+    stage().addChild(b);
+    ticks(1);
+    auto look = [&] {
+      auto* art = dynamic_cast<rt::MovieClip*>(b->getChildByName("art"));
+      return art ? art->currentFrame() : -1;
+    };
+    ASSERT_EQ(b->currentFrame(), SwitchButton::ON_FRAME);
+    EXPECT_EQ(look(), SwitchButton::NORMAL_LOOK);
+    moveTo(25, 25);
+    EXPECT_EQ(look(), SwitchButton::HOVER_LOOK);
+    EXPECT_TRUE(b->inside());
+    press();
+    release();
+    EXPECT_EQ(b->currentFrame(), SwitchButton::OFF_FRAME);
+    EXPECT_FALSE(c.isOn());
+    EXPECT_EQ(look(), SwitchButton::HOVER_LOOK);
+    moveTo(300, 300);
+    EXPECT_EQ(look(), SwitchButton::NORMAL_LOOK);
+    EXPECT_FALSE(b->inside());
+
+    // Made again under the pointer: the off state's art hovers at once.
+    moveTo(125, 25);
+    auto again = lib.make<SwitchButton>(symbol);
+    again->setX(100);
+    stage().addChild(again);
+    ticks(1);
+    auto* againArt = dynamic_cast<rt::MovieClip*>(again->getChildByName("art"));
+    ASSERT_NE(againArt, nullptr);
+    EXPECT_EQ(again->currentFrame(), SwitchButton::OFF_FRAME);
+    EXPECT_EQ(againArt->currentFrame(), SwitchButton::HOVER_LOOK);
+
+    // Disabled, it does not react to the pointer.
+    b->setEnabled(false);
+    moveTo(25, 25);
+    EXPECT_EQ(look(), SwitchButton::NORMAL_LOOK);
+    stage().removeChild(b.get());
+    stage().removeChild(again.get());
+  }
 }
 
 TEST_F(ButtonTest, ButtonsLearnTheZoneOfTheirScreen) {

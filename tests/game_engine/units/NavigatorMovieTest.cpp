@@ -1,32 +1,14 @@
 // The navigator, its cover and an animation that announces through frame actions, written as a
 // movie and loaded by the movie loader, as the game's art is.
 #include <gtest/gtest.h>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include "NavigatorFixture.h"
 #include "game_engine/events/AnimationEvent.h"
 #include "game_engine/util/Animation.h"
 #include "runtime/movie/Movie.h"
+#include "support/TestFolder.h"
 
 namespace navtest {
 namespace {
-
-/// A movie folder under the temporary directory, removed at the end.
-class MovieDir {
- public:
-  explicit MovieDir(const std::string& json) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "navmovie-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("no temporary folder");
-    dir = tmpl;
-    std::ofstream(dir / "movie.json") << json;
-  }
-  ~MovieDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::filesystem::path dir;
-};
 
 std::string movie(const std::string& sparkleActions) {
   return R"({
@@ -60,8 +42,9 @@ std::string movie(const std::string& sparkleActions) {
 class NavigatorMovie : public enginetest::EngineTest {
  protected:
   rt::MovieLoad load(const std::string& sparkleActions) {
-    MovieDir d(movie(sparkleActions));
-    return rt::Movie::load(d.dir.string());
+    testsupport::TestFolder d;
+    d.write("movie.json", movie(sparkleActions));
+    return rt::Movie::load(d.path().string());
   }
 };
 

@@ -1,12 +1,12 @@
 #include "platform/files/AppFolder.h"
 #include "platform/files/FileLoad.h"
-#include "platform/files/TestFolder.h"
+#include "support/TestFolder.h"
 #include "platform/log/DebugLog.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform;
-using platform::testing::TestFolder;
+using testsupport::TestFolder;
 
 namespace {
 

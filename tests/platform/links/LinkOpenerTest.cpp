@@ -1,5 +1,5 @@
 #include "platform/links/LinkOpener.h"
-#include "platform/files/TestFolder.h"
+#include "support/TestFolder.h"
 #include "platform/log/DebugLog.h"
 
 #include <chrono>
@@ -7,7 +7,7 @@
 #include <thread>
 
 using namespace platform;
-using platform::testing::TestFolder;
+using testsupport::TestFolder;
 
 TEST(LinkOpener, AcceptsHttpAndHttpsInAnyCase) {
   const char* accepted[] = {

@@ -1,5 +1,5 @@
 #include "platform/log/DebugLog.h"
-#include "platform/files/TestFolder.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 using platform::DebugLog;
-using platform::testing::TestFolder;
+using testsupport::TestFolder;
 
 namespace {
 

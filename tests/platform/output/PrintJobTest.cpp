@@ -1,5 +1,5 @@
 #include "platform/output/PrintJob.h"
-#include "platform/files/TestFolder.h"
+#include "support/TestFolder.h"
 #include "platform/log/DebugLog.h"
 
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 using namespace platform;
-using platform::testing::TestFolder;
+using testsupport::TestFolder;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/output/SaveDialog.h"
 #include "platform/files/AtomicFile.h"
-#include "platform/files/TestFolder.h"
+#include "support/TestFolder.h"
 #include "platform/log/DebugLog.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 using namespace platform;
-using platform::testing::TestFolder;
+using testsupport::TestFolder;
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "platform/output/Subprocess.h"
-#include "platform/files/TestFolder.h"
+#include "support/TestFolder.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
 
 using platform::Subprocess;
-using platform::testing::TestFolder;
+using testsupport::TestFolder;
 
 TEST(Subprocess, FindsOnlyExecutableFilesOnTheSearchPath) {
   TestFolder dir;

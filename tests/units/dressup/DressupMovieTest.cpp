@@ -9,6 +9,7 @@
 #include "game_engine/sound/SoundList.h"
 #include "runtime/display/Runtime.h"
 #include "runtime/movie/Movie.h"
+#include "support/TestFolder.h"
 #include "units/dressup/ButtonsController_2.h"
 #include "units/dressup/DressupCheck.h"
 #include "units/dressup/DressupController.h"
@@ -32,22 +33,20 @@ std::string readMovie() {
 /// A copy of the movie with one text replaced, in a temporary folder removed at the end.
 class BrokenCopy {
  public:
-  BrokenCopy(const std::string& from, const std::string& to) {
-    std::string tmpl = (fs::temp_directory_path() / "dressupmovie-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("no temporary folder");
-    dir = tmpl;
+  BrokenCopy(const std::string& from, const std::string& to) : dir(_folder.path()) {
     fs::copy(MOVIE / "art", dir / "art");
     std::string json = readMovie();
     auto at = json.find(from);
     if (at == std::string::npos) throw std::runtime_error("no \"" + from + "\" in the movie");
     json.replace(at, from.size(), to);
-    std::ofstream(dir / "movie.json") << json;
+    _folder.write("movie.json", json);
   }
-  ~BrokenCopy() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  fs::path dir;
+
+ private:
+  testsupport::TestFolder _folder;
+
+ public:
+  const fs::path dir;
 };
 
 class DressupMovieTest : public ::testing::Test {

@@ -7,20 +7,9 @@ namespace units::steps::step_settings {
 StepSettings::StepSettings() = default;
 StepSettings::~StepSettings() = default;
 
-namespace {
-std::unique_ptr<SettingsHandler>& shared() {
-  static std::unique_ptr<SettingsHandler> instance;
-  return instance;
-}
-}  // namespace
+SettingsHandler& SettingsHandler::singleton() { return instanceOf<SettingsHandler>(); }
 
-SettingsHandler& SettingsHandler::singleton() {
-  auto& s = shared();
-  if (!s) s = std::make_unique<SettingsHandler>();
-  return *s;
-}
-
-void SettingsHandler::resetSingleton() { shared().reset(); }
+void SettingsHandler::resetSingleton() { forget<SettingsHandler>(); }
 
 void SettingsHandler::setSettings(std::shared_ptr<StepSettings> settings) {
   _settings = std::move(settings);
@@ -110,3 +99,5 @@ std::shared_ptr<StepMouse> SettingsHandler::setupMouse() const {
 }
 
 }  // namespace units::steps::step_settings
+
+RT_DEFINE_CLASS(units::steps::step_settings::SettingsHandler, "units.steps.step_settings::SettingsHandler")

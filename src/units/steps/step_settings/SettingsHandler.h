@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "game_engine/util/BaseSingleton.h"
 #include "units/steps/step_settings/StepSettings.h"
 
 namespace units::steps::step_settings {
@@ -11,8 +12,9 @@ class StepMouse;
 
 /// The one shared object through which the step engine reads the running unit's settings, and
 /// which holds its body, button group and cursor. Each new step unit starts a fresh one.
-class SettingsHandler {
- public:
+class SettingsHandler : public game_engine::util::BaseSingleton {
+  RT_CLASS(SettingsHandler, game_engine::util::BaseSingleton)
+
   /// The shared instance, made on first use.
   static SettingsHandler& singleton();
   /// Drops the shared instance; the next use makes a fresh one.

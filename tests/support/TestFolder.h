@@ -1,4 +1,5 @@
 #pragma once
+// Shared by the test binaries of every layer.
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,14 +11,14 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace platform::testing {
+namespace testsupport {
 
 /// A fresh temporary folder, removed with everything in it at the end of the test.
 class TestFolder {
  public:
   TestFolder() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zen-platform-test-XXXXXX";
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zen-test-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     if (!::mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
@@ -65,4 +66,4 @@ class TestFolder {
   std::filesystem::path _path;
 };
 
-}  // namespace platform::testing
+}  // namespace testsupport

@@ -1,0 +1,282 @@
+#include "runtime/render/RasterCache.h"
+
+#include <algorithm>
+
+#include "runtime/render/ArtRasterizer.h"
+#include "runtime/render/Compositor.h"
+#include "runtime/render/DamageTracker.h"
+#include "runtime/render/RenderHash.h"
+#include "runtime/render/WorkerPool.h"
+
+namespace rt {
+
+namespace {
+
+// Rasters kept per piece of art (sub-pixel positions, scales): many for small pieces, so that
+// something moving at any speed soon finds all its positions made; few for big ones.
+constexpr size_t LEAF_ENTRIES_SMALL = 16, LEAF_ENTRIES_BIG = 4;
+constexpr int64_t SMALL_RASTER = 256 * 256;
+constexpr int GROW_ROOM = 48;            // extra pixels around art that changes
+constexpr uint32_t VOLATILE_PASSES = 3;  // art changing this many passes in a row is drawn directly
+constexpr size_t FLATS_PER_CONTAINER = 4;
+constexpr uint64_t SWEEP_EVERY = 120;    // passes between sweeps of the records
+constexpr uint64_t UNUSED_PASSES = 600;  // a record unused this long keeps no pixels
+
+}  // namespace
+
+IntRect RasterCache::withRoom(const IntRect& r) { return r.inflated(std::max(GROW_ROOM, std::max(r.w, r.h) / 2)); }
+
+// --- art ---------------------------------------------------------------------------------------
+
+LeafEntry* RasterCache::findLeaf(const DrawNode& n, uint64_t pass) {
+  const ArtPiece& a = n.art();
+  LeafCache& lc = n.rec->leaf[a.artIndex][size_t(a.mode)];
+  for (auto& e : lc.entries)
+    if (e->key == a.key && e->rect.contains(a.need) && (e->ready || e->used == pass)) return e.get();
+  return nullptr;
+}
+
+void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
+  ArtPiece& a = n.art();
+  if (a.entry) return;
+  LeafCache& lc = n.rec->leaf[a.artIndex][size_t(a.mode)];
+  if (lc.seenPass != pass.number) {  // how long the art has been changing from pass to pass
+    // (moving alone does not count: its sub-pixel positions repeat and are kept)
+    lc.seenPass = pass.number;
+    lc.misses = lc.lastKey != a.linearKey && !a.grewFrom ? lc.misses + 1 : 0;
+    lc.lastKey = a.linearKey;
+  }
+  if (LeafEntry* e = findLeaf(n, pass.number)) {
+    e->used = pass.number;
+    a.entry = e;
+    return;
+  }
+  if (a.grewFrom)
+    for (auto& e : lc.entries)
+      if (e->ready && e->baseKey == a.baseKey && e->version == a.grewFrom && e->used != pass.number &&
+          e->rect.contains(a.need)) {
+        // Only the grown part is drawn again, over what the raster holds.
+        e->key = a.key;
+        e->version = a.ref.version;
+        e->used = pass.number;
+        e->ready = false;
+        _bytes -= e->raster.bytes();  // counted again when the job is done
+        a.entry = e.get();
+        _jobs.push_back({&n, e.get(), a.grown.intersected(e->rect), true});
+        return;
+      }
+  // Art that looks different every pass (turning, scaling, redrawn) gains nothing from a
+  // raster: it is drawn straight into the target, as plain cairo would.
+  if (lc.misses >= VOLATILE_PASSES && n.alpha >= 1 && a.ref.kind == ArtKind::Vector) {
+    for (auto& e : lc.entries) _bytes -= e->raster.bytes();
+    lc.entries.clear();
+    return;
+  }
+  LeafEntry* victim = nullptr;
+  for (auto& e : lc.entries)  // the same art whose raster no longer covers enough, or older
+    if (e->baseKey == a.baseKey && e->used != pass.number) victim = e.get();
+  bool changing = victim != nullptr;
+  // Several rasters pay for one scale and turn at several sub-pixel positions; rasters of
+  // other scales, turns or versions are the first to go.
+  if (!victim)
+    for (auto& e : lc.entries)
+      if (e->linearKey != a.linearKey && e->used != pass.number && (!victim || e->used < victim->used))
+        victim = e.get();
+  size_t limit = a.cover.area() <= SMALL_RASTER ? LEAF_ENTRIES_SMALL : LEAF_ENTRIES_BIG;
+  if (!victim && lc.entries.size() < limit) victim = lc.entries.emplace_back(std::make_unique<LeafEntry>()).get();
+  if (!victim)
+    for (auto& e : lc.entries)
+      if (e->used != pass.number && (!victim || e->used < victim->used)) victim = e.get();
+  if (!victim) victim = lc.entries.emplace_back(std::make_unique<LeafEntry>()).get();
+  _bytes -= victim->raster.bytes();  // its memory may serve the new raster
+  victim->key = a.key;
+  victim->baseKey = a.baseKey;
+  victim->linearKey = a.linearKey;
+  victim->version = a.ref.version;
+  // Art that changes may grow: leave it room, so that growing in place stays incremental.
+  victim->rect = changing ? a.cover.united(withRoom(a.need)).intersected(a.coverLimit) : a.cover;
+  victim->used = pass.number;
+  victim->ready = false;
+  a.entry = victim;
+  _jobs.push_back({&n, victim, {}, false});
+}
+
+size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
+  if (_jobs.empty()) return 0;
+  // Text and bitmaps go through cairo paths that are kept on this thread.
+  std::vector<Job> parallel, here;
+  for (const Job& j : _jobs) (j.node->art().ref.kind == ArtKind::Vector ? parallel : here).push_back(j);
+  auto work = [&](const Job& j) {
+    const ArtPiece& a = j.node->art();
+    Raster& r = j.entry->raster;
+    const IntRect& want = j.entry->rect;
+    if (j.partial) {
+      Compositor::clear(r.view(), j.only);
+      ArtRasterizer::draw(a, j.node->tint, a.artToRaster, r.view(), j.only, backend);
+      return;
+    }
+    if (r.rect().w == want.w && r.rect().h == want.h && !r.empty()) {
+      r.moveTo(want.x, want.y);
+      Compositor::clear(r.view(), want);
+    } else {
+      r = Raster(want);
+    }
+    RasterView v = r.view();
+    ArtRasterizer::draw(a, j.node->tint, a.artToRaster, v, v.rect(), backend);
+  };
+  pool.run(parallel.size(), [&](size_t i) { work(parallel[i]); });
+  for (const Job& j : here) work(j);
+  for (const Job& j : _jobs) {
+    j.entry->ready = true;
+    _bytes += j.entry->raster.bytes();
+  }
+  size_t n = _jobs.size();
+  _jobs.clear();
+  return n;
+}
+
+// --- groups ------------------------------------------------------------------------------------
+
+GroupCache& RasterCache::cacheFor(const DrawNode& n, const RenderPass& pass) {
+  const GroupPiece& g = n.group();
+  if (!g.flat) return n.rec->groups[pass.view];
+  auto& flats = n.rec->flats;
+  for (auto& f : flats)
+    if (f->key == g.contentKey && f->rect == g.content) return *f;
+  GroupCache* victim = nullptr;
+  for (auto& f : flats)
+    if (f->used != pass.number && (!victim || f->used < victim->used)) victim = f.get();
+  if (!victim || flats.size() < FLATS_PER_CONTAINER) victim = flats.emplace_back(std::make_unique<GroupCache>()).get();
+  victim->ready = false;
+  victim->key = g.contentKey;
+  victim->rect = g.content;
+  victim->used = pass.number;
+  return *victim;
+}
+
+bool RasterCache::groupFresh(const DrawNode& n, const RenderPass& pass) {
+  const GroupCache& gc = cacheFor(n, pass);
+  if (!pass.useCaches) return gc.renderedPass == pass.number;
+  const GroupPiece& g = n.group();
+  return gc.ready && gc.key == g.contentKey && gc.rect.contains(g.content);
+}
+
+void RasterCache::findPartial(DisplayList& list, uint32_t gi, const RenderPass& pass) {
+  DrawNode& node = list[gi];
+  GroupPiece& g = node.group();
+  if (!pass.useCaches || g.flat) return;
+  const GroupCache& gc = node.rec->groups[pass.view];
+  if (!gc.ready || gc.ownKey != g.ownKey || !gc.rect.contains(g.content) || gc.key == g.contentKey) return;
+  IntRect d;
+  size_t k = 0;
+  for (uint32_t i = g.maskEnd; i < node.end; i = list[i].end, ++k) {
+    if (k >= gc.children.size()) return;
+    const DrawNode& c = list[i];
+    const ChildState& st = gc.children[k];
+    if (st.rec != c.rec || st.group != !c.isArt()) return;
+    if (c.isArt()) {
+      const ArtPiece& a = c.art();
+      if (st.artIndex != a.artIndex) return;
+      if (a.key == st.key) continue;
+      if (a.baseKey != st.baseKey || a.grewFrom == 0 || a.grewFrom != st.version) return;
+      d = d.united(a.grown.translated(a.rasterX, a.rasterY));
+    } else {
+      if (st.artIndex != 0) return;
+      if (c.tree == st.key) continue;
+      const GroupPiece& cg = c.group();
+      if (!cg.snapped || !cg.partial || list.ownWithMask(c) != st.own) return;
+      d = d.united(cg.dirty.translated(cg.groupX, cg.groupY));
+    }
+  }
+  if (k != gc.children.size()) return;
+  g.partial = true;
+  g.contentDirty = d.intersected(g.content);
+  g.dirty = IntRect{d.x - g.padX, d.y - g.padY, d.w + 2 * g.padX, d.h + 2 * g.padY}.intersected(g.content);
+  if (d.empty()) g.dirty = g.contentDirty = {};
+}
+
+void RasterCache::reset(Raster& r, const IntRect& rect) {
+  if (r.rect() == rect && !r.empty()) {
+    Compositor::clear(r.view(), rect);
+    return;
+  }
+  _bytes -= r.bytes();
+  r = Raster(rect);
+  _bytes += r.bytes();
+}
+
+void RasterCache::free(Raster& r) {
+  _bytes -= r.bytes();
+  r = Raster();
+}
+
+// --- memory ------------------------------------------------------------------------------------
+
+void RasterCache::release(ObjectRecord& r) {
+  for (auto& byIndex : r.leaf)
+    for (auto& lc : byIndex)
+      for (auto& e : lc.entries) _bytes -= e->raster.bytes();
+  for (auto& g : r.groups) _bytes -= g.raster.bytes() + g.source.bytes();
+  for (auto& f : r.flats) _bytes -= f->raster.bytes();
+}
+
+void RasterCache::dropPixels(ObjectRecord& r) {
+  release(r);
+  for (auto& byIndex : r.leaf)
+    for (auto& lc : byIndex) lc.entries.clear();
+  for (auto& g : r.groups) g = GroupCache{};
+  r.flats.clear();
+}
+
+void RasterCache::clear() {
+  for (auto& [obj, r] : _records.all()) dropPixels(r);
+  _bytes = 0;
+}
+
+void RasterCache::maintain(const DamageTracker& damage, uint64_t pass) {
+  if (pass >= _lastSweep + SWEEP_EVERY) {
+    _lastSweep = pass;
+    auto& all = _records.all();
+    for (auto it = all.begin(); it != all.end();) {
+      ObjectRecord& r = it->second;
+      if (r.life.expired() && !damage.listed(r)) {
+        release(r);
+        it = all.erase(it);
+        continue;
+      }
+      if (r.used + UNUSED_PASSES < pass) dropPixels(r);  // keep the record, drop the pixels
+      ++it;
+    }
+  }
+  if (_bytes > _budget) evict(pass);
+}
+
+void RasterCache::evict(uint64_t pass) {
+  struct Item {
+    uint64_t used;
+    Raster* raster;
+    bool* ready;
+    Raster* source = nullptr;  // a group's unfiltered pixels go with its raster
+  };
+  std::vector<Item> items;
+  for (auto& [obj, r] : _records.all()) {
+    for (auto& byIndex : r.leaf)
+      for (auto& lc : byIndex)
+        for (auto& e : lc.entries)
+          if (!e->raster.empty() && e->used != pass) items.push_back({e->used, &e->raster, &e->ready});
+    for (auto& g : r.groups)
+      if (!g.raster.empty() && g.used != pass) items.push_back({g.used, &g.raster, &g.ready, &g.source});
+    for (auto& f : r.flats)
+      if (!f->raster.empty() && f->used != pass) items.push_back({f->used, &f->raster, &f->ready});
+  }
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.used < b.used; });
+  size_t goal = _budget / 10 * 9;
+  for (const Item& it : items) {
+    if (_bytes <= goal) break;
+    free(*it.raster);
+    *it.ready = false;
+    if (it.source) free(*it.source);
+  }
+}
+
+}  // namespace rt

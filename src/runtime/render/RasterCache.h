@@ -1,0 +1,73 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+#include "runtime/render/DisplayList.h"
+#include "runtime/render/ObjectRecord.h"
+#include "runtime/render/VectorRasterizer.h"
+
+namespace rt {
+
+class DamageTracker;
+class WorkerPool;
+
+/// The rasters kept between passes and their memory: rasters of art pieces (one per scale,
+/// turn and sub-pixel phase, a few per piece), rasters of groups (per kind of pass) and of
+/// flattened runs. Rasters unused for long are dropped, and the least recently used go first
+/// when the memory passes the budget.
+class RasterCache {
+ public:
+  RasterCache(ObjectRecords& records, size_t budgetBytes) : _records(records), _budget(budgetBytes) {}
+
+  /// Memory held by the rasters.
+  size_t bytes() const { return _bytes; }
+
+  /// Finds the raster of an art piece, or makes an entry and queues it for rasterizing; leaves
+  /// art that changes every pass without one (it is drawn straight).
+  void requestLeaf(DrawNode& node, const RenderPass& pass);
+  /// Rasterizes the queued entries (vector art on the pool's threads); returns how many.
+  size_t runJobs(WorkerPool& pool, RasterBackend backend);
+
+  /// The raster a group draws into: per kind of pass for objects' own groups; for flattened
+  /// runs, the container's entry with the run's key (or one to reuse).
+  GroupCache& cacheFor(const DrawNode& group, const RenderPass& pass);
+  /// True when the group's raster shows its content as it is now.
+  bool groupFresh(const DrawNode& group, const RenderPass& pass);
+  /// Whether a cached group changed only where some of its children grew since it was drawn;
+  /// sets the group's dirty rectangles (group space) when so.
+  void findPartial(DisplayList& list, uint32_t groupIndex, const RenderPass& pass);
+  /// Makes `r` a transparent raster of `rect`, reusing its memory when the size is the same.
+  void reset(Raster& r, const IntRect& rect);
+  /// Frees a raster.
+  void free(Raster& r);
+  /// Room for something that grows: half its size on every side, at least a margin, so that a
+  /// steadily growing drawing gets a new raster only every so often.
+  static IntRect withRoom(const IntRect& r);
+
+  /// Lets go of everything a record keeps (its object is gone).
+  void release(ObjectRecord& rec);
+  /// Frees every raster.
+  void clear();
+  /// Forgets the records of dead objects and the rasters unused for long (every so many
+  /// passes), then keeps the memory within the budget.
+  void maintain(const DamageTracker& damage, uint64_t pass);
+
+ private:
+  struct Job {
+    DrawNode* node;
+    LeafEntry* entry;
+    IntRect only;  ///< with partial: redraw just these pixels of the kept raster
+    bool partial;
+  };
+  LeafEntry* findLeaf(const DrawNode& node, uint64_t pass);
+  void dropPixels(ObjectRecord& rec);
+  void evict(uint64_t pass);
+
+  ObjectRecords& _records;
+  size_t _budget;
+  size_t _bytes = 0;
+  uint64_t _lastSweep = 0;
+  std::vector<Job> _jobs;
+};
+
+}  // namespace rt
