@@ -1,8 +1,12 @@
 // zenthra: the host shell program. See docs/automation.md for the options and scripts.
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include "platform/app/App.h"
 #include "platform/app/Options.h"
+#include "runtime/display/ContentContract.h"
+#include "platform/files/AppFolder.h"
+#include "shell/ContentCheck.h"
 #include "shell/Main.h"
 #include "shell/ShellSettings.h"
 
@@ -15,6 +19,25 @@ int main(int argc, char** argv) {
   if (parsed.options.help) {
     std::printf("%s\n", platform::usageLine("zenthra").c_str());
     return 0;
+  }
+  if (parsed.options.check) {
+    std::filesystem::path folder;
+    if (parsed.options.movie) {
+      folder = *parsed.options.movie;
+    } else if (auto app = platform::AppFolder::locate()) {
+      folder = *app / shell::GAME_MOVIE;
+    } else {
+      std::fprintf(stderr, "zenthra: no app folder with the game movie; give one with --movie PATH\n");
+      return 1;
+    }
+    return shell::checkMovie(std::filesystem::absolute(folder).lexically_normal().string(), std::cout);
+  }
+  if (parsed.options.contract) {
+    // Every class of the program is registered by now: the contract is written from them.
+    std::fputs(rt::ContentContract::markdown().c_str(), stdout);
+    auto problems = rt::ContentContract::problems();
+    for (const auto& p : problems) std::fprintf(stderr, "zenthra: %s\n", p.c_str());
+    return problems.empty() ? 0 : 1;
   }
   platform::App app(parsed.options);
   std::string movie = shell::GAME_MOVIE;

@@ -6,6 +6,7 @@
 #include "game_engine/buttons/BaseButton.h"
 #include "game_engine/items/Item.h"
 #include "runtime/movie/Movie.h"
+#include "units/ContentChecks.h"
 #include "units/dressup/ButtonsController_2.h"
 #include "units/dressup/DressupController.h"
 #include "units/dressup/DressupUnit.h"
@@ -162,5 +163,10 @@ std::vector<std::string> DressupCheck::check(const rt::Movie& movie) {
   }
   return out;
 }
+
+namespace {
+// Run by `zenthra --check` beside the other content checks.
+[[maybe_unused]] const bool registered = units::ContentChecks::add("dressup", &DressupCheck::check);
+}  // namespace
 
 }  // namespace units::dressup
