@@ -42,4 +42,13 @@ bool LevelChoice::putBody(const events::BodyPtr& body) {
 RT_DEFINE_CLASS(game_engine::elements::LevelChoice, "game_engine.elements::LevelChoice", {
   b.property("id", &game_engine::elements::LevelChoice::id);
   b.property("body_frame", &game_engine::elements::LevelChoice::body_frame);
+  b.describe("id", "the level, from 1; default 0");
+  b.describe("body_frame",
+             "the navigator frame whose remembered body the choice shows; 0: the body remembered at the end of its "
+             "level; negative (the default, -1): no body");
+  b.requiresChildOfClass<game_engine::buttons::BaseButton>(
+      "code 101 fault when the level is opened: the choice has nothing to click");
+  b.mayHaveChild(game_engine::elements::LevelChoice::CHILD_BODY_NAME,
+                 "a placeholder (a Body, or a child of that name, also inside the button) "
+                 "that the remembered body replaces");
 })

@@ -86,4 +86,13 @@ void Transition::end_anim(std::function<void()> handler) {
 
 }  // namespace game_engine::elements
 
-RT_DEFINE_CLASS(game_engine::elements::Transition, "game_engine.elements::Transition")
+RT_DEFINE_CLASS(game_engine::elements::Transition, "game_engine.elements::Transition", {
+  b.note(
+      "Frame N is transition number N (a screen's `transition_no`); frame 1 stays hidden under the first "
+      "screen.");
+  b.mayHaveChild<rt::MovieClip>(game_engine::elements::Transition::START_ANIMATION,
+                                "the first half, played to its last frame before the screens change; without it "
+                                "(or without the second half) on a transition's frame the screens change at once");
+  b.mayHaveChild<rt::MovieClip>(game_engine::elements::Transition::END_ANIMATION,
+                                "the second half, played over the new screen");
+})

@@ -11,5 +11,7 @@ void PlatformInfoUI::init() {
 
 }  // namespace game_engine::info
 
-RT_DEFINE_CLASS(game_engine::info::PlatformInfoUI, "game_engine.info::PlatformInfoUI",
-                { b.property("platform", &game_engine::info::PlatformInfoUI::platform); })
+RT_DEFINE_CLASS(game_engine::info::PlatformInfoUI, "game_engine.info::PlatformInfoUI", {
+  b.property("platform", &game_engine::info::PlatformInfoUI::platform);
+  b.describe("platform", "\"web\" (the default) or \"mobile\"; published to Globals when it is made");
+})

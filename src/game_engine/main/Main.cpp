@@ -61,4 +61,14 @@ void Main::startTracking() {
 
 }  // namespace game_engine::main
 
-RT_DEFINE_CLASS(game_engine::main::Main, "game_engine.main::Main")
+RT_DEFINE_CLASS(game_engine::main::Main, "game_engine.main::Main", {
+  b.note(
+      "The document class: it stops on frame 1, where the info carriers and the preloader are; frame 2 holds "
+      "the navigator. Without a preloader it moves to frame 2 by itself.");
+  b.requiresChildOfClass<game_engine::info::PlatformInfoUI>(
+      "code 101 fault when the document is made (\"... expects a child with type ... on frame 1\")");
+  b.mayHaveChild<game_engine::info::GameInfoUI>(
+      "", "the game's info record; required on the web platform (code 101 fault at its first tick)");
+  b.mayHaveChild<game_engine::info::GameDistributionUI>(
+      "", "the distribution record; required on the web platform when the game info asks for tracking (code 101)");
+})

@@ -90,5 +90,11 @@ void Preloader::addNameSuffix(const std::string& childName, const std::string& s
 
 }  // namespace game_engine::preloader
 
-RT_DEFINE_CLASS(game_engine::preloader::Preloader, "game_engine.preloader::Preloader",
-                { b.property("delay", &game_engine::preloader::Preloader::delay); })
+RT_DEFINE_CLASS(game_engine::preloader::Preloader, "game_engine.preloader::Preloader", {
+  b.property("delay", &game_engine::preloader::Preloader::delay);
+  b.describe("delay", "minimum display time of the loading bar in seconds; 0 (the default) fills it at once");
+  b.requiresChildOfClass<game_engine::util::LoadingBar>("code 101 fault when the preloader is made");
+  b.mayHaveChild(game_engine::preloader::Preloader::PLAY_BUTTON_TAG,
+                 "the play button (the name is the class's `play_button_tag`); a click moves the document on. "
+                 "Without it the game does not start");
+})

@@ -94,5 +94,9 @@ void HorizontalProgressBar::step(unsigned count) {
 
 }  // namespace game_engine::progress_bar
 
-RT_DEFINE_CLASS(game_engine::progress_bar::ProgressBar, "game_engine.progress_bar::ProgressBar")
+RT_DEFINE_CLASS(game_engine::progress_bar::ProgressBar, "game_engine.progress_bar::ProgressBar", {
+  b.requiresChild<rt::MovieClip>(game_engine::progress_bar::ProgressBar::BG_NAME,
+                                 "code 100 fault when missing, code 102 when it is not a clip; the bar is named by "
+                                 "its instance name when it has one");
+})
 RT_DEFINE_CLASS(game_engine::progress_bar::HorizontalProgressBar, "game_engine.progress_bar::HorizontalProgressBar")

@@ -196,4 +196,10 @@ void Game::onUnitOutput(GameEvent& e) {
 
 }  // namespace game_engine::units
 
-RT_DEFINE_CLASS(game_engine::units::Game, "game_engine.units::Game")
+RT_DEFINE_CLASS(game_engine::units::Game, "game_engine.units::Game", {
+  b.note(
+      "The unit navigator: one screen per frame (1 title, 2 credits, 3 level select, then the game's units); "
+      "`zenthra --unit N` opens it on frame N.");
+  b.requiresChildOfClass<game_engine::elements::Transition>(
+      "code 101 fault when the navigator is made: it has nothing to cover screen changes with");
+})

@@ -142,5 +142,9 @@ void GameFrame::clickKelvLogo(rt::MouseEvent&) { navigateKelvLogo(); }
 
 }  // namespace game_engine::units
 
-RT_DEFINE_CLASS(game_engine::units::GameFrame, "game_engine.units::GameFrame",
-                { b.property("transition_no", &game_engine::units::GameFrame::transition_no); })
+RT_DEFINE_CLASS(game_engine::units::GameFrame, "game_engine.units::GameFrame", {
+  b.property("transition_no", &game_engine::units::GameFrame::transition_no);
+  b.describe("transition_no", "the transition played when the player leaves this screen; 0 (the default): none");
+  b.mayHaveChild(game_engine::units::GameFrame::LOGO_NAME, "opens the portal's logo zone when clicked");
+  b.mayHaveChild(game_engine::units::GameFrame::KELV_LOGO_NAME, "opens the studio's page when clicked");
+})

@@ -97,4 +97,6 @@ void LevelSelect::handlerGameFrameError(GameEvent& event) {
 RT_DEFINE_CLASS(game_engine::units::LevelSelect, "game_engine.units::LevelSelect", {
   b.property("with_memory", &game_engine::units::LevelSelect::with_memory);
   b.property("single_active", &game_engine::units::LevelSelect::single_active);
+  b.describe("with_memory", "show remembered bodies in the choices; default true");
+  b.describe("single_active", "only the latest opened level is active, earlier ones show locked; default false");
 })

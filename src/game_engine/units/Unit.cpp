@@ -42,4 +42,8 @@ void Unit::onUnitError(GameEvent& event) {
 RT_DEFINE_CLASS(game_engine::units::Unit, "game_engine.units::Unit", {
   b.property("next_frame", &game_engine::units::Unit::next_frame);
   b.property("through_LS", &game_engine::units::Unit::through_LS);
+  b.describe("next_frame",
+             "the navigator frame that follows this unit; 0 (the default): the level select. A frame the navigator "
+             "refuses is a code 104 fault");
+  b.describe("through_LS", "whether the way to `next_frame` passes through the level select; default true");
 })

@@ -16,7 +16,7 @@ bool wholeNumber(const std::string& s, long lo, long hi, long& out) {
 std::string usageLine(const std::string& program) {
   return "usage: " + program +
          " [--headless] [--frames N] [--size WxH] [--banner H] [--save-dir DIR] [--log FILE] [--movie PATH]"
-         " [--script FILE] [--unit N] [--stats FILE] [--threads N] [--random-input SEED] [--check]";
+         " [--script FILE] [--unit N] [--stats FILE] [--threads N] [--random-input SEED] [--check] [--contract]";
 }
 
 ParsedOptions parseOptions(int argc, const char* const* argv) {
@@ -40,6 +40,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
       o.check = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--contract") {
+      o.contract = true;
     } else if (a == "--frames") {
       if (!value(v)) return r;
       if (!wholeNumber(v, 0, 100000000, n)) {

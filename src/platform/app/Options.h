@@ -19,6 +19,7 @@ struct Options {
   unsigned unit = 0;                   ///< navigator frame to start on after the preloader; 0: the title
   std::optional<long> randomInput;     ///< seed of random player input on every tick (a soak)
   bool check = false;                  ///< check the movie's content naming and exit, without playing it
+  bool contract = false;               ///< write the content contract to standard output and end
   bool help = false;
 };
 

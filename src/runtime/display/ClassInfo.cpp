@@ -1,4 +1,5 @@
 #include "runtime/display/ClassInfo.h"
+#include <algorithm>
 #include "runtime/display/Object.h"
 
 namespace rt {
@@ -66,6 +67,15 @@ const ClassInfo* ClassRegistry::find(const std::string& qualifiedName) const {
 std::shared_ptr<Object> ClassRegistry::create(const std::string& qualifiedName) const {
   const ClassInfo* c = find(qualifiedName);
   return c ? c->create() : nullptr;
+}
+
+std::vector<const ClassInfo*> ClassRegistry::all() const {
+  std::vector<const ClassInfo*> out;
+  out.reserve(_byName.size());
+  for (auto& [q, c] : _byName) out.push_back(c);
+  std::sort(out.begin(), out.end(),
+            [](const ClassInfo* a, const ClassInfo* b) { return a->qualifiedName() < b->qualifiedName(); });
+  return out;
 }
 
 std::vector<const ClassInfo*> ClassRegistry::findByBareName(const std::string& name) const {

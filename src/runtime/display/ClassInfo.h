@@ -13,6 +13,7 @@
 namespace rt {
 
 class Object;
+class ClassInfo;
 
 /// A value of an instance property as content gives it: a boolean, a number or a text.
 using PropertyValue = std::variant<bool, double, std::string>;
@@ -30,6 +31,15 @@ struct PropertyDef {
   /// Numeric read/write for tweens; empty for non-numeric properties.
   std::function<double(const Object&)> getNumber;
   std::function<void(Object&, double)> setNumber;
+};
+
+/// A child that content gives an object of a class, as the content contract
+/// (docs/content-contract.md, written by `zenthra --contract`) lists it.
+struct ChildRequirement {
+  std::string name;                ///< instance name; empty when the child is found by its class
+  const ClassInfo* cls = nullptr;  ///< the class it must be or derive from; null: any display object
+  bool required = true;            ///< false: used when there, nothing happens without it
+  std::string whenMissing;         ///< what happens without it (required), or what it is for (optional)
 };
 
 /// Run-time description of a class: qualified name ("package.path::Class", or a bare name for the
@@ -68,6 +78,15 @@ class ClassInfo {
   void addInterface(const ClassInfo& i) { _interfaces.push_back(&i); }
   void addProperty(PropertyDef p) { _properties[p.name] = std::move(p); }
 
+  /// The content contract of the class itself (its bases have their own): the children it
+  /// looks for, what its instance properties mean, and remarks.
+  const std::vector<ChildRequirement>& children() const { return _children; }
+  const std::map<std::string, std::string>& propertyNotes() const { return _propertyNotes; }
+  const std::vector<std::string>& notes() const { return _notes; }
+  void addChild(ChildRequirement c) { _children.push_back(std::move(c)); }
+  void describeProperty(const std::string& name, std::string text) { _propertyNotes[name] = std::move(text); }
+  void addNote(std::string text) { _notes.push_back(std::move(text)); }
+
  private:
   std::string _qualifiedName, _name, _package;
   const ClassInfo* _base;
@@ -75,6 +94,9 @@ class ClassInfo {
   bool _isInterface;
   std::vector<const ClassInfo*> _interfaces;
   std::map<std::string, PropertyDef> _properties;
+  std::vector<ChildRequirement> _children;
+  std::map<std::string, std::string> _propertyNotes;
+  std::vector<std::string> _notes;
 };
 
 /// Every registered class by qualified name.
@@ -88,6 +110,8 @@ class ClassRegistry {
   std::shared_ptr<Object> create(const std::string& qualifiedName) const;
   /// Classes whose bare name is `name` (several packages may use one name).
   std::vector<const ClassInfo*> findByBareName(const std::string& name) const;
+  /// Every registered class, by qualified name.
+  std::vector<const ClassInfo*> all() const;
 
  private:
   std::unordered_map<std::string, const ClassInfo*> _byName;
@@ -204,6 +228,37 @@ class ClassBuilder {
     return *this;
   }
 
+  /// Content contract: a child that the class cannot do without, found by instance name, of
+  /// class T (void: any display object); `whenMissing` says what happens without it (the fault).
+  template <class T = void>
+  ClassBuilder& requiresChild(const std::string& name, std::string whenMissing) {
+    _info.addChild({name, classOf<T>(), true, std::move(whenMissing)});
+    return *this;
+  }
+  /// Content contract: a child of class T that the class cannot do without, found by class.
+  template <class T>
+  ClassBuilder& requiresChildOfClass(std::string whenMissing) {
+    _info.addChild({{}, &T::staticClass(), true, std::move(whenMissing)});
+    return *this;
+  }
+  /// Content contract: a child that the class uses when content gives it; `use` says what for.
+  template <class T = void>
+  ClassBuilder& mayHaveChild(const std::string& name, std::string use) {
+    _info.addChild({name, classOf<T>(), false, std::move(use)});
+    return *this;
+  }
+  /// Content contract: what an instance property (of this class or a base) means, its default
+  /// and what happens when content sets none.
+  ClassBuilder& describe(const std::string& property, std::string text) {
+    _info.describeProperty(property, std::move(text));
+    return *this;
+  }
+  /// Content contract: a remark on what content must do for the class.
+  ClassBuilder& note(std::string text) {
+    _info.addNote(std::move(text));
+    return *this;
+  }
+
   /// Records that the class implements an interface (a class declared with RT_INTERFACE).
   template <class I>
   ClassBuilder& implements() {
@@ -212,6 +267,14 @@ class ClassBuilder {
   }
 
  private:
+  template <class T>
+  static const ClassInfo* classOf() {
+    if constexpr (std::is_void_v<T>)
+      return nullptr;
+    else
+      return &T::staticClass();
+  }
+
   ClassInfo& _info;
 };
 

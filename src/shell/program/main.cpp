@@ -4,6 +4,7 @@
 #include <iostream>
 #include "platform/app/App.h"
 #include "platform/app/Options.h"
+#include "runtime/display/ContentContract.h"
 #include "platform/files/AppFolder.h"
 #include "shell/ContentCheck.h"
 #include "shell/Main.h"
@@ -30,6 +31,13 @@ int main(int argc, char** argv) {
       return 1;
     }
     return shell::checkMovie(std::filesystem::absolute(folder).lexically_normal().string(), std::cout);
+  }
+  if (parsed.options.contract) {
+    // Every class of the program is registered by now: the contract is written from them.
+    std::fputs(rt::ContentContract::markdown().c_str(), stdout);
+    auto problems = rt::ContentContract::problems();
+    for (const auto& p : problems) std::fprintf(stderr, "zenthra: %s\n", p.c_str());
+    return problems.empty() ? 0 : 1;
   }
   platform::App app(parsed.options);
   std::string movie = shell::GAME_MOVIE;
