@@ -29,4 +29,8 @@ Tts::Tts() {
 
 }  // namespace game
 
-RT_DEFINE_CLASS(game::Tts, "Tts")
+RT_DEFINE_CLASS(game::Tts, "Tts", {
+  for (const char* name : SCALED)
+    b.requiresChild<game_engine::buttons::BaseButton>(
+        name, "code 100 fault when the title is made (102 when it is not a button); it grows in from nothing");
+})

@@ -137,4 +137,8 @@ void MyLevelChoice::tweenGlow(double alpha, double blurX, double blurY, double s
 
 }  // namespace fclass
 
-RT_DEFINE_CLASS(fclass::MyLevelChoice, "fclass::MyLevelChoice")
+RT_DEFINE_CLASS(fclass::MyLevelChoice, "fclass::MyLevelChoice", {
+  b.requiresChild<rt::MovieClip>(fclass::MyLevelChoice::LOCK_ANIMATION_NAME,
+                                 "code 100 fault (102 when it is not a clip) each time the card enters the stage; "
+                                 "it must hold a clip of its own, the unlocking animation (code 101 without one)");
+})
