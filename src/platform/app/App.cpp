@@ -36,6 +36,8 @@ App::App(const Options& options) : _options(options) {
   rt::setTraceSink([](const std::string& line) { debugLog().write(line); });
 
   _runtime = std::make_unique<rt::Runtime>(_options.width, _options.height, kFrameRate);
+  // A designer's or CI's run must not pass on content that breaks while it plays.
+  _runtime->setEndOnContentFault(_options.headless || _options.script);
   std::string why;
   if (!_options.headless) {
     _window = openSdlWindow(_options.width, _options.height, "Zenthra Makeover", &why);

@@ -149,9 +149,14 @@ void MovieClip::buildSpan(size_t i) {
   if (level >= MAX_NESTING) {
     // Content that contains itself (the loader refuses the movies it can see) would otherwise
     // nest for ever; the tree stops growing here instead.
-    if (!_nestingReported)  // once: a looping clip would report every pass
-      trace(s.where + ": clip \"" + s.symbol + "\" is not made: clips are nested " + std::to_string(MAX_NESTING) +
-            " deep (a clip that contains itself?)");
+    if (!_nestingReported) {  // once: a looping clip would report every pass
+      std::string line = s.where + ": clip \"" + s.symbol + "\" is not made: clips are nested " +
+                         std::to_string(MAX_NESTING) + " deep (a clip that contains itself?)";
+      if (Runtime* r = runtime())
+        r->contentFault(line);
+      else
+        trace(line);
+    }
     _nestingReported = true;
     return;
   }

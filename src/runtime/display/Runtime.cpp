@@ -4,6 +4,7 @@
 #include "runtime/display/MouseEvent.h"
 #include "runtime/display/MovieClip.h"
 #include "runtime/display/Sprite.h"
+#include "runtime/display/Trace.h"
 
 namespace rt {
 
@@ -86,6 +87,11 @@ Runtime::~Runtime() {
 }
 
 Runtime* Runtime::current() { return g_current; }
+
+void Runtime::contentFault(const std::string& line) {
+  trace(line);
+  if (_endOnContentFault) quit(1);
+}
 
 void Runtime::registerForTick(DisplayObject* o) {
   o->_tickSlot = static_cast<int>(_tickList.size());

@@ -80,6 +80,11 @@ class Runtime {
     if (_exitStatus == 0) _exitStatus = status;
   }
   bool quitRequested() const { return _quitRequested; }
+  /// A fault of content met while the program runs (clips nested without end, ...): the line
+  /// goes to the debug output and, when the run must not pass on broken content (headless or
+  /// scripted runs, see setEndOnContentFault), the program ends after this tick with status 1.
+  void contentFault(const std::string& line);
+  void setEndOnContentFault(bool end) { _endOnContentFault = end; }
   /// The exit status asked for with quit().
   int exitStatus() const { return _exitStatus; }
 
@@ -132,6 +137,7 @@ class Runtime {
   bool _mouseVisible = true;
   bool _quitRequested = false;
   int _exitStatus = 0;
+  bool _endOnContentFault = false;
   std::string _scene;
   std::vector<std::weak_ptr<const void>> _busy;
   Runtime* _previous = nullptr;  ///< the runtime that was current when this one was made

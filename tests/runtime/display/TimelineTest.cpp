@@ -189,8 +189,27 @@ TEST_F(Timeline, AClipThatContainsItselfStopsNestingAtTheBound) {
     EXPECT_LT(depth, rt::MovieClip::MAX_NESTING) << c.name;
     ASSERT_EQ(lines.size(), 1u) << c.name;
     EXPECT_NE(lines[0].find("test:self: clip \"A\" is not made: clips are nested"), std::string::npos) << lines[0];
+    EXPECT_FALSE(runtime.quitRequested()) << c.name;  // a player's run carries on
     runtime.stage().removeChild(top.get());
   }
+}
+
+// Headless and scripted runs end with status 1 on such a fault instead of carrying on.
+TEST_F(Timeline, AContentFaultEndsARunThatMustNotPassOnIt) {
+  TestLibrary library;
+  auto a = library.clip("A", 2);
+  TestLibrary::place(*a, "A", "self", 2, 2);
+  a->actions = {{rt::FrameAction{"gotoAndStop", {2.0}, "test:action"}}};
+  std::vector<std::string> lines;
+  rt::setTraceSink([&](const std::string& l) { lines.push_back(l); });
+  runtime.setEndOnContentFault(true);
+  auto top = library.make("A");
+  runtime.stage().addChild(top);
+  runtime.tick();
+  rt::setTraceSink({});
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(runtime.quitRequested());
+  EXPECT_EQ(runtime.exitStatus(), 1);
 }
 
 }  // namespace
