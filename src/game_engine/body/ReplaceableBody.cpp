@@ -6,5 +6,9 @@ ReplaceableBody::ReplaceableBody() = default;
 
 }  // namespace game_engine::body
 
-RT_DEFINE_CLASS(game_engine::body::ReplaceableBody, "game_engine.body::ReplaceableBody",
-                { b.property("unit", &game_engine::body::ReplaceableBody::unit); })
+RT_DEFINE_CLASS(game_engine::body::ReplaceableBody, "game_engine.body::ReplaceableBody", {
+  b.property("unit", &game_engine::body::ReplaceableBody::unit);
+  b.describe("unit",
+             "the navigator frame of the unit whose remembered body takes this placeholder's "
+             "place; default 0");
+})

@@ -17,4 +17,6 @@ void Thumb::openPortal(rt::MouseEvent&) {
 RT_DEFINE_CLASS(game_engine::buttons::Thumb, "game_engine.buttons::Thumb", {
   b.property("thumb_name", &game_engine::buttons::Thumb::thumb_name);
   b.setting<std::string>("location", [](game_engine::buttons::Thumb& t, const std::string& v) { t.location = v; });
+  b.describe("thumb_name", "the portal zone a click sends; empty (the default): the zone the screen gave it");
+  b.describe("location", "the location inside the portal page; none by default");
 })

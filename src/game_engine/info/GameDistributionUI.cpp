@@ -13,4 +13,5 @@ void GameDistributionUI::init() {
 
 RT_DEFINE_CLASS(game_engine::info::GameDistributionUI, "game_engine.info::GameDistributionUI", {
   b.setting<std::string>("gid", [](game_engine::info::GameDistributionUI& c, const std::string& v) { c.gid = v; });
+  b.describe("gid", "the distributor's game id; none unless content sets one");
 })

@@ -85,5 +85,7 @@ void Item::applyBoundingBox() {
 
 }  // namespace game_engine::items
 
-RT_DEFINE_CLASS(game_engine::items::Item, "game_engine.items::Item",
-                { b.property("bounding_box", &game_engine::items::Item::bounding_box); })
+RT_DEFINE_CLASS(game_engine::items::Item, "game_engine.items::Item", {
+  b.property("bounding_box", &game_engine::items::Item::bounding_box);
+  b.describe("bounding_box", "an invisible hit rectangle over the item's whole bounds; default false");
+})

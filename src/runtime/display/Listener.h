@@ -60,11 +60,18 @@ class Listener {
   }
 
   /// A free callable that lives only as long as `owner` (its identity is fresh, as for fn).
-  template <class F>
-  static Listener bound(const Object* owner, F&& f) {
-    Listener l = fn(std::forward<F>(f));
+  /// It takes the event, or the owner and the event, so that it need not capture `this`:
+  ///   Listener::bound(this, [](Screen& s, rt::Event&) { s.save(); })
+  template <class O, class F>
+  static Listener bound(O* owner, F&& f) {
+    static_assert(std::is_base_of_v<Object, O>, "the owner of a listener must be an rt::Object");
+    Listener l;
+    if constexpr (std::is_invocable_v<F&, O&, Event&>)
+      l = fn([owner, call = std::forward<F>(f)](Event& e) mutable { call(*owner, e); });
+    else
+      l = fn(std::forward<F>(f));
     l._owner = owner;
-    l._life = owner->lifeToken();
+    l._life = static_cast<const Object*>(owner)->lifeToken();
     l._tracked = true;
     return l;
   }

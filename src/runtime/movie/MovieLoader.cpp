@@ -556,6 +556,7 @@ void Loader::readIncludes(const json& list, const std::string& ptr, std::vector<
     std::string why;
     auto path = _folderAccess->resolve(relative, why);
     if (!path) {
+      if (auto at = why.find("missing asset file"); at != std::string::npos) why.replace(at, 18, "no such file");
       error(iptr, "cannot include " + (why.rfind('"', 0) == 0 ? why : quote(relative) + ": " + why));
       continue;
     }

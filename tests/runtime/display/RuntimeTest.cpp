@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "runtime/display/EventDispatcher.h"
 #include "runtime/display/LifeBound.h"
 #include "runtime/display/Runtime.h"
 #include "runtime/display/Sprite.h"
@@ -82,6 +83,22 @@ TEST(LifeBound, CallsWhileTheOwnerLivesAndNothingAfter) {
   byMethod();
   byLambda(1);
   EXPECT_EQ(withResult(5), 0);  // the default result once the owner is gone
+}
+
+// A bound listener may take its owner first instead of capturing it; either form ends with the
+// owner, and a dispatcher then drops it.
+TEST(LifeBound, BoundListenersTakeTheirOwnerAndEndWithIt) {
+  auto source = std::make_shared<rt::EventDispatcher>();
+  auto owner = std::make_unique<Counter>();
+  int plain = 0;
+  source->addEventListener("ping", rt::Listener::bound(owner.get(), [](Counter& c, rt::Event&) { c.bump(); }));
+  source->addEventListener("ping", rt::Listener::bound(owner.get(), [&plain](rt::Event&) { ++plain; }));
+  source->dispatchEvent("ping");
+  EXPECT_EQ(owner->calls, 1);
+  EXPECT_EQ(plain, 1);
+  owner.reset();
+  source->dispatchEvent("ping");
+  EXPECT_EQ(plain, 1);
 }
 
 }  // namespace

@@ -88,11 +88,8 @@ const char* kOne = R"({ "symbols": { "One": { "type": "clip" } } })";
 INSTANTIATE_TEST_SUITE_P(
     Loader, MovieIncludeFaults,
     ::testing::Values(
-        IncludeFault{"missing file",
-                     R"(["gone.json"])",
-                     {},
-                     "movie.json:3: ",
-                     "cannot include \"gone.json\": missing asset file"},
+        IncludeFault{
+            "missing file", R"(["gone.json"])", {}, "movie.json:3: ", "cannot include \"gone.json\": no such file"},
         IncludeFault{"not a list", R"("a.json")", {}, "movie.json:3: ", "\"include\" must be a list"},
         IncludeFault{"not a text", R"([7])", {}, "movie.json:3: ", "an included file must be named by a text"},
         IncludeFault{"outside the folder", R"(["../x.json"])", {}, "movie.json:3: ", "would leave the movie folder"},

@@ -13,13 +13,9 @@ using game_engine::buttons::BaseButton;
 
 FinalEndSinck::FinalEndSinck() {
   game_engine::error::ErrorHandler::getChildByName(this, SAVE_TAG);
-  auto life = lifeToken();
-  BaseButton::setButtonNameClick(this, SAVE_TAG,
-                                 rt::Listener::bound(this,
-                                                     [this, life](rt::Event&) {
-                                                       if (!life.expired()) savePicture();
-                                                     }),
-                                 false);
+  BaseButton::setButtonNameClick(
+      this, SAVE_TAG, rt::Listener::bound(this, [](FinalEndSinck& screen, rt::Event&) { screen.savePicture(); }),
+      false);
 }
 
 FinalEndSinck::~FinalEndSinck() = default;
