@@ -85,7 +85,8 @@ std::shared_ptr<rt::ClipDefinition> StepTest::group(const std::vector<std::strin
   auto g = lib.clip("group" + std::to_string(++_symbols), 1);
   double x = 0;
   for (const auto& n : names) {
-    put(*g, n.rfind("pre", 0) == 0 || n.rfind("post", 0) == 0 ? "companion" : "toolButton", n, 1, 1, x, 500);
+    bool companion = n.rfind("pre", 0) == 0 || n.rfind("post", 0) == 0 || n.rfind("decor", 0) == 0;
+    put(*g, companion ? "companion" : "toolButton", n, 1, 1, x, 500);
     x += 60;
   }
   return g;

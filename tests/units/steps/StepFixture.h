@@ -67,7 +67,8 @@ class StepTest : public ::testing::Test {
                                                    const std::shared_ptr<rt::ClipDefinition>& group = nullptr,
                                                    const std::shared_ptr<rt::ClipDefinition>& mouse = nullptr,
                                                    const std::string& cls = UNIT_CLASS);
-  /// A button group with tool buttons named as given, side by side at y = 500.
+  /// A button group with tool buttons named as given, side by side at y = 500; names that begin
+  /// with "pre", "post" or "decor" are plain clips.
   std::shared_ptr<rt::ClipDefinition> group(const std::vector<std::string>& names);
 
   void ticks(int n);

@@ -16,8 +16,8 @@ uint64_t nextKey() {
   static uint64_t n = 0;
   return ++n;
 }
-uint64_t nowTick() {
-  auto* r = rt::Runtime::current();
+uint64_t nowTick(const rt::DisplayObject& o) {
+  auto* r = o.runtime();
   return r ? r->tickCount() : 0;
 }
 }  // namespace
@@ -243,14 +243,14 @@ void ActionType::showPost(rt::MovieClip* post) {
 void ActionType::startCountdown(double ticks, bool inclusive) {
   _countdown = ticks;
   _inclusive = inclusive;
-  _countStartTick = nowTick();
+  _countStartTick = nowTick(*this);
   if (!_counting) addEventListener(rt::Event::ENTER_FRAME, rt::Listener(this, &ActionType::onCountTick));
   _counting = true;
 }
 
 void ActionType::onCountTick(rt::Event&) {
   // A countdown started during a tick counts from the next one.
-  if (!_counting || nowTick() <= _countStartTick) return;
+  if (!_counting || nowTick(*this) <= _countStartTick) return;
   _countdown -= 1;
   if (_countdown < 0 || (_inclusive && _countdown <= 0)) {
     stopCountdown();

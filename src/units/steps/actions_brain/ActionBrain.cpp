@@ -9,8 +9,8 @@
 namespace units::steps::actions_brain {
 
 namespace {
-uint64_t nowTick() {
-  auto* r = rt::Runtime::current();
+uint64_t nowTick(const rt::DisplayObject& o) {
+  auto* r = o.runtime();
   return r ? r->tickCount() : 0;
 }
 }  // namespace
@@ -100,13 +100,13 @@ void ActionBrain::startGroup() {
     if (block->mainAction->next_visible != 0) _nextFlags.push_back(block);
   }
   _blockCount = group.size();
-  _groupStartTick = nowTick();
+  _groupStartTick = nowTick(*this);
   _checking = true;
 }
 
 void ActionBrain::onTick(rt::Event&) {
   // A group is checked from the tick after it started.
-  if (!_checking || nowTick() <= _groupStartTick) return;
+  if (!_checking || nowTick(*this) <= _groupStartTick) return;
   if (static_cast<size_t>(*_finishCounter) < _blockCount) return;
   auto keep = self<ActionBrain>();
   _checking = false;

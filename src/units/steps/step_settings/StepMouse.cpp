@@ -46,7 +46,7 @@ void StepMouse::onTick(rt::Event&) {
 void StepMouse::setMouse(bool show) {
   if (!_cursor) return;
   _cursor->setVisible(show);
-  if (auto* runtime = rt::Runtime::current()) {
+  if (auto* runtime = this->runtime()) {
     if (show)
       runtime->hideMouse();
     else
@@ -95,7 +95,7 @@ void StepMouse::shutdown() {
     _following = false;
   }
   if (_cursor) _cursor->setVisible(false);
-  if (auto* runtime = rt::Runtime::current()) runtime->showMouse();
+  if (auto* runtime = this->runtime()) runtime->showMouse();
 }
 
 }  // namespace units::steps::step_settings

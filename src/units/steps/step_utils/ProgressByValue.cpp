@@ -73,7 +73,7 @@ void ProgressByValue::getMask() {
 void ProgressByValue::initMask() {
   if (!p_mask) return;
   // A glide left by an earlier wrapper of the same bar must not carry the mask off again.
-  if (auto* runtime = rt::Runtime::current()) runtime->tweens().killTweensOf(*p_mask);
+  if (auto* runtime = p_mask->runtime()) runtime->tweens().killTweensOf(*p_mask);
   if (const rt::Point* home = findHome(p_mask.get())) {
     p_mask->setX(home->x);
     p_mask->setY(home->y);
