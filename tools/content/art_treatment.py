@@ -382,18 +382,22 @@ def tool_comb(s=1.0):
 
 
 def tool_scissors(s=1.0, open_=1.0):
-    """Scissors with their tips up at 0,-30 s; open_ from 0 (shut) to 1 (wide)."""
+    """Scissors pointing up, the pivot at 0,0; open_ from 0 (shut) to 1 (wide)."""
     light, mid, dark = PEACH
-    a = 14 * open_
+    a = 4 + 13 * open_
     out = []
     for sgn in (-1, 1):
+        blade = (f'M{f(-3 * s)} 0 C{f(-5 * s)} {f(-14 * s)} {f(-3 * s)} {f(-28 * s)} 0 {f(-38 * s)} '
+                 f'C{f(3 * s)} {f(-28 * s)} {f(5 * s)} {f(-14 * s)} {f(3 * s)} 0 Z')
+        handle = (f'M{f(-2 * s)} {f(2 * s)} L{f(sgn * 6 * s)} {f(10 * s)}')
         out.append(g([
-            path(f'M0 0 L{f(-4 * s)} {f(-34 * s)} L{f(3 * s)} {f(-30 * s)} L{f(4 * s)} 0 Z', fill=GREY[0],
-                 stroke=GREY[2], sw=2.5 * s),
-            circle(sgn * 9 * s, 16 * s, 9 * s, fill='none', stroke=dark, sw=6 * s),
-            circle(sgn * 9 * s, 16 * s, 9 * s, fill='none', stroke=mid, sw=3.5 * s),
-        ], transform=f'rotate({f(sgn * a)})'))
-    out.append(circle(0, 0, 3 * s, fill=dark))
+            path(blade, fill=GREY[0], stroke=GREY[2], sw=2.2 * s),
+            line(0, -4 * s, 0, -32 * s, stroke=WHITE, sw=1.2 * s, opacity=0.8),
+            path(handle, fill='none', stroke=dark, sw=5 * s),
+            ellipse(sgn * 10 * s, 19 * s, 8 * s, 10 * s, fill='none', stroke=dark, sw=6 * s),
+            ellipse(sgn * 10 * s, 19 * s, 8 * s, 10 * s, fill='none', stroke=mid, sw=3.2 * s),
+        ], transform=f'rotate({f(-sgn * a)})'))
+    out.append(circle(0, 0, 3.2 * s, fill=GREY[1], stroke=GREY[2], sw=1.5 * s))
     return out
 
 

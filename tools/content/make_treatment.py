@@ -36,6 +36,11 @@ def G(lx, ly):
     return (round(GX + lx * GS, 1), round(GY + ly * GS, 1))
 
 
+# the heap of foam on her head, the same at the end of the scrub and the start of the rinse
+FOAM_AT = G(0, -178)
+FOAM_SCALE = 1.05
+
+
 # ---------------------------------------------------------------- symbols and timelines
 
 class Movie:
@@ -248,11 +253,12 @@ def anim_shower(m, name, after, foam=False):
     clip starts showing the heap of foam, which the water washes away."""
     T = 60
     hx, hy = 400, 30
-    fx, fy = G(0, -170)
+    fx, fy = FOAM_AT
     layers = []
     if foam:
-        layers.append(track('foam', 'TreatFoam', [(1, dict(x=fx, y=fy, scale=GS, hold=True)), (16, dict(x=fx, y=fy, scale=GS)),
-                                                  (40, dict(x=fx, y=fy + 24, scale=GS * 0.8, alpha=0))], end=41))
+        layers.append(track('foam', 'TreatFoam', [(1, dict(x=fx, y=fy, scale=FOAM_SCALE, hold=True)),
+                                                  (16, dict(x=fx, y=fy, scale=FOAM_SCALE)),
+                                                  (40, dict(x=fx, y=fy + 24, scale=FOAM_SCALE * 0.8, alpha=0))], end=41))
     layers.append(fade_in_girl(after, 30, 50))
     layers.append(track('water', 'TreatWater', [(8, dict(x=hx, y=hy + 10, scaleY=0.2, alpha=0)),
                                                 (14, dict(x=hx, y=hy + 10, scaleY=1)),
@@ -290,13 +296,14 @@ def anim_shampoo(m):
 def anim_scrub(m):
     """Pressing the shampoo scrubs it into a heap of foam; bubbles float up."""
     T = 52
-    fx, fy = G(0, -170)
+    fx, fy = FOAM_AT
     layers = [
         # what the player presses: the hair, as a clear patch
         still('hit', P('TreatZoneRect', 'press_here', 290, 50, scaleX=2.2, scaleY=1.9, alpha=0)),
         fade_in_girl('soapy', 10, 24),
         track('foam', 'TreatFoam', [(2, dict(x=fx, y=fy + 10, scale=0.3, alpha=0.3)), (10, dict(x=fx - 12, y=fy, scale=0.8)),
-                                    (16, dict(x=fx + 12, y=fy, scale=1.0)), (24, dict(x=fx, y=fy, scale=GS))]),
+                                    (16, dict(x=fx + 12, y=fy, scale=0.9)),
+                                    (24, dict(x=fx, y=fy, scale=FOAM_SCALE))]),
     ]
     for i, (x0, dx) in enumerate(((330, -30), (400, 10), (470, 40), (360, 30), (440, -20))):
         f0 = 8 + i * 6

@@ -43,8 +43,8 @@ class NameConvention {
     std::string className;  ///< qualified name of the behaviour class
     Kind kind;
   };
-  /// Key -> behaviour class, for the sixteen keys. Colouring, circle and drawer classes may not
-  /// be built into this program; the brain reports such a key as a content fault.
+  /// Key -> behaviour class, for the sixteen keys. A key whose class is not built into the
+  /// program is reported by the step checks as a content fault.
   static const std::map<std::string, ActionTypeEntry>& ACTION_TYPES();
 
   /// The components of a name: whitespace removed, split at "_", empty components kept.

@@ -244,6 +244,52 @@ expect makeup/next_button visible
 move 20 740
 wait 2
 shot 13_makeup.png
+# She starts with her bare lips, her own lashes and eye colour; one look of each category.
+expect makeup/char/item_32_1_1 visible
+expect makeup/char/item_7_1_1 visible
+expect makeup/char/item_13_1_1 visible
+expect makeup/char/item_3_1_1 hidden
+click makeup/cat_2
+wait 2
+expect makeup/item_btns frame 2
+click makeup/item_btns/item_3_1
+expect makeup/char/item_3_1_1 visible
+expect makeup/char/item_32_1_1 hidden
+click makeup/item_btns/item_5_1
+expect makeup/char/item_5_1_1 visible
+expect makeup/char/item_3_1_1 hidden
+click makeup/subclickbut
+wait 2
+expect makeup/item_btns frame 1
+click makeup/cat_3
+wait 2
+click makeup/item_btns/item_10_1
+expect makeup/char/item_10_1_1 visible
+expect makeup/char/item_7_1_1 hidden
+click makeup/subclickbut
+wait 2
+click makeup/cat_4
+wait 2
+click makeup/item_btns/item_14_1
+expect makeup/char/item_14_1_1 visible
+expect makeup/char/item_13_1_1 hidden
+click makeup/subclickbut
+wait 2
+click makeup/cat_5
+wait 2
+click makeup/item_btns/item_21_1
+expect makeup/char/item_21_1_1 visible
+click makeup/subclickbut
+wait 2
+click makeup/cat_6
+wait 2
+click makeup/item_btns/item_30_1
+expect makeup/char/item_30_1_1 visible
+move 20 740
+wait 2
+shot 13_makeup_done.png
+click makeup/subclickbut
+wait 2
 click makeup/next_button
 until @MyLevelSelect max 60
 

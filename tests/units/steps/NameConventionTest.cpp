@@ -116,9 +116,10 @@ TEST_F(StepObjectTest, ActionNamesGiveIdOrderKeyAndFlags) {
   EXPECT_EQ(actions[10]->actionKey, "animB");  // the first key wins
   EXPECT_EQ(actions[11]->actionKey, "");
   EXPECT_EQ(actions[11]->actionType, nullptr);
-  // A key whose class this program does not have is read, but has no class.
+  // A colouring key reads its behaviour class like the others.
   EXPECT_EQ(actions[12]->actionKey, "colorInc");
-  EXPECT_EQ(actions[12]->actionType, nullptr);
+  ASSERT_NE(actions[12]->actionType, nullptr);
+  EXPECT_EQ(actions[12]->actionType->qualifiedName(), "units.steps.action_types.button_actions::ColoringIncrAlphaB");
   EXPECT_EQ(actions[12]->pre_visible, Action::VISIBLE_PRE_ACTION);
   EXPECT_EQ(actions[12]->post_visible, Action::INVISIBLE_POST_ACTION);
 }

@@ -32,7 +32,10 @@ TEST_F(StepFaultsTest, EachNamingFaultNamesUnitFrameAndClip) {
        {},
        "\"zome_a\" on frame 2 that holds no action-type key (\"zome\" looks like a "
        "misspelt \"zone\")."},
-      {{{"anim3", "x_1_colorInc"}}, {"t_x"}, "\"x_1_colorInc\" on frame 2 that names the action type \"colorInc\""},
+      {{{"anim3", "x_1_colorInc"}},
+       {"t_y"},
+       "\"x_1_colorInc\" on frame 2 that waits for a tool button but no tool "
+       "button lists \"x\"."},
       {{{"anim3", "x_1_animB"}},
        {"t_y"},
        "\"x_1_animB\" on frame 2 that waits for a tool button but no tool "

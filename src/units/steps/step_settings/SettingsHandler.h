@@ -4,7 +4,12 @@
 #include <string>
 #include <vector>
 #include "game_engine/util/BaseSingleton.h"
+#include "runtime/display/Tween.h"
 #include "units/steps/step_settings/StepSettings.h"
+
+namespace funcs::drawing {
+class CirclePlacer;
+}
 
 namespace units::steps::step_settings {
 
@@ -14,6 +19,9 @@ class StepMouse;
 /// which holds its body, button group and cursor. Each new step unit starts a fresh one.
 class SettingsHandler : public game_engine::util::BaseSingleton {
   RT_CLASS(SettingsHandler, game_engine::util::BaseSingleton)
+
+  SettingsHandler();
+  ~SettingsHandler() override;
 
   /// The shared instance, made on first use.
   static SettingsHandler& singleton();
@@ -32,6 +40,19 @@ class SettingsHandler : public game_engine::util::BaseSingleton {
   void setMouse(std::shared_ptr<StepMouse> mouse) { _mouse = std::move(mouse); }
   const std::shared_ptr<rt::MovieClip>& circlesMc() const { return _circlesMc; }
   void setCirclesMc(std::shared_ptr<rt::MovieClip> clip) { _circlesMc = std::move(clip); }
+
+  /// Circle set-up (see StepSettings::setupCirclePlacer). A clip without an area shape or a
+  /// circle model, an area of zero size or a density of 0 or less is a content fault.
+  void setupCirclesPlacer(const std::shared_ptr<rt::MovieClip>& clip, rt::Point radiusLimits, double density,
+                          unsigned firstDelay, unsigned secondDelay, unsigned thirdDelay);
+  /// True once the circles of the set-up have been made (and always without a set-up).
+  bool circlesReady() const { return _circlesReady; }
+  const std::shared_ptr<funcs::drawing::CirclePlacer>& circlePlacer() const { return _circlePlacer; }
+  const std::shared_ptr<rt::MovieClip>& circleModel() const { return _circleModel; }
+  /// Stops the set-up's pending delayed calls.
+  void cancelCircleSetup();
+  /// The seed of the next placer (tests and recorded runs); a random one when not given.
+  void seedCircles(uint32_t seed) { _circleSeed = seed; }
 
   /// Whether the action with that id gets the done sound (see the exception rules).
   bool hasActionDoneSound(const std::string& actionId);
@@ -62,6 +83,13 @@ class SettingsHandler : public game_engine::util::BaseSingleton {
   std::optional<std::vector<std::string>> _soundExceptions, _animExceptions;
   std::shared_ptr<rt::MovieClip> _body, _buttGroup, _circlesMc, _doneAnim;
   std::shared_ptr<StepMouse> _mouse;
+  std::shared_ptr<funcs::drawing::CirclePlacer> _circlePlacer;
+  std::shared_ptr<rt::MovieClip> _circleModel;
+  std::shared_ptr<rt::DisplayObject> _circleArea;
+  rt::Point _areaCorner;
+  bool _circlesReady = true;
+  std::optional<uint32_t> _circleSeed;
+  std::vector<rt::TweenHandle> _circleCalls;
 };
 
 }  // namespace units::steps::step_settings

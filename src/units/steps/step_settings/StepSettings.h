@@ -61,6 +61,12 @@ class StepSettings {
     _invButtonVisible = defaultVisible;
   }
 
+  /// Prepares the circles of the circle actions at once, through the handler: the clip holds a
+  /// plain shape (the area) and a circle model clip; radius limits x smallest, y largest; the
+  /// three delays, in frame ticks, before the placer prepares, runs and its circles are made.
+  void setupCirclePlacer(const std::shared_ptr<rt::MovieClip>& clip, rt::Point radiusLimits, double density = 1.3,
+                         unsigned initValuesDelay = 0, unsigned runDelay = 1, unsigned populateDelay = 1);
+
   const std::string& actionDoneSound() const { return _doneSound; }
   const std::string& actSoundExceptions() const { return _soundExceptions; }
   /// The done animation's instance name (the handler finds the clip in the body).
