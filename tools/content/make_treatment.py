@@ -513,7 +513,12 @@ def steps(m):
         ('Towel dry', 'rinsed', [
             P(anim_towel(m), 'stersgreen1_1_animB'),
         ]),
-        ('Trim the ends', 'tangled', [
+        ('Comb out the knots', 'tangled', [
+            P(anim_comb(m, COMB_ZONE[0] + COMB_ZONE[2] / 2, COMB_ZONE[1], COMB_ZONE[3]), 'perie1_1_lineAnimB'),
+            P(lz, 'zone_perie1', COMB_ZONE[0], COMB_ZONE[1]),
+            P('HintStroke', 'hint_perie1', COMB_ZONE[0] + COMB_ZONE[2] / 2, COMB_ZONE[1]),
+        ]),
+        ('Trim the ends', 'combed', [
             P(anim_scissors(m), 'foarfeca1_1_animZoneB'),
             P(tz, 'zone_foarfeca1', TIPS_LEFT[0], TIPS_LEFT[1]),
             P(tz, 'zone_foarfeca1', TIPS_RIGHT[0], TIPS_RIGHT[1]),
@@ -526,8 +531,13 @@ def steps(m):
             P(dz, 'zone_bigback1', DRYER_ZONE[0], DRYER_ZONE[1]),
             P('HintTap', 'hint_bigback1', DRYER_ZONE[0] + 50, DRYER_ZONE[1] + 58),
         ]),
+        ('Smooth and shiny', 'dried', [
+            P(anim_brush(m, BRUSH_ZONE[0] + BRUSH_ZONE[2] / 2, BRUSH_ZONE[1], BRUSH_ZONE[3]), 'brush1_1_lineAnim'),
+            P(lz, 'zone_brush1', BRUSH_ZONE[0], BRUSH_ZONE[1]),
+            P('HintStroke', 'hint_brush1', BRUSH_ZONE[0] + BRUSH_ZONE[2] / 2, BRUSH_ZONE[1]),
+        ]),
         # then, all by itself, the finale; its cheer comes 0.3 s after it starts
-        ('Glitter!', 'dried', [
+        ('Glitter!', 'styled', [
             P(anim_glitter(m), 'glitz1_1_animZoneB'),
             P(hz, 'zone_glitz1', HAIR_ZONE[0], HAIR_ZONE[1]),
             P('HintTap', 'hint_glitz1', *head_hint),

@@ -259,3 +259,5 @@ std::size_t SoundTrack::pitchBlock(float* out, std::size_t maxFrames) {
 }
 
 }  // namespace game_engine::sound
+
+RT_DEFINE_CLASS(game_engine::sound::SoundTrack, "game_engine.sound::SoundTrack")

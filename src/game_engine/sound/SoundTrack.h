@@ -29,7 +29,8 @@ struct SoundLevels {
 /// platform channel; the track controls only the newest one. A track without sound is empty:
 /// it never plays.
 class SoundTrack : public rt::Object {
- public:
+  RT_CLASS(SoundTrack, rt::Object)
+
   /// Called with the track after each pass ends.
   using CompleteHandler = std::function<void(SoundTrack&)>;
 

@@ -8,9 +8,10 @@
 namespace rt {
 
 namespace {
-/// Clips whose timelines are being built inside one another (a constructor builds its first
-/// frame before it is added to its parent, so its future ancestors are not there to count).
-thread_local int g_buildingDepth = 0;
+/// The nesting level of the object that a timeline is making right now (0: none). A constructor
+/// builds its first frame before it is added to its parent, so its future ancestors are not
+/// there to count: its children are one level below the level it is made at.
+thread_local int g_buildingLevel = 0;
 }  // namespace
 
 MovieClip::MovieClip() {
@@ -144,8 +145,12 @@ void MovieClip::enterFrame(int frame) {
 void MovieClip::buildSpan(size_t i) {
   if (!_library) return;
   const TimelineSpan& s = _def->spans[i];
-  int level = g_buildingDepth + 1;
-  for (const DisplayObject* a = parent(); a && level < MAX_NESTING; a = a->parent()) ++level;
+  // The level of the new object: its parent (this) and this one's ancestors.
+  int level = 1;
+  if (!parent() && g_buildingLevel > 0)
+    level = g_buildingLevel + 1;  // this is being made by a timeline at g_buildingLevel
+  else
+    for (const DisplayObject* a = parent(); a && level < MAX_NESTING; a = a->parent()) ++level;
   if (level >= MAX_NESTING) {
     // Content that contains itself (the loader refuses the movies it can see) would otherwise
     // nest for ever; the tree stops growing here instead.
@@ -164,9 +169,10 @@ void MovieClip::buildSpan(size_t i) {
   std::shared_ptr<DisplayObject> obj;
   {
     struct Building {
-      Building() { ++g_buildingDepth; }
-      ~Building() { --g_buildingDepth; }
-    } building;
+      int saved = g_buildingLevel;
+      explicit Building(int level) { g_buildingLevel = level; }
+      ~Building() { g_buildingLevel = saved; }
+    } building(level);
     obj = _library->instantiate(s.symbol);
   }
   ClipConstruction::takeName();  // not taken when the symbol is no clip

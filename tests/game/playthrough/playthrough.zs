@@ -187,21 +187,42 @@ wait 30
 shot 10_treatment_06_towel.png
 wait 36
 expect treatment/body frame 7
-# 7: scissors: a tap on the tips at either side trims both
+# 7: comb: pick the comb, then draw down her hair along the dotted way, top to bottom
+click treatment/buttonGroup/perie_perie1
+wait 2
+expect treatment/body/hint_perie1 visible
+# drawn the wrong way (bottom to top) it does nothing
+stroke treatment/body/zone_perie1@0.5,0.98 treatment/body/zone_perie1@0.5,0.02 in 8
+wait 4
+expect treatment/body frame 7
+expect treatment/body/perie1_1_lineAnimB hidden
+stroke treatment/body/zone_perie1@0.5,0.02 treatment/body/zone_perie1@0.45,0.5 treatment/body/zone_perie1@0.5,0.98 in 8
+wait 16
+shot 10_treatment_07_comb.png
+wait 34
+expect treatment/body frame 8
+# 8: scissors: a tap on the tips at either side trims both
 click treatment/buttonGroup/foarfeca_foarfeca1
 wait 2
 click treatment/body/zone_foarfeca1#2
 wait 24
-shot 10_treatment_07_trim.png
+shot 10_treatment_08_trim.png
 wait 34
-expect treatment/body frame 8
-# 8: no tool: tap the dryer on its hook; the clock runs while it blows
+expect treatment/body frame 9
+# 9: no tool: tap the dryer on its hook; the clock runs while it blows
 click treatment/body/zone_bigback1
 wait 50
-shot 10_treatment_08_blowdry.png
+shot 10_treatment_09_blowdry.png
 wait 74
-expect treatment/body frame 9
-# 9: the glitter wand over her hair, then the finale plays by itself
+expect treatment/body frame 10
+# 10: no tool: stroke down the other side of her hair to make it shine
+expect treatment/body/hint_brush1 visible
+stroke treatment/body/zone_brush1@0.5,0.02 treatment/body/zone_brush1@0.5,0.98 in 12
+wait 20
+shot 10_treatment_10_shine.png
+wait 28
+expect treatment/body frame 11
+# 11: the glitter wand over her hair, then the finale plays by itself
 click treatment/buttonGroup/glitz_glitz1
 wait 2
 click treatment/body/zone_glitz1
@@ -210,9 +231,9 @@ expect treatment/body/shine_2_animNext visible
 wait 40
 move 20 740
 wait 2
-shot 10_treatment_09_done.png
+shot 10_treatment_11_done.png
 # the last step is done: the unit moves on by itself three seconds later
-expect treatment/body frame 9
+expect treatment/body frame 11
 until @MyLevelSelect max 150
 # The treatment leaves behind the heart.
 expect transition/start_animation visible

@@ -54,7 +54,8 @@ TEST(BaseSingleton, TheEngineSingletonsAreBaseSingletonsOfTheirOwnClass) {
     // No factory: a singleton is never made from its class name.
     EXPECT_EQ(rt::createObject(c.cls), nullptr);
   }
-  SoundList::singleton().getSound("x");
+  // What the list hands out knows its own class too.
+  EXPECT_EQ(SoundList::singleton().getSound("x")->qualifiedClassName(), "game_engine.sound::SoundTrack");
   SoundList::singleton().addSound(nullptr, "Named");
   EXPECT_TRUE(SoundList::singleton().has("Named"));
   SoundList::reset();

@@ -3,6 +3,7 @@
 #include <vector>
 #include "TestLibrary.h"
 #include "runtime/display/Runtime.h"
+#include "runtime/display/Sprite.h"
 #include "runtime/display/Trace.h"
 
 namespace {
@@ -210,6 +211,39 @@ TEST_F(Timeline, AContentFaultEndsARunThatMustNotPassOnIt) {
   EXPECT_EQ(lines.size(), 1u);
   EXPECT_TRUE(runtime.quitRequested());
   EXPECT_EQ(runtime.exitStatus(), 1);
+}
+
+// A clip deep in the tree whose go-to makes a long first-frame chain: the chain's levels count
+// from where the clip is, although each link builds its own first frame before it has a parent.
+TEST_F(Timeline, NestingCountsTheAncestorsOfAClipThatBuildsAChain) {
+  TestLibrary library;
+  const int chain = rt::MovieClip::MAX_NESTING / 2;
+  for (int i = 0; i < chain; ++i) {
+    auto c = library.clip("C" + std::to_string(i));
+    if (i + 1 < chain) TestLibrary::place(*c, "C" + std::to_string(i + 1), "next", 1, 1);
+  }
+  auto x = library.clip("X", 2);
+  TestLibrary::place(*x, "C0", "next", 2, 2);
+  rt::DisplayObjectContainer* holder = &runtime.stage();
+  for (int i = 0; i < chain; ++i) {
+    auto s = std::make_shared<rt::Sprite>();
+    holder->addChild(s);
+    holder = s.get();
+  }
+  auto clip = library.make("X");
+  holder->addChild(clip);
+  std::vector<std::string> lines;
+  rt::setTraceSink([&](const std::string& l) { lines.push_back(l); });
+  clip->gotoAndStop(2);
+  rt::setTraceSink({});
+  int depth = 0;
+  for (rt::DisplayObject* d = clip->getChildByName("next"); d;
+       d = dynamic_cast<rt::DisplayObjectContainer*>(d)->getChildByName("next"))
+    ++depth;
+  EXPECT_LT(depth, chain - 1);  // cut short: the chain would pass the bound under its ancestors
+  EXPECT_GT(depth, 0);
+  EXPECT_EQ(lines.size(), 1u);
+  runtime.stage().removeChildren();
 }
 
 }  // namespace
