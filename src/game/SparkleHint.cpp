@@ -11,4 +11,6 @@ SparkleHint::~SparkleHint() = default;
 
 }  // namespace game
 
-RT_DEFINE_CLASS(game::SparkleHint, "SparkleHint")
+RT_DEFINE_CLASS(game::SparkleHint, "SparkleHint", {
+  b.note("A sparkle with its own animation, put beside the chosen category button; it never takes mouse input.");
+})

@@ -203,4 +203,9 @@ void PatternDrawing::destroy() {
 RT_DEFINE_CLASS(funcs::drawing::PatternDrawing, "funcs.drawing::PatternDrawing", {
   b.property("thickness", &funcs::drawing::PatternDrawing::thickness);
   b.property("canErase", &funcs::drawing::PatternDrawing::canErase);
+  b.describe("thickness", "the brush width in pixels; must be set above 0 (code 103 fault at set-up otherwise)");
+  b.describe("canErase", "new strokes also erase the work baked from earlier patterns; default false");
+  b.note(
+      "its patterns are child clips named pattern_ID; the last shows first; without one, a code 103 fault "
+      "at set-up");
 })

@@ -76,4 +76,12 @@ RT_DEFINE_CLASS(funcs::drawing::PatternErasing, "funcs.drawing::PatternErasing",
   b.property("blurX", &funcs::drawing::PatternErasing::blurX);
   b.property("blurY", &funcs::drawing::PatternErasing::blurY);
   b.property("quality", &funcs::drawing::PatternErasing::quality);
+  b.describe("thickness", "the brush width in pixels; default 50; 0 or less is a code 103 fault at set-up");
+  b.describe("blur", "soften the brush edge with a blur; default false");
+  b.describe("blurX", "horizontal blur of the brush edge, with `blur`; default 0");
+  b.describe("blurY", "vertical blur of the brush edge, with `blur`; default 0");
+  b.describe("quality", "passes of the blur, 1 to 3; default 1");
+  b.note(
+      "the first child clip whose name contains \"pattern\" is what the brush removes; without one, a code "
+      "103 fault at set-up");
 })

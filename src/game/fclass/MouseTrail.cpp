@@ -98,5 +98,10 @@ void MouseTrail::onTick(rt::Event&) {
 
 }  // namespace fclass
 
-RT_DEFINE_CLASS(fclass::Particle, "fclass::Particle")
-RT_DEFINE_CLASS(fclass::MouseTrail, "fclass::MouseTrail")
+RT_DEFINE_CLASS(fclass::Particle, "fclass::Particle",
+                { b.note("The art of one particle of the cursor trail (the library symbol \"Particle\")."); })
+RT_DEFINE_CLASS(fclass::MouseTrail, "fclass::MouseTrail", {
+  b.note(
+      "A cursor trail, placed at the stage's origin unscaled; it shows nothing until code starts it. Its particles "
+      "are made of the library symbol \"Particle\" (a small white dot without one).");
+})

@@ -71,4 +71,9 @@ void MyStepUnit::destroy() {
 
 }  // namespace fclass
 
-RT_DEFINE_CLASS(fclass::MyStepUnit, "fclass::MyStepUnit")
+RT_DEFINE_CLASS(fclass::MyStepUnit, "fclass::MyStepUnit", {
+  b.note(
+      "The game's treatment. Each frame of \"mouse\" holds a clip \"cursor_id1_id2...\" naming the actions whose "
+      "tool it shows. Sounds: \"shower\", \"cream\", \"Foarfece\" and \"Clocksound\" while the tools work, "
+      "\"Cling\" after every step but the first; the unit moves on to `next_frame` 3 s after its last step.");
+})

@@ -32,4 +32,7 @@ std::shared_ptr<ItemButtonsController> Dressup::makeButtonsController(
 
 }  // namespace units::dressup
 
-RT_DEFINE_CLASS(units::dressup::Dressup, "units.dressup::Dressup")
+RT_DEFINE_CLASS(units::dressup::Dressup, "units.dressup::Dressup", {
+  b.requiresChild(units::dressup::ButtonsController::BACK_BUTTON,
+                  "code 100 fault when the screen is created; the back button, shown while a category is open");
+})

@@ -1,6 +1,7 @@
 #include "units/dressup/DressupUnit.h"
 #include "game_engine/body/Body.h"
 #include "game_engine/error/ErrorHandler.h"
+#include "game_engine/entity/Entity.h"
 #include "units/dressup/DressupController.h"
 #include "units/dressup/ItemButtonsController.h"
 
@@ -42,4 +43,14 @@ void DressupUnit::clickNext(rt::MouseEvent&) { goNext(_body); }
 
 }  // namespace units::dressup
 
-RT_DEFINE_CLASS(units::dressup::DressupUnit, "units.dressup::DressupUnit")
+RT_DEFINE_CLASS(units::dressup::DressupUnit, "units.dressup::DressupUnit", {
+  b.requiresChild<game_engine::body::Body>(units::dressup::DressupUnit::CHARACTER_TAG,
+                                           "code 100 fault (102 when it is not a body) when the screen is created; its "
+                                           "Item children named \"item_<id>_<type>_<element>\" are the looks");
+  b.requiresChild<game_engine::entity::Entity>(
+      units::dressup::DressupUnit::ITEM_HOLDER_TAG,
+      "code 100 fault (102 when it is not an entity) when the screen is created; "
+      "its frames hold the item buttons of one category each");
+  b.mayHaveChild(units::dressup::ItemButtonsController::DROP_ZONE_NAME,
+                 "the zone onto which draggable panel entries are dropped (hidden)");
+})

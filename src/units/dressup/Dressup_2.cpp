@@ -1,5 +1,6 @@
 #include "units/dressup/Dressup_2.h"
 #include "game_engine/util/Util.h"
+#include "runtime/display/MovieClip.h"
 #include "units/dressup/ButtonsController_2.h"
 
 namespace units::dressup {
@@ -33,4 +34,8 @@ std::shared_ptr<ItemButtonsController> Dressup_2::makeButtonsController(
 
 }  // namespace units::dressup
 
-RT_DEFINE_CLASS(units::dressup::Dressup_2, "units.dressup::Dressup_2")
+RT_DEFINE_CLASS(units::dressup::Dressup_2, "units.dressup::Dressup_2", {
+  b.requiresChild<rt::MovieClip>(units::dressup::ButtonsController_2::DOORS_NAME,
+                                 "code 100 fault (102 when it is not a clip) when the screen is created; at least 8 "
+                                 "frames: the panel changes on frame 8, the last frame returns to frame 1");
+})

@@ -191,4 +191,16 @@ void StepUnit::setGroupVisibility(const std::vector<GroupMatch>& args, bool visi
 
 RT_DEFINE_CLASS(units::steps::ErrorStepContent, "units.steps::ErrorStepContent")
 RT_DEFINE_CLASS(units::steps::ErrorNoChildContaining, "units.steps::ErrorNoChildContaining")
-RT_DEFINE_CLASS(units::steps::StepUnit, "units.steps::StepUnit")
+RT_DEFINE_CLASS(units::steps::StepUnit, "units.steps::StepUnit", {
+  b.note(
+      "A treatment: one step per frame of its body, played from the first to the last (docs/steps.md names the "
+      "clips of a frame). The body is the first child clip whose name holds \"body\"; a unit without one is a "
+      "content fault (code 105). A frame whose clips break the naming rules is a content fault (code 104) naming "
+      "the frame and the clip.");
+  b.mayHaveChild<rt::MovieClip>(units::steps::NameConvention::BUTTON_GROUP_TAG,
+                                "the tool bar (the first child clip whose name holds it): its buttons are the tools, "
+                                "\"pre_..._TOOL\" and \"post_..._TOOL\" their companions");
+  b.mayHaveChild<rt::MovieClip>(units::steps::NameConvention::MOUSE_TAG,
+                                "the step cursor, which follows the pointer and shows the tool in hand; without it "
+                                "the system pointer stays");
+})

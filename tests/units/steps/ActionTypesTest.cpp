@@ -260,5 +260,20 @@ TEST_F(ActionTypesTest, LeavingTheStageStopsActionsCursorAndDelayedCalls) {
   EXPECT_TRUE(unit->brain()->actionTypes().empty());
 }
 
+TEST_F(ActionTypesTest, EachStepEmptiesTheBrainsTableSoFinishedStepsAreReleased) {
+  auto b = body(2);
+  put(*b, "anim1", "a_1_animNext", 1, 1);
+  put(*b, "anim24", "b_1_animNext", 2, 2);
+  makeUnit(b);
+  ticks(1);
+  ASSERT_EQ(unit->brain()->actionTypes().count("a_1_animNext"), 1u);
+  std::weak_ptr<units::steps::action_types::ActionType> first = unit->brain()->actionTypes().at("a_1_animNext");
+  ticksUntil("step:1");
+  EXPECT_EQ(unit->currentStep(), 2);
+  EXPECT_EQ(unit->brain()->actionTypes().count("a_1_animNext"), 0u);
+  EXPECT_EQ(unit->brain()->actionTypes().size(), 1u);
+  EXPECT_TRUE(first.expired()) << "nothing keeps the finished step's action";
+}
+
 }  // namespace
 }  // namespace steps_test

@@ -42,5 +42,8 @@ end_screen::end_screen() = default;
 
 }  // namespace fclass::MakeoverDressUpDoll
 
-RT_DEFINE_CLASS(fclass::MakeoverDressUpDoll::FinalEndSinck, "fclass.MakeoverDressUpDoll::FinalEndSinck")
+RT_DEFINE_CLASS(fclass::MakeoverDressUpDoll::FinalEndSinck, "fclass.MakeoverDressUpDoll::FinalEndSinck", {
+  b.requiresChild(fclass::MakeoverDressUpDoll::FinalEndSinck::SAVE_TAG,
+                  "code 100 fault when the screen is made; saves \"zenthra.jpg\" with the chrome hidden");
+})
 RT_DEFINE_CLASS(fclass::MakeoverDressUpDoll::end_screen, "fclass.MakeoverDressUpDoll::end_screen")
