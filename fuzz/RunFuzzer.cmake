@@ -25,7 +25,8 @@ else()
     file(SHA1 ${f} sum)
     file(COPY_FILE ${f} ${WORK}/corpus/${sum})
   endforeach()
-  execute_process(COMMAND ${FUZZER} -max_total_time=${SECONDS} -timeout=20 -rss_limit_mb=2048 -max_len=65536
+  # A fixed seed: a CI run explores the same inputs each time, so a red run can be replayed.
+  execute_process(COMMAND ${FUZZER} -seed=1 -max_total_time=${SECONDS} -timeout=20 -rss_limit_mb=2048 -max_len=65536
                           -print_final_stats=1 -artifact_prefix=${WORK}/ ${WORK}/corpus
                   WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc)
 endif()

@@ -23,7 +23,7 @@ MovieClip::MovieClip() {
   _spanObjects.resize(_def->spans.size());
   // The first frame's children exist before the constructor body of the derived class runs.
   for (size_t i = 0; i < _def->spans.size(); ++i)
-    if (_def->spans[i].firstFrame <= 1 && _def->spans[i].lastFrame >= 1) buildSpan(i);
+    if (_def->spans[i].firstFrame <= 1 && _def->spans[i].lastFrame >= 1) buildSpan(i, 1);
   for (size_t i = 0; i < _def->spans.size(); ++i) {
     auto& span = _def->spans[i];
     if (span.maskName.empty()) continue;
@@ -124,7 +124,7 @@ void MovieClip::enterFrame(int frame) {
       bool wasIn = from >= s.firstFrame && from <= s.lastFrame;
       bool isIn = frame >= s.firstFrame && frame <= s.lastFrame;
       if (isIn && !wasIn) {
-        buildSpan(i);
+        buildSpan(i, frame);
         made.push_back(i);
       } else if (isIn && !s.frames.empty()) {
         if (auto obj = _spanObjects[i].lock()) applyState(*obj, s.frames[frame - s.firstFrame]);
@@ -142,7 +142,7 @@ void MovieClip::enterFrame(int frame) {
   if (auto* r = runtime()) r->frameEntered(this);
 }
 
-void MovieClip::buildSpan(size_t i) {
+void MovieClip::buildSpan(size_t i, int frame) {
   if (!_library) return;
   const TimelineSpan& s = _def->spans[i];
   // The level of the new object: its parent (this) and this one's ancestors.
@@ -179,7 +179,9 @@ void MovieClip::buildSpan(size_t i) {
   if (!obj) return;
   obj->setName(s.name);
   obj->setTimelineDepth(s.depth);
-  applyState(*obj, s.frames.empty() ? s.state : s.frames.front());
+  // A go-to may enter the span past its first frame: the object takes the look of the frame entered.
+  applyState(*obj,
+             s.frames.empty() ? s.state : s.frames[std::clamp(frame - s.firstFrame, 0, int(s.frames.size()) - 1)]);
   if (!s.properties.empty()) _library->applyProperties(*obj, s.properties, s.where);
   // Keep timeline objects in depth order; objects added by code are passed over.
   int index = numChildren();

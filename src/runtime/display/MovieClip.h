@@ -70,7 +70,7 @@ class MovieClip : public Sprite {
 
  private:
   void enterFrame(int frame);
-  void buildSpan(size_t spanIndex);
+  void buildSpan(size_t spanIndex, int frame);
   void applyState(DisplayObject& obj, const PlacementState& s);
   int clampFrame(int frame) const;
 

@@ -246,4 +246,31 @@ TEST_F(Timeline, NestingCountsTheAncestorsOfAClipThatBuildsAChain) {
   runtime.stage().removeChildren();
 }
 
+TEST_F(Timeline, AGoToIntoAMotionSpanShowsTheLookOfTheFrameEntered) {
+  lib.clip("box", 1);
+  auto parent = lib.clip("fadeSym", 30);
+  // The box fades in and slides from frame 10 to frame 20, then holds to frame 30.
+  auto& span = TestLibrary::place(*parent, "box", "box", 10, 30);
+  for (int f = 10; f <= 30; ++f) {
+    rt::PlacementState look;
+    double t = std::min(1.0, (f - 10) / 10.0);
+    look.alpha = t;
+    look.matrix.tx = 100 * t;
+    span.frames.push_back(look);
+  }
+  struct Case {
+    int frame;
+    double alpha, x;
+  };
+  for (const Case& c : {Case{30, 1.0, 100.0}, Case{15, 0.5, 50.0}, Case{10, 0.0, 0.0}}) {
+    SCOPED_TRACE("go to frame " + std::to_string(c.frame));
+    auto clip = lib.make<rt::MovieClip>("fadeSym");
+    clip->gotoAndStop(c.frame);
+    auto* box = clip->getChildByName("box");
+    ASSERT_TRUE(box);
+    EXPECT_DOUBLE_EQ(box->alpha(), c.alpha);
+    EXPECT_DOUBLE_EQ(box->x(), c.x);
+  }
+}
+
 }  // namespace
