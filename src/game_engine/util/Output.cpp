@@ -37,6 +37,14 @@ std::shared_ptr<rt::BitmapData> Output::render(std::optional<rt::Rectangle> area
   int h = static_cast<int>(std::lround(a.height));
   if (w <= 0 || h <= 0) return nullptr;
 
+  auto picture = std::make_shared<rt::BitmapData>(w, h, false, 0xFFFFFFFF);
+  if (area) {
+    // The area is in stage coordinates: the clip is drawn as the stage shows it, with the scales
+    // of the clips that hold it (the game movie is scaled to the window), from the area's corner.
+    drawClip(*picture, clip, clip.concatenatedMatrix().concat(rt::Matrix::translation(-a.x, -a.y)));
+    return picture;
+  }
+
   // The area's corner in the clip's own space, relative to the clip's own bounds.
   rt::Point corner = clip.globalToLocal({a.x, a.y});
   rt::Rectangle own = clip.getBounds(&clip);
@@ -47,7 +55,6 @@ std::shared_ptr<rt::BitmapData> Output::render(std::optional<rt::Rectangle> area
                      .concat(rt::Matrix::translation(clip.x() - inParent.x, clip.y() - inParent.y))
                      .concat(rt::Matrix::translation(-ox, -oy));
 
-  auto picture = std::make_shared<rt::BitmapData>(w, h, false, 0xFFFFFFFF);
   drawClip(*picture, clip, m);
   return picture;
 }

@@ -141,6 +141,21 @@ TEST_F(OutputTest, PicturePixelsShowTheStageFromTheAreaCorner) {
   for (const auto& p : probes) EXPECT_EQ(picture->getPixel32(p.x, p.y), p.argb) << p.x << "," << p.y;
 }
 
+TEST_F(OutputTest, AStageAreaShowsTheClipAtTheScaleOfTheClipsThatHoldIt) {
+  // The game movie is scaled to the window: a clip of 40 x 30 inside a holder at scale 2 covers
+  // 80 x 60 of the stage, and a picture of that stage area is filled by it.
+  auto holder = std::make_shared<rt::Sprite>();
+  holder->setScaleX(2);
+  holder->setScaleY(2);
+  stage().addChild(holder);
+  auto c = clip(40, 30);
+  holder->addChild(c);
+  auto picture = Output(c).render(rt::Rectangle{0, 0, 80, 60});
+  ASSERT_NE(picture, nullptr);
+  for (auto [x, y] : {std::pair{1, 1}, {78, 58}, {40, 30}})
+    EXPECT_EQ(picture->getPixel32(x, y), 0xffff0000u) << x << "," << y;
+}
+
 TEST_F(OutputTest, OldRuntimeOrUnreadableVersionSavesNothing) {
   auto c = clip(40, 30);
   for (const char* version : {"LNX 9,0,115,0", "LNX 8,1,0,0", "nonsense", ""}) {
