@@ -1,4 +1,6 @@
 #include "platform/automation/ScriptRunner.h"
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -152,6 +154,19 @@ bool ScriptRunner::validate(const Command& c, std::string* why) const {
       if (!point(c.args[k])) return false;
     return true;
   }
+  if (v == "scribble") {
+    size_t n = c.args.size();
+    if (n >= 1 && c.args[n - 1] == "hold") --n;
+    if (n == 3 && (c.args[1] != "in" || !toInt(c.args[2], i) || i < 1)) {
+      *why = "expects: in N with N at least 1";
+      return false;
+    }
+    if (n != 1 && n != 3) {
+      *why = "expects: scribble PATH [in N] [hold]";
+      return false;
+    }
+    return path(c.args[0]);
+  }
   if (v == "until") {
     if (!(c.args.size() == 1 || c.args.size() == 3)) return count(1, 1);
     if (c.args.size() == 3 && (c.args[1] != "max" || !toInt(c.args[2], i) || i < 0)) {
@@ -298,8 +313,33 @@ bool ScriptRunner::run(Command& c) {
     _runtime.pointerUp();
     return true;
   }
-  if (v == "stroke") {
+  if (v == "scribble" && _phase == 0) {
+    // A zigzag over the object's bounds, rows about 24 device pixels apart, in N ticks.
+    std::string why;
+    auto a = place(c.args[0] + "@0.02,0.02", &why);
+    if (!a) return fail(c, why);
+    auto b = place(c.args[0] + "@0.98,0.98", &why);
+    if (!b) return fail(c, why);
+    int rows = std::max(2, static_cast<int>(std::ceil(std::abs(b->y - a->y) / 24)));
+    _points.clear();
+    for (int r = 0; r <= rows; ++r) {
+      double y = a->y + (b->y - a->y) * r / rows;
+      bool rightward = r % 2 == 0;
+      _points.push_back({rightward ? a->x : b->x, y});
+      _points.push_back({rightward ? b->x : a->x, y});
+    }
+    size_t n = c.args.size();
+    _hold = n >= 1 && c.args[n - 1] == "hold";
+    int ticks = (n >= 3 && c.args[1] == "in") ? std::stoi(c.args[2]) : 60;
+    _moveTicks = std::max(1, ticks / static_cast<int>(_points.size() - 1));
+    _runtime.pointerMove(_points[0].x, _points[0].y);
+    _runtime.pointerDown();
+    _phase = 1;
+    return false;
+  }
+  if (v == "stroke" || v == "scribble") {
     if (_phase == 0) {
+      _hold = false;
       size_t n = c.args.size();
       _moveTicks = 10;
       if (n >= 2 && c.args[n - 2] == "in") {
@@ -329,7 +369,7 @@ bool ScriptRunner::run(Command& c) {
       ++_phase;
       return false;
     }
-    _runtime.pointerUp();
+    if (!_hold) _runtime.pointerUp();
     return true;
   }
   if (v == "until") {
@@ -401,7 +441,9 @@ bool ScriptRunner::run(Command& c) {
 }
 
 const char* ScriptRunner::usageLine() {
-  return "script commands: wait N | move X Y | down | up | key menu | click PATH | drag FROM to TO [in N] | "
+  return "script commands: wait N | move X Y | down | up | key menu | click PATH | drag FROM to TO [in N] | stroke "
+         "POINT POINT ... [in N] | "
+         "scribble PATH [in N] [hold] | "
          "until PATH|idle [max N] | shot FILE | windowshot FILE | tree FILE | expect PATH visible|hidden|frame N|count "
          "N";
 }

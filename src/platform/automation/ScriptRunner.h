@@ -69,6 +69,7 @@ class ScriptRunner {
   rt::Point _from, _to;
   std::vector<rt::Point> _points;  ///< the points of a stroke
   int _moveTicks = 0;
+  bool _hold = false;  ///< a scribble that keeps the button pressed at its end
   std::string _parseError, _failure;
   bool _failed = false;
 };

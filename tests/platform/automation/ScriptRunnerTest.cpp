@@ -214,6 +214,46 @@ TEST_F(Script, StrokePressesMovesThroughEveryPointAndReleases) {
   EXPECT_EQ(seen, want);
 }
 
+TEST_F(Script, ScribbleSweepsRowsAcrossTheBoundsAndMayHoldTheButton) {
+  std::vector<rt::Point> moves;
+  int downs = 0, ups = 0;
+  runtime.stage().addEventListener(rt::MouseEvent::MOUSE_DOWN, rt::Listener::fn([&](rt::Event&) { ++downs; }));
+  runtime.stage().addEventListener(rt::MouseEvent::MOUSE_UP, rt::Listener::fn([&](rt::Event&) { ++ups; }));
+  runtime.stage().addEventListener(rt::MouseEvent::MOUSE_MOVE, rt::Listener::fn([&](rt::Event& e) {
+                                     auto& m = static_cast<rt::MouseEvent&>(e);
+                                     moves.push_back({m.stageX(), m.stageY()});
+                                   }));
+  // item#2 spans 200..240 x 100..140: two rows apart (40 high, rows about 24 apart).
+  platform::ScriptRunner s(runtime, "scribble item#2 in 10 hold\nscribble item#2 in 10\n", "s", nullptr);
+  ASSERT_EQ(s.parseError(), "");
+  run(s);
+  EXPECT_TRUE(s.finished()) << s.failure();
+  EXPECT_EQ(downs, 2);
+  EXPECT_EQ(ups, 1) << "the first scribble holds the button";
+  ASSERT_FALSE(moves.empty());
+  double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+  int turns = 0;
+  for (size_t i = 0; i < moves.size(); ++i) {
+    minX = std::min(minX, moves[i].x), maxX = std::max(maxX, moves[i].x);
+    minY = std::min(minY, moves[i].y), maxY = std::max(maxY, moves[i].y);
+    if (i >= 2 && (moves[i].x - moves[i - 1].x) * (moves[i - 1].x - moves[i - 2].x) < 0) ++turns;
+  }
+  EXPECT_GE(minX, 200);
+  EXPECT_LE(maxX, 240);
+  EXPECT_GE(minY, 100);
+  EXPECT_LE(maxY, 140);
+  EXPECT_GT(maxX - minX, 35) << "each row crosses the object";
+  EXPECT_GT(maxY - minY, 35) << "the rows go from top to bottom";
+  EXPECT_GE(turns, 2) << "a zigzag, not one line";
+}
+
+TEST_F(Script, ScribbleArgumentsAreChecked) {
+  for (const char* bad : {"scribble\n", "scribble item#2 in 0\n", "scribble item#2 by 3\n", "scribble a b c d\n"}) {
+    platform::ScriptRunner s(runtime, bad, "s", nullptr);
+    EXPECT_NE(s.parseError(), "") << bad;
+  }
+}
+
 TEST_F(Script, AnchoredPointsNeedAVisibleObject) {
   b->setVisible(false);
   platform::ScriptRunner s(runtime, "stroke item#1@0,0 item#2@1,1\n", "a", nullptr);
