@@ -213,8 +213,12 @@ void BM_TitleScreenTickRender(benchmark::State& state) {
   }
   s.holder->addChild(load.movie->instantiate("TitleScreen"));
   for (int i = 0; i < 20; ++i) s.frame();
-  for (auto _ : state) s.frame();
-  state.counters["painted_px"] = double(s.renderer.stats().paintedPixels);
+  double painted = 0;
+  for (auto _ : state) {
+    s.frame();
+    painted += double(s.renderer.stats().paintedPixels);
+  }
+  state.counters["painted_px"] = benchmark::Counter(painted, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TitleScreenTickRender)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
