@@ -63,7 +63,7 @@ TWO_ELEMENT_ACCESSORIES = {29, 33, 37}
 _KIND_VIEW = {'scarf': (10, -20, 0.5), 'beanie': (0, -190, 0.28), 'earmuffs': (0, -170, 0.24), 'hood': (0, -140, 0.23),
               'mittens': (0, 40, 0.38), 'boots': (0, 154, 0.6), 'sunhat': (0, -200, 0.18), 'necklace': (0, -40, 0.75),
               'bag': (66, 20, 0.42), 'glasses': (0, -120, 0.5), 'crown': (0, -185, 0.28), 'sandals': (0, 176, 0.6),
-              'sneakers': (0, 176, 0.6), 'earrings': (0, -84, 0.36)}
+              'sneakers': (0, 176, 0.6), 'earrings': (0, -84, 0.5)}
 BUTTON_VIEW = {pos: _KIND_VIEW[kind] for pos, _, kind, _ in ACCESSORIES}
 OUTFIT = ('plain outfit', ('#ffffff', '#f5f0fa', '#8a7a9c'))
 
