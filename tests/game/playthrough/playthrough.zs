@@ -414,6 +414,11 @@ expect the_end/next_button visible
 move 20 740
 wait 2
 shot 16_the_end.png
+# she is saved as she was made up and dressed: the picture is checked by the test that follows
+click the_end/save_button
+wait 2
+expect the_end/save_button visible
+expect the_end/next_button visible
 
 # --- the game is done: every level is open -------------------------------------------------
 click the_end/next_button
