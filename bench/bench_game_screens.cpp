@@ -18,6 +18,7 @@
 #include "runtime/display/Runtime.h"
 #include "runtime/display/Shape.h"
 #include "runtime/graphics/SvgImporter.h"
+#include "runtime/movie/Movie.h"
 #include "runtime/render/Renderer.h"
 
 namespace {
@@ -201,14 +202,25 @@ bool buildLevelSelect(Scene& s) {
   return true;
 }
 
-// The title after its buttons have grown: a still screen, damage-tracked.
+// The game's own title screen once its buttons have grown, as it stays while nobody clicks:
+// the girl sways, the logo floats, hearts and twinkles play their timelines.
 void BM_TitleScreenTickRender(benchmark::State& state) {
   Scene s;
-  buildTitle(s);
+  rt::MovieLoad load = rt::Movie::load(std::string(ZEN_CONTENT_DIR) + "/game");
+  if (!load.ok()) {
+    state.SkipWithError(load.errorText().c_str());
+    return;
+  }
+  s.holder->addChild(load.movie->instantiate("TitleScreen"));
   for (int i = 0; i < 20; ++i) s.frame();
-  for (auto _ : state) s.frame();
+  double painted = 0;
+  for (auto _ : state) {
+    s.frame();
+    painted += double(s.renderer.stats().paintedPixels);
+  }
+  state.counters["painted_px"] = benchmark::Counter(painted, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_TitleScreenTickRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleScreenTickRender)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The title's first half second: six buttons growing, repainted every frame.
 void BM_TitleScreenGrowingButtons(benchmark::State& state) {

@@ -85,6 +85,8 @@ App::App(const Options& options) : _options(options) {
     _runtime->stage().setFrameRate(load.movie->frameRate());
     // The movie's sounds join the app's library under their class names.
     for (const std::string& cls : load.movie->soundClasses()) _sounds->define(cls, load.movie->soundFile(cls));
+    // Decoded while the first screens show, so that the tick that starts them does not wait.
+    _sounds->decodeInBackground();
     return load.movie->instantiateRoot();
   });
 }

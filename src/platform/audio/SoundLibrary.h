@@ -2,11 +2,14 @@
 
 #include "platform/audio/SoundData.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -18,6 +21,11 @@ namespace platform {
 /// (every movie's sounds join one library), so a movie full of sounds that each pass the
 /// per-sound bound still cannot take the game's memory; a sound over the budget fails like
 /// a broken file, with a message naming it.
+///
+/// decodeInBackground() decodes the sounds not used yet on a helper thread of low priority,
+/// so that the first use of a sound (pressing Play starts every game sound) finds it ready
+/// instead of decoding on the frame's thread. A use that comes while its sound is being
+/// decoded waits for that one sound. Faults are still reported by the first use.
 class SoundLibrary {
  public:
   /// Default budget for the decoded samples of all sounds together.
@@ -26,6 +34,9 @@ class SoundLibrary {
   /// Relative file names are taken from `folder`; `debug` receives fault lines (may be empty).
   explicit SoundLibrary(std::filesystem::path folder = {}, DebugLine debug = {},
                         std::uint64_t budgetBytes = MAX_TOTAL_BYTES);
+  ~SoundLibrary();
+  SoundLibrary(const SoundLibrary&) = delete;
+  SoundLibrary& operator=(const SoundLibrary&) = delete;
 
   /// Maps a class name to a file. Defining a name again replaces its file and forgets
   /// what was decoded from the old one (channels playing it keep their copy).
@@ -55,21 +66,42 @@ class SoundLibrary {
   std::vector<std::string> names() const;
 
   /// Bytes the decoded sounds of the library take now.
-  std::uint64_t decodedBytes() const { return _used; }
+  std::uint64_t decodedBytes() const;
 
   /// Decodes every defined name now (e.g. during a loading screen). Returns how many failed.
   std::size_t decodeAll();
+
+  /// Starts decoding, on a helper thread, every name defined and not decoded yet (names
+  /// defined while it runs are taken too; later ones wait for their first use or the next
+  /// call). Returns at once.
+  void decodeInBackground();
+  /// Waits until the helper thread has nothing left to decode (tests, shutdown).
+  void waitForBackground();
 
  private:
   struct Entry {
     std::filesystem::path file;
     std::shared_ptr<const SoundData> sound;
     std::string error;
+    std::vector<std::string> unreported;  ///< lines of a background decode, for the first use
     bool tried = false;
+    bool decoding = false;      ///< the helper thread has it now
+    std::uint64_t version = 0;  ///< changes when the name is defined again
   };
+  using Lock = std::unique_lock<std::mutex>;
 
   void report(const std::string& line) const;
   void forget(const Entry& entry);
+  /// Decodes an entry's file; `lock` is let go while decoding. Faults go to `lines`.
+  void decode(const std::string& className, Entry& entry, Lock& lock, std::vector<std::string>& lines);
+  void backgroundLoop();
+
+  mutable std::mutex _mutex;
+  std::condition_variable _changed;
+  std::thread _worker;
+  bool _workerBusy = false;
+  bool _stopping = false;
+  std::uint64_t _nextVersion = 1;
 
   std::filesystem::path _folder;
   DebugLine _debug;

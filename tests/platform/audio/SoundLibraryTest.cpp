@@ -130,3 +130,68 @@ TEST(SoundLibrary, AllSoundsTogetherStayWithinTheBudget) {
   EXPECT_NE(library.get("C"), nullptr);
   EXPECT_EQ(library.decodedBytes(), 2u * 35280);
 }
+
+TEST(SoundLibrary, BackgroundDecodingLeavesFirstUsesNothingToDecode) {
+  TempFolder dir;
+  audio_test::writeSound(dir / "a.wav", std::vector<float>(4410, 0.25f), 1, MIXER_RATE);
+  audio_test::writeSound(dir / "b.wav", std::vector<float>(882, -0.5f), 2, MIXER_RATE);
+  audio_test::writeBytes(dir / "bad.wav", "RIFF but nothing else");
+  Lines debug;
+  SoundLibrary library(dir.path(), debug.sink());
+  library.define("A", "a.wav");
+  library.define("B", "b.wav");
+  library.define("Bad", "bad.wav");
+  library.decodeInBackground();
+  library.waitForBackground();
+  EXPECT_TRUE(library.isDecoded("A"));
+  EXPECT_TRUE(library.isDecoded("B"));
+  EXPECT_EQ(library.decodedBytes(), (4410u + 441u) * 2 * sizeof(float));
+  EXPECT_TRUE(debug.lines.empty()) << "faults are reported by the first use, not by the helper";
+
+  // The files are not read again: the first uses get what the helper decoded.
+  for (const char* f : {"a.wav", "b.wav", "bad.wav"}) std::filesystem::remove(dir / f);
+  const auto a = library.get("A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->frames(), 4410u);
+  EXPECT_FLOAT_EQ(a->samples()[2 * 100], 0.25f);
+  ASSERT_NE(library.get("B"), nullptr);
+  EXPECT_EQ(library.get("B")->frames(), 441u);
+  EXPECT_EQ(library.get("Bad"), nullptr);
+  EXPECT_EQ(library.get("Bad"), nullptr);
+  ASSERT_EQ(debug.lines.size(), 1u);
+  EXPECT_NE(debug.lines[0].find((dir / "bad.wav").string()), std::string::npos) << debug.lines[0];
+  EXPECT_NE(debug.lines[0].find("'Bad'"), std::string::npos) << debug.lines[0];
+  EXPECT_EQ(library.error("Bad"), debug.lines[0]);
+}
+
+TEST(SoundLibrary, UsesWhileTheHelperDecodesGetTheSameSoundsWithinTheBudget) {
+  TempFolder dir;
+  // Five sounds of 35280 bytes each; the budget holds three, whoever decodes them.
+  const std::vector<std::string> names{"A", "B", "C", "D", "E"};
+  for (const auto& n : names) audio_test::writeSound(dir / (n + ".wav"), std::vector<float>(4410, 0.5f), 1, MIXER_RATE);
+  Lines debug;
+  SoundLibrary library(dir.path(), debug.sink(), 3 * 35280 + 100);
+  for (const auto& n : names) library.define(n, n + ".wav");
+  library.decodeInBackground();
+  size_t got = 0;
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {  // from the other end than the helper
+    const auto s = library.get(*it);
+    EXPECT_EQ(library.get(*it), s) << "decoded once";
+    if (s) {
+      ++got;
+      EXPECT_EQ(s->frames(), 4410u);
+    }
+  }
+  library.waitForBackground();
+  EXPECT_EQ(got, 3u);
+  EXPECT_EQ(library.decodedBytes(), 3u * 35280);
+  EXPECT_EQ(debug.lines.size(), 2u) << "each sound over the budget is reported once";
+
+  // Defining a name again while the helper may run gives the new file.
+  audio_test::writeSound(dir / "new.wav", std::vector<float>(10, 0.5f), 1, MIXER_RATE);  // fits what is left
+  library.define("A", "new.wav");
+  library.decodeInBackground();
+  const auto a = library.get("A");
+  ASSERT_NE(a, nullptr) << library.error("A");
+  EXPECT_EQ(a->frames(), 10u);
+}

@@ -138,6 +138,18 @@ TEST_F(StepUnitTest, TheDoneAnimationPlaysOverAFinishedActionAndRestsHiddenOnFra
   EXPECT_FALSE(done->visible());
 }
 
+TEST_F(StepUnitTest, ADoneAnimationOfOneFrameStaysOnIt) {
+  settings()->setActionDoneAnim("i_done");
+  auto b = body(1);
+  put(*b, "anim1", "a_1_animNext", 1, 1);
+  put(*b, "anim1", "i_done", 1, 1);
+  makeUnit(b);
+  ticks(5);
+  EXPECT_EQ(inBody("i_done")->currentFrame(), 1);
+  EXPECT_FALSE(inBody("i_done")->visible());
+  EXPECT_EQ(logOf("finished").size(), 1u);
+}
+
 TEST_F(StepUnitTest, TheDoneSoundPlaysUnlessTheActionIsExcepted) {
   auto ding = sound("Ding");
   settings()->setActionDoneSound("Ding");

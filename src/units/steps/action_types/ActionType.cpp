@@ -157,6 +157,12 @@ void ActionType::playActionDoneAnimation(rt::MovieClip* over) {
     anim->setX(r.x + r.width / 2);
     anim->setY(r.y + r.height / 2);
   }
+  if (anim->totalFrames() <= 1) {
+    // Its first frame is its last: it is done at once and stays there (there is no frame 2).
+    anim->setVisible(false);
+    anim->gotoAndStop(1);
+    return;
+  }
   anim->setVisible(true);
   std::weak_ptr<rt::MovieClip> weak = anim;
   anim->addFrameScript(anim->totalFrames(), [weak] {
