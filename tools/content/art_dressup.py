@@ -38,6 +38,9 @@ COATS = [('red duffle', ('#ff9a9a', '#d9354a', '#7a1020'), 96, 'fur'),
          ('lilac peacoat', LILAC, 92, 'high'),
          ('sun raincoat', SUN, 104, 'flat'),
          ('plum velvet', ('#c98ac0', '#7a2e6d', '#4a1442'), 118, 'high')]
+# What sets a coat apart beyond its colour and collar.
+COAT_EXTRAS = {'camel trench': 'belt', 'sky puffer': 'quilt', 'pink cape': 'cape', 'sun raincoat': 'pockets',
+               'plum velvet': 'belt', 'mint parka': 'pockets'}
 # Accessories by position: (position, name, kind, colour)
 ACCESSORIES = [(25, 'white scarf', 'scarf', ('#ffffff', '#e6ecf5', '#8fa0b8')),
                (26, 'striped scarf', 'scarf', ROSE),
@@ -60,14 +63,14 @@ TWO_ELEMENT_ACCESSORIES = {29, 33, 37}
 _KIND_VIEW = {'scarf': (10, -20, 0.5), 'beanie': (0, -190, 0.28), 'earmuffs': (0, -170, 0.24), 'hood': (0, -140, 0.23),
               'mittens': (0, 40, 0.38), 'boots': (0, 154, 0.6), 'sunhat': (0, -200, 0.18), 'necklace': (0, -40, 0.75),
               'bag': (66, 20, 0.42), 'glasses': (0, -120, 0.5), 'crown': (0, -185, 0.28), 'sandals': (0, 176, 0.6),
-              'sneakers': (0, 176, 0.6), 'earrings': (0, -84, 0.36)}
+              'sneakers': (0, 176, 0.6), 'earrings': (0, -84, 0.5)}
 BUTTON_VIEW = {pos: _KIND_VIEW[kind] for pos, _, kind, _ in ACCESSORIES}
 OUTFIT = ('plain outfit', ('#ffffff', '#f5f0fa', '#8a7a9c'))
 
 # The inner edge of a hair cap, right half from the fringe line down: around the face, the neck,
 # the shoulder and the arm, so that the cap frames her without covering her.
-INNER_RIGHT = [(50, -146), (58, -120), (56, -96), (44, -74), (30, -62), (16, -58), (40, -50), (58, -42), (64, -20),
-               (66, 10)]
+INNER_RIGHT = [(46, -148), (49, -122), (52, -100), (50, -82), (44, -72), (30, -62), (16, -58), (28, -50), (42, -40),
+               (52, -16), (58, 8)]
 
 
 def hair_cap_d(side, style):
@@ -81,11 +84,11 @@ def hair_cap_d(side, style):
             d += f'C{x0 + 6} {side + 10} {x0 - 18} {side + 12} {x0 - 14} {side - 2} '
     else:
         d += f'C{w} {side + 4} 70 {side + 4} 62 {side - 6} '
-    d += f'L66 {side - 4} '
+    d += f'L62 {side - 4} '
     d += ' '.join(f'L{x} {y}' for x, y in reversed(INNER_RIGHT)) + ' '
-    d += 'C30 -136 -30 -136 -50 -146 '
+    d += 'C30 -128 -30 -128 -46 -148 '
     d += ' '.join(f'L{-x} {y}' for x, y in INNER_RIGHT[1:]) + ' '
-    d += f'L-66 {side - 4} '
+    d += f'L-62 {side - 4} '
     if style == 'curls' or style == 'waves':
         for k in range(4):
             x0 = -w + 56 - k * 14
@@ -189,9 +192,17 @@ def outfit(p):
             path(d_heart(0, 0, 9), fill=PINK[1])]
 
 
-def coat_front(p, colours, hem, collar):
+def coat_front(p, colours, hem, collar, extra=None):
     light, mid, dark = colours
     out = []
+    if extra == 'cape':
+        out.append(path(f'M-40 -50 C-70 -10 -84 {hem - 20} -88 {hem} C-40 {hem + 10} 40 {hem + 10} 88 {hem} '
+                        f'C84 {hem - 20} 70 -10 40 -50 C20 -40 -20 -40 -40 -50 Z',
+                        fill=p.lin([(0, light), (1, mid)]), stroke=dark, sw=3.5))
+        out.append(path('M-6 -44 L6 -44 L0 -30 Z', fill=SUN[1], stroke=SUN[2], sw=2))
+        out.append(path(f'M-60 {hem - 6} C-20 {hem + 2} 20 {hem + 2} 60 {hem - 6}', fill='none', stroke=WHITE, sw=4,
+                        opacity=0.7))
+        return out
     for sx in (-1, 1):
         d = (f'M{sx * 8} -52 L{sx * 40} -48 C{sx * 60} -40 {sx * 64} -10 {sx * 62} 30 '
              f'L{sx * 66} {hem} L{sx * 12} {hem + 4} L{sx * 6} -20 Z')
@@ -210,7 +221,15 @@ def coat_front(p, colours, hem, collar):
                         stroke=dark, sw=3.5))
     else:
         out.append(path('M-40 -50 L-6 -30 L-18 -50 Z M40 -50 L6 -30 L18 -50 Z', fill=light, stroke=dark, sw=3))
-    out.append(path(f'M-60 50 L60 50', fill='none', stroke=dark, sw=5, opacity=0.5))
+    if extra == 'belt':
+        out.append(rect(-64, 20, 128, 12, rx=4, fill=ac.darken(mid, 0.2), stroke=dark, sw=2))
+        out.append(rect(-8, 18, 16, 16, rx=3, fill='none', stroke=SUN[1], sw=3))
+    elif extra == 'quilt':
+        for y in range(-20, int(hem), 22):
+            out.append(path(f'M-62 {y} L-8 {y} M8 {y} L62 {y}', fill='none', stroke=dark, sw=2.5, opacity=0.6))
+    elif extra == 'pockets':
+        for sx in (-1, 1):
+            out.append(rect(sx * 38 - 12, 46, 24, 22, rx=4, fill=light, stroke=dark, sw=2.5))
     return out
 
 
@@ -334,8 +353,8 @@ def items():
     for i, (name, c, hem, collar) in enumerate(COATS, 17):
         n = 2 if i in (17, 19, 21) else 1
 
-        def draw(p, e, c=c, hem=hem, collar=collar, n=n):
-            return coat_back(p, c, hem) if (n == 2 and e == 1) else coat_front(p, c, hem, collar)
+        def draw(p, e, c=c, hem=hem, collar=collar, n=n, extra=COAT_EXTRAS.get(name)):
+            return coat_back(p, c, hem) if (n == 2 and e == 1) else coat_front(p, c, hem, collar, extra)
         out.append((i, f'coat {i - 16}, {name}', n, draw))
     for pos, name, kind, c in ACCESSORIES:
         n = 2 if pos in TWO_ELEMENT_ACCESSORIES else 1

@@ -426,7 +426,7 @@ expect dressup/char/item_29_1_1 visible
 expect dressup/char/item_29_1_2 visible
 expect dressup/char/masks_hair frame 2
 expect dressup/char/masks_hair_2 frame 2
-# everyday accessories: the sun hat (two parts) and the heart bag
+# everyday accessories: the heart bag, then the star earrings of the same category instead
 click dressup/fat_5
 wait 20
 expect dressup/item_btns frame 5
@@ -434,6 +434,7 @@ click dressup/item_btns/ftem_35_1
 expect dressup/char/item_35_1_1 visible
 click dressup/item_btns/ftem_40_1
 expect dressup/char/item_40_1_1 visible
+expect dressup/char/item_35_1_1 hidden
 expect dressup/char/item_25_1_1 visible
 move 20 740
 wait 2
