@@ -23,8 +23,9 @@ import art_character    # noqa: E402
 import art_shell        # noqa: E402
 import art_treatment    # noqa: E402
 import art_makeup       # noqa: E402
+import art_dressup      # noqa: E402
 
-MODULES = [art_buttons, art_fx, art_screens, art_level, art_transitions, art_character, art_treatment, art_makeup]
+MODULES = [art_buttons, art_fx, art_screens, art_level, art_transitions, art_character, art_treatment, art_makeup, art_dressup]
 
 
 INDEX_HEAD = """# Game art index

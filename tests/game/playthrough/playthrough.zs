@@ -339,6 +339,71 @@ expect dressup/next_button visible
 move 20 740
 wait 2
 shot 15_dressup.png
+# she starts in the default hair style and the plain outfit, her made-up face carried over
+expect dressup/char/item_1_1_1 visible
+expect dressup/char/item_1_1_2 visible
+expect dressup/char/item_41_1_1 visible
+expect dressup/char/item_3_1_1 hidden
+expect dressup/char/masks frame 1
+# hair: a two-element style replaces the default one, both parts together
+click dressup/fat_1
+wait 20
+expect dressup/doors frame 1
+expect dressup/item_btns frame 1
+click dressup/item_btns/ftem_3_1
+expect dressup/char/item_3_1_1 visible
+expect dressup/char/item_3_1_2 visible
+expect dressup/char/item_1_1_1 hidden
+expect dressup/char/item_1_1_2 hidden
+# dresses: the doors close over the panel while it changes; a dress hides the plain outfit,
+# choosing it again takes it off
+click dressup/fat_2
+wait 5
+expect dressup/doors frame 6
+wait 15
+expect dressup/doors frame 1
+expect dressup/item_btns frame 2
+click dressup/item_btns/ftem_13_1
+expect dressup/char/item_13_1_1 visible
+expect dressup/char/item_41_1_1 hidden
+click dressup/item_btns/ftem_13_1
+expect dressup/char/item_13_1_1 hidden
+expect dressup/char/item_41_1_1 visible
+click dressup/item_btns/ftem_10_1
+expect dressup/char/item_10_1_1 visible
+expect dressup/char/item_41_1_1 hidden
+# coats: the two-element coat 17 moves the body mask to its frame
+click dressup/fat_3
+wait 20
+expect dressup/item_btns frame 3
+click dressup/item_btns/ftem_17_1
+expect dressup/char/item_17_1_1 visible
+expect dressup/char/item_17_1_2 visible
+expect dressup/char/masks frame 2
+# winter accessories: a scarf, then the hood with its hair masks
+click dressup/fat_4
+wait 20
+expect dressup/item_btns frame 4
+click dressup/item_btns/ftem_25_1
+expect dressup/char/item_25_1_1 visible
+click dressup/item_btns/ftem_29_1
+expect dressup/char/item_29_1_1 visible
+expect dressup/char/item_29_1_2 visible
+expect dressup/char/masks_hair frame 2
+expect dressup/char/masks_hair_2 frame 2
+# everyday accessories: the heart bag, then the star earrings of the same category instead
+click dressup/fat_5
+wait 20
+expect dressup/item_btns frame 5
+click dressup/item_btns/ftem_35_1
+expect dressup/char/item_35_1_1 visible
+click dressup/item_btns/ftem_40_1
+expect dressup/char/item_40_1_1 visible
+expect dressup/char/item_35_1_1 hidden
+expect dressup/char/item_25_1_1 visible
+move 20 740
+wait 2
+shot 15_dressup_done.png
 click dressup/next_button
 until the_end max 60
 wait 40
