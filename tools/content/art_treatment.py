@@ -588,6 +588,26 @@ def tub_front(p):
 
 # ---------------------------------------------------------------- pieces
 
+
+def face_dirt(p):
+    """Mud smudges on her forehead, cheeks and chin (girl frame)."""
+    out = []
+    for i, (x, y, sc) in enumerate(((-40, -104, 0.8), (44, -100, 0.9), (-8, -168, 0.85), (18, -74, 0.6),
+                                    (-58, -140, 0.55), (58, -146, 0.6))):
+        out += mud_spot(x, y, sc, seed=11 + i)
+    return out
+
+
+def cheek_glitter(p, side):
+    """A little cloud of glitter on one cheek (girl frame); side -1 left, 1 right."""
+    rng = random.Random(30 + side)
+    out = []
+    for _ in range(9):
+        out += ac.twinkle(side * 44 + rng.uniform(-18, 18), -100 + rng.uniform(-12, 12), rng.uniform(3, 6))
+    out += ac.sparkle(p, side * 46, -104, 7)
+    return out
+
+
 def pieces():
     out = []
     for pid, purpose, _ in STATES:
@@ -644,6 +664,11 @@ def pieces():
         ('treat_bar_fill', (-66, -14, 132, 28), 'its fill, same frame; scale it from the left end', bar_fill),
         ('treat_tub_front', (-206, -70, 412, 180), 'front of the bathtub with bubbles on the rim, centred on its rim',
          tub_front),
+        ('treat_face_dirt', VB, 'mud smudges on her face to scrub off, girl frame', face_dirt),
+        ('treat_cheek_glitter_left', VB, 'glitter on her right cheek (left of the picture), girl frame',
+         lambda p: cheek_glitter(p, -1)),
+        ('treat_cheek_glitter_right', VB, 'glitter on her left cheek (right of the picture), girl frame',
+         lambda p: cheek_glitter(p, 1)),
     ]
     for pid, vb, purpose, fn in simple:
         p = Piece(pid, vb, purpose, FOLDER)

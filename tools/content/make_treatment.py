@@ -7,8 +7,9 @@ step), the tool bar, the tool cursor and every animation the steps play.
 The symbols go into content/game/screens/treatment.json, which movie.json includes. Edit the
 story here, not there: the file is written anew each time.
 
-The story (one entry of STEPS per body frame): wipe off the mud, shower, shampoo, scrub, rinse,
-towel dry, comb, trim, blow-dry, smooth and shine, glitter. Each step's animation ends by fading
+The story (one entry of STEPS per body frame): wipe off the mud, wash the smudges off her face
+(colorErase), shower, shampoo, scrub, rinse, towel dry, comb, trim, blow-dry, smooth and shine,
+glitter painted on her cheeks (colorBasic), glitter. Each step's animation ends by fading
 in the girl's next look, so the step change is seamless. Colouring and circle steps (a face mask
 after the scrub, bubbles to pop after the rinse) slot in as new entries of STEPS: nothing else
 depends on the frame numbers but the playthrough script.
@@ -143,13 +144,13 @@ STATES = ['dirty', 'messy', 'wet', 'shampoo', 'soapy', 'rinsed', 'tangled', 'com
 
 TOOLS = [
     # button id, the action ids it serves, cursor picture
-    ('stersb', ['stersb1', 'stersb2'], 'treat_cursor_stersb'),
+    ('stersb', ['stersb1', 'stersb2', 'stersb3'], 'treat_cursor_stersb'),
     ('dus', ['dus1'], 'treat_cursor_dus'),
     ('sampon', ['sampon1'], 'treat_cursor_sampon'),
     ('stersgreen', ['stersgreen1'], 'treat_cursor_stersgreen'),
     ('perie', ['perie1'], 'treat_cursor_perie'),
     ('foarfeca', ['foarfeca1'], 'treat_cursor_foarfeca'),
-    ('glitz', ['glitz1'], 'treat_cursor_glitz'),
+    ('glitz', ['glitz1', 'glitz2'], 'treat_cursor_glitz'),
 ]
 TRAY_Y = 540
 
@@ -164,7 +165,8 @@ def base_symbols(m):
     for piece in ('mud_spot', 'shower_head', 'water', 'shampoo_bottle', 'shampoo_blob', 'foam', 'towel_big',
                   'comb_big', 'scissors_open', 'scissors_shut', 'hair_bits', 'dryer', 'air', 'clock', 'clock_hand',
                   'wand_big', 'hint_ring', 'hint_hand', 'hint_stroke', 'pick_arrow', 'tool_glow', 'done_badge',
-                  'bar_frame', 'bar_fill', 'tub_front', 'zone_rect', 'cursor_hand'):
+                  'bar_frame', 'bar_fill', 'tub_front', 'zone_rect', 'cursor_hand', 'face_dirt',
+                  'cheek_glitter_left', 'cheek_glitter_right'):
         m.shape('Treat' + ''.join(w.capitalize() for w in piece.split('_')), 'treat_' + piece)
     # the bar's fill grows from its left end
     m.symbols['TreatBarFill']['origin'] = [10, 14]
@@ -228,10 +230,10 @@ def tool_bar(m):
 def cursor(m):
     """The tool in hand: frame 1 is empty (the system pointer shows), then one frame per tool,
     each holding a clip "cursor_<ids>" that lists the actions showing that frame."""
-    frames = [('cursor_stersb1_stersb2', 'TreatCursorStersb'), ('cursor_dus1', 'TreatCursorDus'),
+    frames = [('cursor_stersb1_stersb2_stersb3', 'TreatCursorStersb'), ('cursor_dus1', 'TreatCursorDus'),
               ('cursor_sampon1', 'TreatCursorSampon'), ('cursor_bule1', 'TreatCursorHand'),
               ('cursor_stersgreen1', 'TreatCursorStersgreen'), ('cursor_perie1', 'TreatCursorPerie'),
-              ('cursor_foarfeca1', 'TreatCursorFoarfeca'), ('cursor_glitz1', 'TreatCursorGlitz')]
+              ('cursor_foarfeca1', 'TreatCursorFoarfeca'), ('cursor_glitz1_glitz2', 'TreatCursorGlitz')]
     kfs = [{'frame': 1}]
     for i, (name, pic) in enumerate(frames):
         if pic not in m.symbols:
@@ -465,6 +467,22 @@ def anim_finale(m):
     return m.clip('Finale', layers, frames=T, stop=True)
 
 
+# ---------------------------------------------------------------- painting and wiping
+
+def pattern_clip(m, name, arts, cls):
+    """A drawing clip over the girl: its pattern is the art in the girl's frame, placed like her."""
+    inner = m.clip(name + 'Art', [still('art', [P(a, 'art') for a in arts])])
+    return m.clip(name, [still('pattern', P(inner, 'pattern_1', GX, GY, scale=GS))], cls=cls)
+
+
+def overlay(arts):
+    """What a finished colouring leaves on her for the later steps: the art, placed like her."""
+    return [P(a, '', GX, GY, scale=GS) for a in arts]
+
+
+CHEEKS = ['TreatCheekGlitterLeft', 'TreatCheekGlitterRight']
+
+
 # ---------------------------------------------------------------- the story
 
 # Zones of the strokes: a band of hair on each side of her face, 240 high.
@@ -490,6 +508,12 @@ def steps(m):
             P(anim_mud(m), 'stersb2_1_clickNextB', *spot2, scale=0.85, rotation=40),
             P('HintTap', 'hint_stersb1', *spot1),
             P('HintTap', 'hint_stersb2', *spot2),
+        ]),
+        # the brush wipes the mud smudges off her face: gone when a tenth is left
+        ('Wash her face', 'messy', [
+            P(pattern_clip(m, 'FaceDirt', ['TreatFaceDirt'], 'funcs.drawing::PatternErasing'),
+              'stersb3_1_colorErase', properties={'thickness': 34}),
+            P('HintTap', 'hint_stersb3', *G(0, -122)),
         ]),
         ('Shower time!', 'messy', [
             P(anim_shower(m, 'ShowerWash', 'wet'), 'dus1_1_animZoneB'),
@@ -536,9 +560,16 @@ def steps(m):
             P(lz, 'zone_brush1', BRUSH_ZONE[0], BRUSH_ZONE[1]),
             P('HintStroke', 'hint_brush1', BRUSH_ZONE[0] + BRUSH_ZONE[2] / 2, BRUSH_ZONE[1]),
         ]),
+        # the wand paints glitter on both cheeks: done when nine tenths show
+        ('Sparkly cheeks', 'styled', [
+            P(pattern_clip(m, 'CheekGlitter', CHEEKS, 'funcs.drawing::PatternDrawing'),
+              'glitz2_1_colorBasic', properties={'thickness': 30}),
+            P('HintTap', 'hint_glitz2', *G(-44, -100)),
+        ]),
         # then, all by itself, the finale; its cheer comes 0.3 s after it starts
         ('Glitter!', 'styled', [
             P(anim_glitter(m), 'glitz1_1_animZoneB'),
+            *overlay(CHEEKS),
             P(hz, 'zone_glitz1', HAIR_ZONE[0], HAIR_ZONE[1]),
             P('HintTap', 'hint_glitz1', *head_hint),
             P(anim_finale(m), 'shine_2_animNext'),

@@ -130,9 +130,9 @@ move 20 740
 wait 2
 shot 10_treatment_01_mud.png
 # 1: the towel wipes two splashes of mud, in either order; the towel shows in the hand
-click treatment/buttonGroup/stersb_stersb1_stersb2
+click treatment/buttonGroup/stersb_stersb1_stersb2_stersb3
 wait 2
-expect treatment/mouse/cursor_stersb1_stersb2 visible
+expect treatment/mouse/cursor_stersb1_stersb2_stersb3 visible
 expect treatment/body/hint_stersb2 visible
 click treatment/body/stersb2_1_clickNextB
 wait 2
@@ -141,10 +141,31 @@ expect treatment/body frame 1
 click treatment/body/stersb1_1_clickNextB
 wait 4
 expect treatment/body frame 2
+# 2: the towel wipes the mud smudges off her face by real strokes
+click treatment/buttonGroup/stersb_stersb1_stersb2_stersb3
+wait 2
+expect treatment/mouse/cursor_stersb1_stersb2_stersb3 visible
+expect treatment/body/hint_stersb3 visible
+move 20 740
+wait 2
+shot 10_treatment_02_face_dirty.png
+# a few strokes over the middle of her face are not enough: the step stays
+scribble treatment/body/hint_stersb3 in 12 hold
+shot 10_treatment_02_face_midstroke.png
+up
+wait 60
+expect treatment/body frame 2
+# the whole face scrubbed: the step ends 1.5 s after the last smudge is gone
+scribble treatment/body/stersb3_1_colorErase in 60
+move 20 740
+wait 2
+shot 10_treatment_02_face_clean.png
+wait 50
+expect treatment/body frame 3
 move 20 740
 wait 2
 shot 10_treatment_02_shower.png
-# 2: the shower over her hair; the zone answers only once the shower is in hand
+# 3: the shower over her hair; the zone answers only once the shower is in hand
 click treatment/body/zone_dus1
 wait 4
 expect treatment/body/dus1_1_animZoneB hidden
@@ -156,23 +177,23 @@ wait 30
 expect treatment/mouse hidden
 shot 10_treatment_02b_showering.png
 wait 36
-expect treatment/body frame 3
-# 3: shampoo: pick the bottle on the tray, then tap the bottle beside her head
+expect treatment/body frame 4
+# 4: shampoo: pick the bottle on the tray, then tap the bottle beside her head
 click treatment/buttonGroup/sampon_sampon1
 wait 2
 click treatment/body/sampon1_1_clickAnimB
 wait 20
 shot 10_treatment_03_shampoo.png
 wait 30
-expect treatment/body frame 4
-# 4: no tool: press her hair to scrub the shampoo into foam; the scrubbing hand shows at once
+expect treatment/body frame 5
+# 5: no tool: press her hair to scrub the shampoo into foam; the scrubbing hand shows at once
 expect treatment/mouse/cursor_bule1 visible
 click treatment/body/hint_bule1
 wait 24
 shot 10_treatment_04_scrub.png
 wait 34
-expect treatment/body frame 5
-# 5: rinse the foam out with the shower
+expect treatment/body frame 6
+# 6: rinse the foam out with the shower
 expect treatment/body/dus1_1_animZoneB_startV_preV visible
 click treatment/buttonGroup/dus_dus1
 wait 2
@@ -180,50 +201,64 @@ click treatment/body/zone_dus1
 wait 24
 shot 10_treatment_05_rinse.png
 wait 42
-expect treatment/body frame 6
-# 6: the green towel rubs her hair as soon as it is picked
+expect treatment/body frame 7
+# 7: the green towel rubs her hair as soon as it is picked
 click treatment/buttonGroup/stersgreen_stersgreen1
 wait 30
 shot 10_treatment_06_towel.png
 wait 36
-expect treatment/body frame 7
-# 7: comb: pick the comb, then draw down her hair along the dotted way, top to bottom
+expect treatment/body frame 8
+# 8: comb: pick the comb, then draw down her hair along the dotted way, top to bottom
 click treatment/buttonGroup/perie_perie1
 wait 2
 expect treatment/body/hint_perie1 visible
 # drawn the wrong way (bottom to top) it does nothing
 stroke treatment/body/zone_perie1@0.5,0.98 treatment/body/zone_perie1@0.5,0.02 in 8
 wait 4
-expect treatment/body frame 7
+expect treatment/body frame 8
 expect treatment/body/perie1_1_lineAnimB hidden
 stroke treatment/body/zone_perie1@0.5,0.02 treatment/body/zone_perie1@0.45,0.5 treatment/body/zone_perie1@0.5,0.98 in 8
 wait 16
 shot 10_treatment_07_comb.png
 wait 34
-expect treatment/body frame 8
-# 8: scissors: a tap on the tips at either side trims both
+expect treatment/body frame 9
+# 9: scissors: a tap on the tips at either side trims both
 click treatment/buttonGroup/foarfeca_foarfeca1
 wait 2
 click treatment/body/zone_foarfeca1#2
 wait 24
 shot 10_treatment_08_trim.png
 wait 34
-expect treatment/body frame 9
-# 9: no tool: tap the dryer on its hook; the clock runs while it blows
+expect treatment/body frame 10
+# 10: no tool: tap the dryer on its hook; the clock runs while it blows
 click treatment/body/zone_bigback1
 wait 50
 shot 10_treatment_09_blowdry.png
 wait 74
-expect treatment/body frame 10
-# 10: no tool: stroke down the other side of her hair to make it shine
+expect treatment/body frame 11
+# 11: no tool: stroke down the other side of her hair to make it shine
 expect treatment/body/hint_brush1 visible
 stroke treatment/body/zone_brush1@0.5,0.02 treatment/body/zone_brush1@0.5,0.98 in 12
 wait 20
 shot 10_treatment_10_shine.png
 wait 28
-expect treatment/body frame 11
-# 11: the glitter wand over her hair, then the finale plays by itself
-click treatment/buttonGroup/glitz_glitz1
+expect treatment/body frame 12
+# 12: the wand paints glitter on both cheeks by real strokes
+click treatment/buttonGroup/glitz_glitz1_glitz2
+wait 2
+scribble treatment/body/hint_glitz2 in 12 hold
+shot 10_treatment_12_cheeks_midstroke.png
+up
+wait 60
+expect treatment/body frame 12
+scribble treatment/body/glitz2_1_colorBasic in 60
+move 20 740
+wait 2
+shot 10_treatment_12_cheeks_done.png
+wait 50
+expect treatment/body frame 13
+# 13: the glitter wand over her hair, then the finale plays by itself
+click treatment/buttonGroup/glitz_glitz1_glitz2
 wait 2
 click treatment/body/zone_glitz1
 wait 54
@@ -233,7 +268,7 @@ move 20 740
 wait 2
 shot 10_treatment_11_done.png
 # the last step is done: the unit moves on by itself three seconds later
-expect treatment/body frame 11
+expect treatment/body frame 13
 until @MyLevelSelect max 150
 # The treatment leaves behind the heart.
 expect transition/start_animation visible
