@@ -81,14 +81,19 @@ struct Scene {
     mover->setY(100);
     stage.addChild(mover);
   }
-  // The moving object's next position (bounces around the stage).
+  // The moving object's next place: it bounces around the stage and sways as game art does
+  // (a turn of a few degrees and a slight stretch back and forth, like the title's girl).
   double vx = 3.3, vy = 1.7;
+  int steps = 0;
   void stepMover() {
     double x = mover->x() + vx, y = mover->y() + vy;
     if (x < 0 || x > kW - 200) vx = -vx;
     if (y < 0 || y > kH - 200) vy = -vy;
     mover->setX(x);
     mover->setY(y);
+    double phase = std::sin(++steps * 2 * std::numbers::pi / 120);
+    mover->setRotation(1.5 * phase);
+    mover->setScaleY(1.005 + 0.005 * phase);
   }
 };
 
@@ -120,6 +125,27 @@ double msPer(const std::function<void()>& f, int reps) {
   auto t0 = Clock::now();
   for (int i = 0; i < reps; ++i) f();
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / reps;
+}
+
+// Runs our side and plain cairo's one after the other in each iteration (so that a slow spell
+// of the machine falls on both), timing each; the benchmark's own time is ours.
+template <class Ours, class Theirs>
+void alternating(benchmark::State& state, Ours&& ours, Theirs&& theirs) {
+  double oursMs = 0, cairoMs = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    ours();
+    auto t1 = Clock::now();
+    state.PauseTiming();
+    theirs();
+    cairoMs += std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
+    state.ResumeTiming();
+    oursMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+  }
+  double n = double(state.iterations());
+  state.counters["ms"] = oursMs / n;
+  state.counters["cairo_ms"] = cairoMs / n;
+  state.counters["speedup"] = cairoMs / oursMs;
 }
 
 // Runs the loop, then reports our ms per iteration beside plain cairo's.
@@ -185,36 +211,48 @@ BENCHMARK(BM_FullRepaintFromCaches)
     ->ArgNames({"threads", "flatten"})
     ->Unit(benchmark::kMillisecond);
 
-// One 200 x 200 object moves over the scene; plain cairo has to draw the whole frame.
+// One 200 x 200 object moves, turns and stretches over the scene, one runtime tick and one
+// frame per step; plain cairo has to draw the whole frame.
 void BM_TickOneObjectMoves(benchmark::State& state) {
   Scene scene;
   PlainCairo cairo;
-  double cairoMs = msPer(
-      [&] {
-        scene.stepMover();
-        cairo.frame(scene.stage);
-      },
-      5);
   Renderer r(options(int(state.range(0))));
-  for (int i = 0; i < 40; ++i) {  // sub-pixel rasters of the mover made, still shapes flattened
+  for (int i = 0; i < 40; ++i) {  // rasters of the mover made, still shapes flattened
     scene.stepMover();
+    scene.runtime.tick();
     r.renderFrame(scene.stage);
   }
-  measured(state, cairoMs, [&] {
-    scene.stepMover();
-    benchmark::DoNotOptimize(r.renderFrame(scene.stage).width());
-  });
+  alternating(
+      state,
+      [&] {
+        scene.stepMover();
+        scene.runtime.tick();
+        benchmark::DoNotOptimize(r.renderFrame(scene.stage).width());
+      },
+      [&] {
+        scene.stepMover();
+        scene.runtime.tick();
+        cairo.frame(scene.stage);
+      });
 }
 BENCHMARK(BM_TickOneObjectMoves)->Arg(0)->Arg(3)->ArgName("threads")->Unit(benchmark::kMillisecond);
 
-// Nothing changes.
+// Nothing changes: a runtime tick and a frame.
 void BM_TickUnchanged(benchmark::State& state) {
   Scene scene;
   PlainCairo cairo;
-  double cairoMs = msPer([&] { cairo.frame(scene.stage); }, 5);
   Renderer r(options(3));
   r.renderFrame(scene.stage);
-  measured(state, cairoMs, [&] { benchmark::DoNotOptimize(r.renderFrame(scene.stage).width()); });
+  alternating(
+      state,
+      [&] {
+        scene.runtime.tick();
+        benchmark::DoNotOptimize(r.renderFrame(scene.stage).width());
+      },
+      [&] {
+        scene.runtime.tick();
+        cairo.frame(scene.stage);
+      });
 }
 BENCHMARK(BM_TickUnchanged)->Unit(benchmark::kMillisecond);
 
