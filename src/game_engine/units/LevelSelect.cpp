@@ -1,4 +1,5 @@
 #include "game_engine/units/LevelSelect.h"
+#include "game_engine/body/Body.h"
 #include "runtime/display/LifeBound.h"
 #include <string>
 #include "game_engine/elements/LevelChoice.h"
@@ -62,9 +63,23 @@ void LevelSelect::onSelectAnswer(GameEvent& event) {
   if (!answer || answer->type != GameEventUnitSelectParameter::TYPE_ANSWER) return;
   _awaitingAnswer = false;
   const int n = static_cast<int>(_levels.size());
+  // A body is one object and can be on one card only. A body that another card's body holds (the
+  // made-up girl inside the dressed one) stays where it is: taking it out would leave the other
+  // card's body without her.
+  std::vector<events::BodyPtr> shown;
+  if (with_memory) shown = answer->mem_bodies;
+  auto heldByAnother = [&](const events::BodyPtr& body) {
+    for (const auto& other : shown)
+      if (other && other != body)
+        for (const rt::DisplayObject* a = body->parent(); a; a = a->parent())
+          if (a == static_cast<const rt::DisplayObject*>(other.get())) return true;
+    return false;
+  };
+  std::vector<bool> held(shown.size(), false);
+  for (size_t i = 0; i < shown.size(); ++i) held[i] = shown[i] && heldByAnother(shown[i]);
   auto bodyOf = [&](int i) -> events::BodyPtr {
-    if (!with_memory || i >= static_cast<int>(answer->mem_bodies.size())) return nullptr;
-    return answer->mem_bodies[i];
+    if (i >= static_cast<int>(shown.size()) || held[i]) return nullptr;
+    return shown[i];
   };
   auto choose = rt::lifeBound(this, &LevelSelect::selectLevel);
   const int p = answer->pointer;

@@ -131,6 +131,21 @@ TEST_F(LevelSelectTest, BodiesOnlyWithMemoryAndOnlyWhereTheAnswerHasThem) {
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(level(*noMemory, i).active());
 }
 
+TEST_F(LevelSelectTest, ABodyThatAnotherCardsBodyHoldsStaysInsideIt) {
+  // Level 2's body was handed into level 3's (the made-up girl inside the dressed one).
+  auto inner = makeBody("inner");
+  auto outer = makeBody("outer");
+  outer->addChild(inner);
+  nav->pointer = -1;
+  nav->memBodies = {nullptr, inner, outer};
+  auto ls = levelSelect({{1, -1}, {2, -1}, {3, -1}});
+  tick();
+  EXPECT_TRUE(shows(level(*ls, 2), outer));
+  EXPECT_EQ(inner->parent(), outer.get());
+  EXPECT_FALSE(shows(level(*ls, 1), inner));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(level(*ls, i).active());
+}
+
 TEST_F(LevelSelectTest, QueryCarriesEachChoicesBodyFrame) {
   auto ls = levelSelect({{2, 0}, {1, 6}, {3, -1}});
   tick();
