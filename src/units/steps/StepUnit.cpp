@@ -101,37 +101,19 @@ void StepUnit::startNextStep() {
     }
     _body->gotoAndStop(_currentStep);
     readStep();
-    if (!_actions.empty()) return;
+    if (!_step.actions.empty()) return;
   }
 }
 
 void StepUnit::readStep() {
-  _actions.clear();
-  _zones.clear();
-  _hints.clear();
-  _props.clear();
-  _sounds.clear();
-  _bars.clear();
-  _buttons.clear();
-  // A copy: wrapping may not change the body's children, but content scripts might.
-  auto children = _body->children();
-  for (const auto& c : children)
-    if (c->asMovieClip())
-      step_objects::StepObject::initStepObject(std::static_pointer_cast<rt::MovieClip>(c), _actions, _zones, _hints,
-                                               _props, _sounds, _bars);
-  if (_buttonGroup) {
-    auto groupChildren = _buttonGroup->children();
-    for (const auto& c : groupChildren) {
-      auto button = std::dynamic_pointer_cast<game_engine::buttons::MovieButton>(c);
-      if (!button || !step_objects::ButtonS::validButton(button->name())) continue;
-      _buttons.push_back(std::make_shared<step_objects::ButtonS>(button, _buttonGroup.get()));
-      button->setEnabled(false);
-      button->setMouseChildren(false);
-    }
-  }
-  if (_actions.empty()) return;
+  _step.read(*_body, _buttonGroup.get(), [](game_engine::buttons::MovieButton& button) {
+    button.setEnabled(false);
+    button.setMouseChildren(false);
+  });
+  if (_step.actions.empty()) return;
   checkFrame();
-  _brain->initBrain(_actions, _hints, _zones, _props, _buttons, _sounds, _bars, _cursor);
+  _brain->initBrain(_step.actions, _step.hints, _step.zones, _step.props, _step.buttons, _step.sounds, _step.bars,
+                    _cursor);
   if (!_checking) {
     _checking = true;
     listenWhileVisible(this, rt::Event::ENTER_FRAME, rt::Listener(this, &StepUnit::onStepCheck));
@@ -147,7 +129,7 @@ void StepUnit::checkFrame() {
     clips.push_back({clip->name(), shape});
   }
   std::vector<std::string> buttons;
-  for (const auto& b : _buttons) buttons.push_back(b->obj()->name());
+  for (const auto& b : _step.buttons) buttons.push_back(b->obj()->name());
   auto faults = step_utils::StepRules::checkFrame(clips, buttons, false);
   if (!faults.empty())
     er::GameError::throwError(ErrorStepContent(this, _currentStep, faults.front().clip, faults.front().reason));

@@ -6,6 +6,7 @@
 #include "game_engine/error/ErrorMessage.h"
 #include "game_engine/units/Unit.h"
 #include "units/steps/step_objects/ButtonS.h"
+#include "units/steps/step_objects/StepFrame.h"
 #include "units/steps/step_objects/StepObject.h"
 
 namespace units::steps::step_settings {
@@ -64,7 +65,7 @@ class StepUnit : public game_engine::units::Unit {
   const std::shared_ptr<rt::MovieClip>& buttonGroup() const { return _buttonGroup; }
   const std::shared_ptr<step_settings::StepMouse>& cursor() const { return _cursor; }
   const std::shared_ptr<actions_brain::ActionBrain>& brain() const { return _brain; }
-  const std::vector<std::shared_ptr<step_objects::ButtonS>>& toolButtons() const { return _buttons; }
+  const std::vector<std::shared_ptr<step_objects::ButtonS>>& toolButtons() const { return _step.buttons; }
 
  protected:
   void init() override;
@@ -92,13 +93,7 @@ class StepUnit : public game_engine::units::Unit {
   bool _checking = false;
   std::vector<GroupMatch> _storedArgs;
 
-  step_objects::ActionList _actions;
-  step_objects::ZoneList _zones;
-  step_objects::HintList _hints;
-  step_objects::PropsList _props;
-  step_objects::SoundList _sounds;
-  step_objects::ProgressBarList _bars;
-  std::vector<std::shared_ptr<step_objects::ButtonS>> _buttons;
+  step_objects::StepFrame _step;
 };
 
 }  // namespace units::steps

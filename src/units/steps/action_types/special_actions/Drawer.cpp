@@ -21,13 +21,7 @@ void Drawer::onDrawerStepDone(int) {}
 void Drawer::onDrawerFinished() {
   rt::trace("Drawer Done");
   _brain.reset();
-  _actions.clear();
-  _zones.clear();
-  _hints.clear();
-  _props.clear();
-  _sounds.clear();
-  _bars.clear();
-  _buttons.clear();
+  _step.clear();
   endType();
 }
 
@@ -72,37 +66,20 @@ void Drawer::nextStep() {
     }
     _drawerBody->gotoAndStop(_drawerStepNr);
     setUpStep();
-    if (!_actions.empty()) return;
+    if (!_step.actions.empty()) return;
   }
 }
 
 void Drawer::setUpStep() {
-  _actions.clear();
-  _zones.clear();
-  _hints.clear();
-  _props.clear();
-  _sounds.clear();
-  _bars.clear();
-  _buttons.clear();
-  auto children = _drawerBody->children();
-  for (const auto& c : children)
-    if (c->asMovieClip())
-      step_objects::StepObject::initStepObject(std::static_pointer_cast<rt::MovieClip>(c), _actions, _zones, _hints,
-                                               _props, _sounds, _bars);
-  if (_buttonGroup) {
-    auto groupChildren = _buttonGroup->children();
-    for (const auto& c : groupChildren) {
-      auto button = std::dynamic_pointer_cast<MB>(c);
-      if (!button || !step_objects::ButtonS::validButton(button->name())) continue;
-      _buttons.push_back(std::make_shared<step_objects::ButtonS>(button, _buttonGroup.get()));
-      if (button.get() != _mainButton) {
-        button->setMouseEnabled(false);
-        button->setMouseChildren(false);
-      }
-    }
-  }
-  if (_actions.empty()) return;
-  _brain->initBrain(_actions, _hints, _zones, _props, _buttons, _sounds, _bars, _mouse);
+  // Only the block's own tool button takes the pointer during the nested steps.
+  _step.read(*_drawerBody, _buttonGroup.get(), [main = _mainButton](MB& button) {
+    if (&button == main) return;
+    button.setMouseEnabled(false);
+    button.setMouseChildren(false);
+  });
+  if (_step.actions.empty()) return;
+  _brain->initBrain(_step.actions, _step.hints, _step.zones, _step.props, _step.buttons, _step.sounds, _step.bars,
+                    _mouse);
   if (!_watching) {
     _watching = true;
     listenWhileVisible(_drawerBody.get(), rt::Event::ENTER_FRAME, rt::Listener(this, &Drawer::onBrainTick));

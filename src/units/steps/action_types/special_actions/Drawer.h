@@ -2,13 +2,10 @@
 #include <memory>
 #include <vector>
 #include "units/steps/action_types/ActionType.h"
-#include "units/steps/step_objects/StepObject.h"
+#include "units/steps/step_objects/StepFrame.h"
 
 namespace units::steps::actions_brain {
 class ActionBrain;
-}
-namespace units::steps::step_objects {
-class ButtonS;
 }
 
 namespace units::steps::action_types::special_actions {
@@ -46,13 +43,7 @@ class Drawer : public ActionType {
   int _drawerStepNr = 0;
   bool _watching = false;
   bool _finishedDrawer = false;
-  step_objects::ActionList _actions;
-  step_objects::ZoneList _zones;
-  step_objects::HintList _hints;
-  step_objects::PropsList _props;
-  step_objects::SoundList _sounds;
-  step_objects::ProgressBarList _bars;
-  std::vector<std::shared_ptr<step_objects::ButtonS>> _buttons;
+  step_objects::StepFrame _step;
   game_engine::buttons::MovieButton* _mainButton = nullptr;
 };
 
