@@ -208,6 +208,17 @@ void ActionType::hideZones() {
   for (auto& z : _zones) z->setAlpha(0);
 }
 
+void ActionType::hideMeasuredAction(rt::MovieClip* pre, rt::MovieClip* post, rt::MovieClip* clip) {
+  clip->gotoAndStop(1);
+  clip->setVisible(false);
+  if (pre) pre->setVisible(false);
+  if (post) post->setVisible(false);
+  hideZones();
+  hideHints();
+  if (auto* bar = progressBarMc()) bar->setVisible(false);
+  if (auto* bar = dynamic_cast<step_utils::ProgressByValue*>(progressBar())) bar->setMaxValue(0.9);
+}
+
 void ActionType::callActionManager() {
   SettingsHandler::singleton().callActionManager(true, _actionClip.get(), nameId());
 }

@@ -95,6 +95,9 @@ class ActionType : public game_engine::entity::Entity {
   /// Arms the block's tool button: the wrapper's dispatcher is installed again, the button takes
   /// mouse input with the hand pointer, "pre" shows and plays, "post" hides at frame 1.
   void armToolButton(rt::MovieClip* pre, rt::MovieClip* post);
+  /// Prepares an action whose progress is measured (colouring, circles): the clip waits hidden on
+  /// frame 1 with its companions, zones, hints and bar, and a value bar fills up to 0.9.
+  void hideMeasuredAction(rt::MovieClip* pre, rt::MovieClip* post, rt::MovieClip* clip);
   /// Takes the tool button's mouse input and hides "pre".
   void disarmToolButton();
   /// Shows "post" and plays it from frame 1.

@@ -25,14 +25,7 @@ std::shared_ptr<rt::MovieClip> ColoringActionB::actionShared() const {
 
 void ColoringActionB::atStepInit(MB*, rt::MovieClip* pre, rt::MovieClip* post, rt::MovieClip* clip, const ClipList&,
                                  const ClipList&, const ClipList&) {
-  clip->gotoAndStop(1);
-  clip->setVisible(false);
-  if (pre) pre->setVisible(false);
-  if (post) post->setVisible(false);
-  hideZones();
-  hideHints();
-  if (auto* bar = progressBarMc()) bar->setVisible(false);
-  if (auto* bar = dynamic_cast<step_utils::ProgressByValue*>(progressBar())) bar->setMaxValue(0.9);
+  hideMeasuredAction(pre, post, clip);
 }
 
 void ColoringActionB::preActionButton(rt::MovieClip* pre, rt::MovieClip* post, MB*) {
