@@ -18,3 +18,21 @@ if(NOT ZEN_FAST_FLOAT_DIR)
 endif()
 file(COPY ${ZEN_FAST_FLOAT_DIR}/fast_float DESTINATION ${CMAKE_BINARY_DIR}/web-include)
 include_directories(SYSTEM ${CMAKE_BINARY_DIR}/web-include)
+
+# A unit test binary run under node, as one CTest test labelled "node". It reads and writes
+# the real file system (NODERAWFS); tests/web/node_test.sh gives each run a temporary folder of
+# its own, since every WebAssembly process has the same pid and names made from it would
+# collide between binaries running side by side. Death tests are skipped: there is no fork.
+# ZEN_NODE_TEST_FILTER_<name> leaves out the tests that need helper threads.
+function(zen_node_test name)
+  target_link_options(${name} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+                      "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/tests/web/node_env.js")
+  target_compile_options(${name} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/web/NoDeathTests.h")
+  set(filter "")
+  if(ZEN_NODE_TEST_FILTER_${name})
+    set(filter "--gtest_filter=${ZEN_NODE_TEST_FILTER_${name}}")
+  endif()
+  add_test(NAME node_${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/web/node_test.sh $<TARGET_FILE:${name}> --gtest_brief=1
+                                     ${filter})
+  set_tests_properties(node_${name} PROPERTIES LABELS "node" TIMEOUT 600)
+endfunction()

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include "platform/automation/ObjectPath.h"
+#include "runtime/display/MovieClip.h"
 #include "runtime/display/Trace.h"
 
 namespace platform {
@@ -58,7 +59,7 @@ EMSCRIPTEN_KEEPALIVE void zen_resize(int width, int height) {
 }
 
 /// Where the object that an automation PATH names is, in frame pixels, as JSON:
-/// {"x", "y", "width", "height", "visible"}; null when nothing matches; {"error"} when the
+/// {"x", "y", "width", "height", "visible"} and "frame" for a clip; null when nothing matches; {"error"} when the
 /// path is malformed. Visible objects are preferred, as automation scripts' clicks do.
 EMSCRIPTEN_KEEPALIVE const char* zen_locate(const char* path) {
   static std::string out;

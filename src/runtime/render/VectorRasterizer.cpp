@@ -24,7 +24,7 @@ namespace rt {
 
 namespace {
 
-bool draws(const PathItem& it) {
+[[maybe_unused]] bool draws(const PathItem& it) {  // used by the AGG path only
   return !it.ops.empty() && it.opacity > 0 &&
          (it.fill.kind != Paint::Kind::None || it.line.paint.kind != Paint::Kind::None);
 }
