@@ -102,7 +102,13 @@ TEST_F(CircleAreaTest, BubblesComeUpInOneStepAndAreSweptAwayInTheNext) {
   ticks(40);
   ASSERT_EQ(unit->currentStep(), 2);
   EXPECT_EQ(unit->body()->getChildByName("i_bubbles"), area) << "the same area, its bubbles still up";
-  EXPECT_EQ(copies().size(), made.size()) << "set up once, although the first action moved it";
+  // Taken off the stage and put back (as a move to another parent does), it is not set up again.
+  auto* parent = area->parent();
+  int index = parent->getChildIndex(area);
+  auto keep = parent->removeChildAt(index);
+  parent->addChildAt(keep, index);
+  ticks(2);
+  EXPECT_EQ(copies().size(), made.size()) << "set up once";
   click(*tool("t_a_b"));
   sweepAll();
   EXPECT_TRUE(action("b_1_circleR")->actionDone());
