@@ -41,6 +41,7 @@ struct LeafEntry {
   uint64_t version = 0;    ///< the art version drawn
   IntRect rect;            ///< in the piece's raster space
   Raster raster;
+  IntRect opaque;  ///< fully opaque pixels of the raster (large rasters only), in its space
   uint64_t used = 0;
   bool ready = false;
 };
@@ -89,7 +90,8 @@ struct GroupCache {
   uint64_t ownKey = 0;  ///< the key without the children
   IntRect rect;
   Raster raster;
-  Raster source;  ///< with filters: the pixels before filtering, for partial updates
+  Raster source;   ///< with filters: the pixels before filtering, for partial updates
+  IntRect opaque;  ///< flattened runs: fully opaque pixels of the raster, in its space
   std::vector<ChildState> children;
   uint64_t used = 0;
   uint64_t renderedPass = 0;
