@@ -75,7 +75,7 @@ void BM_StrokeTick(benchmark::State& state) {
   }
   state.counters["share"] = share;
 }
-BENCHMARK(BM_StrokeTick)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_StrokeTick)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 
 void BM_StrokeTickNaive(benchmark::State& state) {
   StrokeScene s;
@@ -98,7 +98,7 @@ void BM_StrokeTickNaive(benchmark::State& state) {
   }
   state.counters["share"] = share;
 }
-BENCHMARK(BM_StrokeTickNaive)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_StrokeTickNaive)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 
 void BM_PlaceCircles(benchmark::State& state) {
   auto shape = std::make_shared<rt::BitmapData>(kSide, kSide, true, 0);

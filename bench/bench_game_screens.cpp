@@ -220,20 +220,23 @@ void BM_TitleScreenTickRender(benchmark::State& state) {
   }
   state.counters["painted_px"] = benchmark::Counter(painted, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_TitleScreenTickRender)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleScreenTickRender)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The title's first half second: six buttons growing, repainted every frame.
 void BM_TitleScreenGrowingButtons(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    Scene s;
-    buildTitle(s);
+    auto s = std::make_unique<Scene>();
+    buildTitle(*s);
     state.ResumeTiming();
-    for (int i = 0; i < 15; ++i) s.frame();
+    for (int i = 0; i < 15; ++i) s->frame();
+    state.PauseTiming();  // the teardown is not part of the frames
+    s.reset();
+    state.ResumeTiming();
   }
   state.counters["frames"] = benchmark::Counter(15, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_TitleScreenGrowingButtons)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleScreenGrowingButtons)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The level select with every level open and the pointer moving on and off a card every six
 // frames, so its glow fades in and out.
@@ -251,7 +254,7 @@ void BM_LevelSelectHoverGlow(benchmark::State& state) {
     s.frame();
   }
 }
-BENCHMARK(BM_LevelSelectHoverGlow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelSelectHoverGlow)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The level select repainted whole each frame (no damage tracking to help).
 void BM_LevelSelectFullRepaint(benchmark::State& state) {
@@ -265,6 +268,6 @@ void BM_LevelSelectFullRepaint(benchmark::State& state) {
     s.frame();
   }
 }
-BENCHMARK(BM_LevelSelectFullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelSelectFullRepaint)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
