@@ -6,6 +6,7 @@
 #include "runtime/render/ArtRasterizer.h"
 #include "runtime/render/Compositor.h"
 #include "runtime/render/FilterEffects.h"
+#include "runtime/render/RasterResampler.h"
 #include "runtime/render/WorkerPool.h"
 
 namespace rt {
@@ -56,7 +57,7 @@ IntRect Painter::occluderRect(DrawNode& n) {
   if (n.alpha < 1) return {};
   if (n.isArt()) {
     const ArtPiece& a = n.art();
-    if (a.mode != PaintMode::Normal || !a.direct.empty()) return {};
+    if (a.mode != PaintMode::Normal || !a.direct.empty() || a.resampled) return {};
     const LeafEntry* e = _cache.readyLeaf(n);
     if (!e || e->opaque.empty()) return {};
     return e->opaque.translated(a.rasterX, a.rasterY).intersected(n.bounds);
@@ -366,6 +367,11 @@ void Painter::paintArt(const DrawNode& n, const RasterView& dst, const IntRect& 
     v.x = a.rasterX;
     v.y = a.rasterY;
     Compositor::composite(CompositeOp::Over, v, dst, r, n.alpha);
+    return;
+  }
+  if (a.entry && a.entry->ready && a.resampled) {
+    Matrix artToTarget = a.artToRaster.concat(Matrix::translation(a.rasterX, a.rasterY));
+    RasterResampler::over(a.entry->raster.view(), a.entry->artToRaster.inverted().concat(artToTarget), dst, r, n.alpha);
     return;
   }
   if (a.entry && a.entry->ready) {

@@ -64,8 +64,10 @@ struct Renderer::Impl {
   }
 
   void prepare(const std::vector<IntRect>& rects, bool occlude = false) {
+    size_t resampledBefore = cache.resampledPieces();
     stats.rasterized += painter.prepare(rects, pass, stats.groupsRendered, stats.groupsPatched, occlude);
     stats.aheadPieces += painter.rasterizedAhead();
+    stats.resampled += cache.resampledPieces() - resampledBefore;
   }
 
   // Paints the bands on the helper threads. Uncached passes draw text and bitmaps straight
