@@ -514,6 +514,20 @@ TEST_F(CircleStepTest, CircleSetUpFaultsNameTheClip) {
   }
 }
 
+TEST_F(CircleStepTest, ACircleActionWithoutACircleSetUpIsAFaultNamingTheClip) {
+  for (std::string key : {"circleP", "circleR"}) {
+    SCOPED_TRACE(key);
+    EXPECT_EXIT(
+        {
+          rt::setTraceSink([](const std::string& l) { fprintf(stderr, "%s\n", l.c_str()); });
+          buildCircles(key);
+          ticks(2);
+        },
+        testing::ExitedWithCode(game_engine::error::GameError::EXIT_STATUS),
+        testing::HasSubstr("\"a_1_" + key + "\" has a component parameter named \"circles\""));
+  }
+}
+
 TEST_F(CircleStepTest, LeavingTheStageCancelsTheDelayedEnd) {
   buildCircles("circleP");
   circles(20);
