@@ -231,6 +231,7 @@ BENCHMARK(BM_TitleScreenTickRender)
     ->Arg(1)
     ->ArgName("plain_cairo")
     ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // The title's swaying girl at 1024 x 768, one frame of her sway either way: rasterized afresh
@@ -261,20 +262,29 @@ void BM_TitleGirlSwayFrame(benchmark::State& state) {
   }
   state.counters["px"] = double(rect.intersected(frame.rect()).area());
 }
-BENCHMARK(BM_TitleGirlSwayFrame)->Arg(0)->Arg(1)->ArgName("resampled")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleGirlSwayFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("resampled")
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The title's first half second: six buttons growing, repainted every frame.
 void BM_TitleScreenGrowingButtons(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    Scene s;
-    buildTitle(s);
+    auto s = std::make_unique<Scene>();
+    buildTitle(*s);
     state.ResumeTiming();
-    for (int i = 0; i < 15; ++i) s.frame();
+    for (int i = 0; i < 15; ++i) s->frame();
+    state.PauseTiming();  // the teardown is not part of the frames
+    s.reset();
+    state.ResumeTiming();
   }
   state.counters["frames"] = benchmark::Counter(15, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_TitleScreenGrowingButtons)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleScreenGrowingButtons)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The level select with every level open and the pointer moving on and off a card every six
 // frames, so its glow fades in and out.
@@ -292,7 +302,7 @@ void BM_LevelSelectHoverGlow(benchmark::State& state) {
     s.frame();
   }
 }
-BENCHMARK(BM_LevelSelectHoverGlow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelSelectHoverGlow)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The level select repainted whole each frame (no damage tracking to help).
 void BM_LevelSelectFullRepaint(benchmark::State& state) {
@@ -306,6 +316,6 @@ void BM_LevelSelectFullRepaint(benchmark::State& state) {
     s.frame();
   }
 }
-BENCHMARK(BM_LevelSelectFullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelSelectFullRepaint)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
