@@ -8,6 +8,7 @@
 #include "runtime/geom/Rectangle.h"
 #include "runtime/render/DamageRegion.h"
 #include "runtime/render/Raster.h"
+#include "runtime/render/RasterResampler.h"
 
 namespace rt {
 
@@ -44,9 +45,11 @@ struct LeafEntry {
   Matrix artToRaster;      ///< how the art was placed in the raster
   IntRect rect;            ///< in the piece's raster space
   Raster raster;
+  IntRect opaque;  ///< fully opaque pixels of the raster (large rasters only), in its space
   uint64_t used = 0;
-  uint32_t resampled = 0;  ///< passes that drew it under another transform
-  bool whole = false;      ///< it holds all of the art (nothing was cut off)
+  uint32_t reused = 0;                          ///< later passes that drew from it (resampled or not)
+  std::vector<RasterResampler::RowSpan> spans;  ///< where its rows hold anything (made when resampled)
+  bool whole = false;                           ///< it holds all of the art (nothing was cut off)
   bool ready = false;
 };
 
@@ -96,7 +99,8 @@ struct GroupCache {
   uint64_t ownKey = 0;  ///< the key without the children
   IntRect rect;
   Raster raster;
-  Raster source;  ///< with filters: the pixels before filtering, for partial updates
+  Raster source;   ///< with filters: the pixels before filtering, for partial updates
+  IntRect opaque;  ///< flattened runs: fully opaque pixels of the raster, in its space
   std::vector<ChildState> children;
   uint64_t used = 0;
   uint64_t renderedPass = 0;

@@ -6,6 +6,7 @@
 #include "runtime/render/ArtRasterizer.h"
 #include "runtime/render/Compositor.h"
 #include "runtime/render/DamageTracker.h"
+#include "runtime/render/Painter.h"
 #include "runtime/render/RasterResampler.h"
 #include "runtime/render/RenderHash.h"
 #include "runtime/render/WorkerPool.h"
@@ -36,6 +37,15 @@ LeafEntry* RasterCache::findLeaf(const DrawNode& n, uint64_t pass) {
   LeafCache& lc = n.rec->leaf[a.artIndex][size_t(a.mode)];
   for (auto& e : lc.entries)
     if (e->key == a.key && e->rect.contains(a.need) && (e->ready || e->used == pass)) return e.get();
+  return nullptr;
+}
+
+const LeafEntry* RasterCache::readyLeaf(const DrawNode& n) const {
+  const ArtPiece& a = n.art();
+  if (a.entry) return a.entry->ready ? a.entry : nullptr;
+  const LeafCache& lc = n.rec->leaf[a.artIndex][size_t(a.mode)];
+  for (const auto& e : lc.entries)
+    if (e->ready && e->key == a.key && e->rect.contains(a.need)) return e.get();
   return nullptr;
 }
 
@@ -71,6 +81,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   }
   if (a.onStage) lc.approximate = false;
   if (LeafEntry* e = findLeaf(n, pass.number)) {
+    if (e->used != pass.number) e->reused++;
     e->used = pass.number;
     a.entry = e;
     return;
@@ -84,6 +95,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
         e->version = a.ref.version;
         e->used = pass.number;
         e->ready = false;
+        e->spans.clear();
         _bytes -= e->raster.bytes();  // counted again when the job is done
         a.entry = e.get();
         _jobs.push_back({&n, e.get(), a.grown.intersected(e->rect), true});
@@ -95,7 +107,8 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   if (lc.misses > 0 && a.onStage && a.ref.kind == ArtKind::Vector)
     if (LeafEntry* e = nearestLeaf(n)) {
       e->used = pass.number;
-      e->resampled++;
+      e->reused++;
+      if (e->spans.empty()) e->spans = RasterResampler::spansOf(e->raster.view());
       a.entry = e;
       a.resampled = true;
       lc.approximate = true;
@@ -107,7 +120,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   // still serve nearby transforms, a new one is made now and then for the next passes.
   if (lc.misses >= VOLATILE_PASSES && n.alpha >= 1 && a.ref.kind == ArtKind::Vector) {
     bool serving = false;
-    for (auto& e : lc.entries) serving = serving || (e->resampled > 0 && e->lookKey == a.lookKey);
+    for (auto& e : lc.entries) serving = serving || (e->reused > 0 && e->lookKey == a.lookKey);
     if (!serving || pass.number < lc.madePass + NEW_RASTER_EVERY) {
       if (!serving) {
         for (auto& e : lc.entries) _bytes -= e->raster.bytes();
@@ -120,11 +133,14 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   for (auto& e : lc.entries)  // the same art whose raster no longer covers enough, or older
     if (e->baseKey == a.baseKey && e->used != pass.number) victim = e.get();
   bool changing = victim != nullptr;
-  // Several rasters pay for one scale and turn at several sub-pixel positions; rasters of
-  // other scales, turns or versions are the first to go.
+  // Several rasters pay for one scale and turn at several sub-pixel positions, and for a few
+  // scales and turns of art that sways or pulses (it comes back to them). Rasters that can no
+  // longer serve (another version or tint) are the first to go, then rasters of other scales
+  // and turns that nothing used again.
   if (!victim)
     for (auto& e : lc.entries)
-      if (e->linearKey != a.linearKey && e->used != pass.number && (!victim || e->used < victim->used))
+      if (e->used != pass.number && (e->lookKey != a.lookKey || (e->linearKey != a.linearKey && e->reused == 0)) &&
+          (!victim || e->used < victim->used))
         victim = e.get();
   size_t limit = a.cover.area() <= SMALL_RASTER ? LEAF_ENTRIES_SMALL : LEAF_ENTRIES_BIG;
   if (!victim && lc.entries.size() < limit) victim = lc.entries.emplace_back(std::make_unique<LeafEntry>()).get();
@@ -139,7 +155,8 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   victim->lookKey = a.lookKey;
   victim->version = a.ref.version;
   victim->artToRaster = a.artToRaster;
-  victim->resampled = 0;
+  victim->reused = 0;
+  victim->spans.clear();
   lc.madePass = pass.number;
   // Art that changes may grow: leave it room, so that growing in place stays incremental.
   victim->rect = changing ? a.cover.united(withRoom(a.need)).intersected(a.coverLimit) : a.cover;
@@ -148,6 +165,12 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   victim->ready = false;
   a.entry = victim;
   _jobs.push_back({&n, victim, {}, false});
+}
+
+int64_t RasterCache::queuedArea() const {
+  int64_t area = 0;
+  for (const Job& j : _jobs) area += j.partial ? j.only.area() : j.entry->rect.area();
+  return area;
 }
 
 size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
@@ -162,6 +185,7 @@ size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
     if (j.partial) {
       Compositor::clear(r.view(), j.only);
       ArtRasterizer::draw(a, j.node->tint, a.artToRaster, r.view(), j.only, backend);
+      if (j.entry->opaque.intersects(j.only)) j.entry->opaque = Compositor::opaqueRect(r.view());
       return;
     }
     if (r.rect().w == want.w && r.rect().h == want.h && !r.empty()) {
@@ -172,6 +196,7 @@ size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
     }
     RasterView v = r.view();
     ArtRasterizer::draw(a, j.node->tint, a.artToRaster, v, v.rect(), backend);
+    j.entry->opaque = Painter::mayOcclude(v) ? Compositor::opaqueRect(v) : IntRect{};
   };
   pool.run(parallel.size(), [&](size_t i) { work(parallel[i]); });
   for (const Job& j : here) work(j);

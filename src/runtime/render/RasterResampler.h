@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 #include "runtime/geom/Matrix.h"
 #include "runtime/render/Raster.h"
 
@@ -11,19 +12,29 @@ namespace rt {
 /// contrast across the edge.
 class RasterResampler {
  public:
-  /// The largest difference from the identity, per entry of the linear part, that a kept
-  /// raster is drawn under: about 2.6 degrees of turn or 4.5 percent of scale. Further, a
-  /// bilinear filter starts to blur (growing) or to skip pixels (shrinking).
-  static constexpr double MAX_LINEAR_CHANGE = 0.045;
+  /// How far from the identity a kept raster is drawn: scales within 8 percent (further, a
+  /// bilinear filter starts to blur growing art and to skip pixels of shrinking art), turns
+  /// and skews within about 2.6 degrees (0.045 radians).
+  static constexpr double MAX_SCALE_CHANGE = 0.08, MAX_TURN = 0.045;
+
+  /// The columns of one row of a raster that hold anything: [begin, end), relative to its
+  /// first pixel; begin == end for an empty row.
+  struct RowSpan {
+    int begin = 0, end = 0;
+  };
 
   /// True when `srcToDst` is close enough to a translation for a resampled raster to stand in
   /// for a fresh one.
   static bool closeEnough(const Matrix& srcToDst);
 
+  /// The spans of every row of `src`, so that drawing it can skip what is empty around art.
+  static std::vector<RowSpan> spansOf(const RasterView& src);
+
   /// Composites `src` over `dst` with every point p of src's space placed at srcToDst(p);
-  /// the source's opacity is scaled by `alpha`. Only pixels inside `clip` change.
+  /// the source's opacity is scaled by `alpha`. Only pixels inside `clip` change. `spans`,
+  /// when given, are src's (from spansOf).
   static void over(const RasterView& src, const Matrix& srcToDst, const RasterView& dst, const IntRect& clip,
-                   double alpha);
+                   double alpha, const std::vector<RowSpan>* spans = nullptr);
 };
 
 }  // namespace rt
