@@ -1,14 +1,18 @@
-# zen_module(NAME [DIRS dir ...] DEPS ...): a static library of every .cpp in the calling
-# directory and in the extra DIRS (relative to the calling directory).
+# zen_module(NAME [DIRS dir ...] [EXCLUDE regex ...] DEPS ...): a static library of every .cpp in
+# the calling directory and in the extra DIRS (relative to the calling directory), leaving out
+# the files whose path matches one of the EXCLUDE expressions (sources of another platform).
 # Registration of classes happens in static initialisers, so dependants link the whole
 # archive (see zen_link_whole).
 function(zen_module name)
-  cmake_parse_arguments(M "" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DIRS;DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(d ${M_DIRS})
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
   endforeach()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${globs})
+  foreach(x ${M_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "${x}")
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -52,6 +56,12 @@ function(zen_collect_modules out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# CMake has no whole-archive feature for Emscripten's linker; wasm-ld takes the GNU options.
+if(EMSCRIPTEN)
+  set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+  set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
+endif()
+
 function(zen_link_whole target)
   set(mods "")
   zen_collect_modules(mods ${ARGN})
@@ -79,5 +89,9 @@ function(zen_test name)
   target_compile_definitions(${name} PRIVATE ZEN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
                              ZEN_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
   zen_warnings(${name})
+  if(EMSCRIPTEN)
+    zen_node_test(${name})
+    return()
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -24,11 +24,22 @@ Main::Main(const std::string& movieUrl) {
   addChild(_game);
   Privacy_Policy();
   runtime.application().addEventListener(rt::KeyboardEvent::KEY_DOWN, rt::Listener(this, &Main::keyDownHandler));
+  // A browser window can change size, and a phone turn, while the game runs.
+  stage.addEventListener(rt::Event::RESIZE, rt::Listener(this, &Main::stageResizeHandler));
 }
 
 Main::~Main() = default;
 
 void Main::gameLoadedHandler(rt::Event&) {
+  _gameLoaded = true;
+  scaleGame();
+}
+
+void Main::stageResizeHandler(rt::Event&) {
+  if (_gameLoaded) scaleGame();
+}
+
+void Main::scaleGame() {
   rt::Stage& stage = requireRuntime().stage();
   double h = platform::AdExtension::instance().bannerHeight();
   _game->setScaleY((stage.stageHeight() - h) / Game::GAME_HEIGHT);

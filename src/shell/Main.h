@@ -25,8 +25,12 @@ class Main : public rt::Sprite {
 
  private:
   void gameLoadedHandler(rt::Event&);
+  void stageResizeHandler(rt::Event&);
   void keyDownHandler(rt::Event&);
+  /// Fills the stage above the banner with the game movie.
+  void scaleGame();
   std::shared_ptr<Game> _game;
+  bool _gameLoaded = false;
 };
 
 }  // namespace shell

@@ -97,6 +97,32 @@ TEST_F(Shell, ScalesTheGameToTheSpaceAboveTheBanner) {
   EXPECT_TRUE(platform::AdExtension::instance().reviewPreloaded());
 }
 
+TEST_F(Shell, FollowsTheStageWhenTheDeviceChangesSize) {
+  rt::Runtime runtime(1024, 768, 30);
+  platform::AdExtension::instance().simulateBanner(48);
+  auto main = std::make_shared<shell::Main>();
+  runtime.stage().addChild(main);
+  // A resize before the movie has arrived is taken up when it arrives.
+  runtime.stage().setSize(640, 960);
+  EXPECT_DOUBLE_EQ(main->game().scaleX(), 1);
+  ticks(runtime, 3);
+  EXPECT_DOUBLE_EQ(main->game().scaleX(), 0.8);
+  EXPECT_DOUBLE_EQ(main->game().scaleY(), (960.0 - 48) / 600);
+  // A browser window resized, then a phone turned.
+  runtime.stage().setSize(1600, 900);
+  EXPECT_DOUBLE_EQ(main->game().scaleX(), 2);
+  EXPECT_DOUBLE_EQ(main->game().scaleY(), (900.0 - 48) / 600);
+  runtime.stage().setSize(900, 1600);
+  EXPECT_DOUBLE_EQ(main->game().scaleX(), 900.0 / 800);
+  EXPECT_DOUBLE_EQ(main->game().scaleY(), (1600.0 - 48) / 600);
+  // The shell gone, a later resize reaches nothing of it.
+  runtime.stage().removeChild(main.get());
+  std::weak_ptr<shell::Main> gone = main;
+  main.reset();
+  EXPECT_TRUE(gone.expired());
+  runtime.stage().setSize(800, 600);
+}
+
 TEST_F(Shell, MenuKeyQuitsEvenWhileLoadingAndOtherKeysDoNot) {
   rt::Runtime runtime(800, 600, 30);
   auto main = std::make_shared<shell::Main>();

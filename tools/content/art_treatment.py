@@ -26,6 +26,7 @@ HAIR_WET = ('#a8683f', '#7a4426', '#4a2614')
 HAIR_DAMP = ('#c48552', '#94552f', '#5e331c')
 MUD = ('#b08a62', '#8a6240', '#5e3f25')
 FOAM = ('#ffffff', '#eef6ff', '#9fc3e6')
+BERRY = ('#ffd3ea', '#e872b4', '#a8326f')
 
 
 # ---------------------------------------------------------------- the girl's hair
@@ -420,6 +421,22 @@ def tool_wand(s=1.0):
     return out
 
 
+def tool_makeup_brush(s=1.0):
+    """A fluffy make-up brush lying on a slant: berry handle, silver ferrule, pink tip."""
+    light, mid, dark = BERRY
+    out = [path(d_roundrect(-5 * s, 2 * s, 10 * s, 30 * s, 5 * s), fill=mid, stroke=dark, sw=2.8 * s),
+           line(-1.5 * s, 6 * s, -1.5 * s, 28 * s, stroke=WHITE, sw=2 * s, opacity=0.6),
+           path(d_roundrect(-6.5 * s, -8 * s, 13 * s, 12 * s, 2 * s), fill=GREY[0], stroke=GREY[2], sw=2.4 * s),
+           line(-6 * s, -2 * s, 6 * s, -2 * s, stroke=GREY[2], sw=1.4 * s),
+           path(f'M{f(-6 * s)} {f(-8 * s)} C{f(-14 * s)} {f(-16 * s)} {f(-12 * s)} {f(-32 * s)} 0 {f(-36 * s)} '
+                f'C{f(12 * s)} {f(-32 * s)} {f(14 * s)} {f(-16 * s)} {f(6 * s)} {f(-8 * s)} Z',
+                fill=PINK[1], stroke=PINK[2], sw=2.6 * s),
+           path(f'M{f(-3 * s)} {f(-12 * s)} C{f(-6 * s)} {f(-20 * s)} {f(-5 * s)} {f(-28 * s)} 0 {f(-31 * s)}',
+                fill='none', stroke=PINK[0], sw=2.6 * s, opacity=0.9),
+           ellipse(0, -33 * s, 5 * s, 3 * s, fill=ROSE[1], opacity=0.8)]
+    return [g(out, transform='rotate(35)')]
+
+
 def tool_brush_hand(s=1.0):
     """An open hand with a little shine: stroking the hair with the hand."""
     light, mid, dark = SKIN
@@ -440,6 +457,7 @@ TOOLS = [
     ('perie', lambda s: tool_comb(s), LILAC, 'lilac comb'),
     ('foarfeca', lambda s: tool_scissors(s * 0.95), PEACH, 'scissors'),
     ('glitz', lambda s: tool_wand(s), SUN, 'glitter wand'),
+    ('pensula', lambda s: tool_makeup_brush(s), BERRY, 'fluffy make-up brush that paints masks and blush'),
 ]
 
 
@@ -603,8 +621,78 @@ def cheek_glitter(p, side):
     rng = random.Random(30 + side)
     out = []
     for _ in range(9):
-        out += ac.twinkle(side * 44 + rng.uniform(-18, 18), -100 + rng.uniform(-12, 12), rng.uniform(3, 6))
-    out += ac.sparkle(p, side * 46, -104, 7)
+        out += ac.twinkle(side * 34 + rng.uniform(-13, 13), -90 + rng.uniform(-7, 7), rng.uniform(3, 6))
+    out += ac.sparkle(p, side * 36, -92, 7)
+    return out
+
+
+# where her cheeks are (the head's blush ellipses), girl frame
+CHEEK_X, CHEEK_Y = 34, -90
+
+
+def blush(p, side):
+    """Rosy blush brushed on one cheek (girl frame); side -1 left of the picture, 1 right."""
+    cx = side * CHEEK_X
+    out = []
+    for rx, ry, a in ((19, 12, 0.28), (15, 9.5, 0.4), (10.5, 6.5, 0.5)):
+        out.append(ellipse(cx, CHEEK_Y, rx, ry, fill=ROSE[1], fo=a))
+    out.append(ellipse(cx - side * 5, CHEEK_Y - 4, 4, 2.2, fill=WHITE, opacity=0.7))
+    return out
+
+
+MASK_CLAY = ('#dcf5c8', '#a6dd8a', '#5d9e4a')
+
+
+def ellipse_d(cx, cy, rx, ry, clockwise=True):
+    """An ellipse as a path of four cubics, drawn either way round: drawn against the way of the
+    shape around it, it cuts a hole (the default fill rule)."""
+    k = 0.5523
+    if clockwise:
+        return (f'M{f(cx + rx)} {f(cy)} C{f(cx + rx)} {f(cy + ry * k)} {f(cx + rx * k)} {f(cy + ry)} {f(cx)} {f(cy + ry)} '
+                f'C{f(cx - rx * k)} {f(cy + ry)} {f(cx - rx)} {f(cy + ry * k)} {f(cx - rx)} {f(cy)} '
+                f'C{f(cx - rx)} {f(cy - ry * k)} {f(cx - rx * k)} {f(cy - ry)} {f(cx)} {f(cy - ry)} '
+                f'C{f(cx + rx * k)} {f(cy - ry)} {f(cx + rx)} {f(cy - ry * k)} {f(cx + rx)} {f(cy)} Z')
+    return (f'M{f(cx + rx)} {f(cy)} C{f(cx + rx)} {f(cy - ry * k)} {f(cx + rx * k)} {f(cy - ry)} {f(cx)} {f(cy - ry)} '
+            f'C{f(cx - rx * k)} {f(cy - ry)} {f(cx - rx)} {f(cy - ry * k)} {f(cx - rx)} {f(cy)} '
+            f'C{f(cx - rx)} {f(cy + ry * k)} {f(cx - rx * k)} {f(cy + ry)} {f(cx)} {f(cy + ry)} '
+            f'C{f(cx + rx * k)} {f(cy + ry)} {f(cx + rx)} {f(cy + ry * k)} {f(cx + rx)} {f(cy)} Z')
+
+
+# the clay mask's outline: from under her fringe down to her chin, inside her face
+MASK_OUTLINE = [(-50, -138), (-24, -142), (0, -143), (24, -142), (50, -138), (55, -112), (51, -88), (36, -71),
+                (0, -63), (-36, -71), (-51, -88), (-55, -112)]
+MASK_HOLES = [(-24, -112, 17, 19), (24, -112, 17, 19), (0, -81, 13, 8.5)]
+
+
+def face_mask(p):
+    """A soft green clay mask on her face (girl frame), with holes for her eyes and mouth."""
+    light, mid, dark = MASK_CLAY
+    # the outline runs clockwise on the screen (y down), so the holes run the other way
+    d = d_blob(MASK_OUTLINE) + ' ' + ' '.join(ellipse_d(*h, clockwise=False) for h in MASK_HOLES)
+    fill = p.rad([(0, light), (0.7, mid), (1, ac.darken(mid, 0.06))], cx=0.5, cy=0.45, r=0.65)
+    out = [path(d, fill=fill, stroke=dark, sw=2, so=0.7)]
+    rng = random.Random(41)
+    for _ in range(40):
+        x, y = rng.uniform(-48, 48), rng.uniform(-138, -68)
+        if any(((x - hx) / (hrx + 3)) ** 2 + ((y - hy) / (hry + 3)) ** 2 < 1 for hx, hy, hrx, hry in MASK_HOLES):
+            continue
+        if abs(x) > 44 - max(0, y + 90) * 0.9:
+            continue  # inside the outline
+        out.append(circle(x, y, rng.uniform(1.1, 2.2), fill=light, opacity=0.85))
+    out.append(path('M-40 -132 C-26 -138 -12 -139 0 -139', fill='none', stroke=WHITE, sw=3, opacity=0.6))
+    return out
+
+
+def cucumber(p):
+    """A slice of cucumber, centred: dark rind, pale flesh, seeds."""
+    out = [circle(0, 0, 17, fill=MINT[2], stroke='#1f6b4f', sw=2.5),
+           circle(0, 0, 13.5, fill=p.rad([(0, '#f4ffe9'), (1, '#bff0a8')])),
+           circle(0, 0, 6, fill='#e2f8d2', stroke='#9fd88a', sw=1.2)]
+    for i in range(6):
+        a = i * math.pi / 3
+        out.append(ellipse(math.cos(a) * 8.5, math.sin(a) * 8.5, 1.6, 2.6, fill='#f8fff0', stroke='#9fd88a', sw=0.8,
+                           extra=f'transform="rotate({f(math.degrees(a) + 90)} {f(math.cos(a) * 8.5)} {f(math.sin(a) * 8.5)})"'))
+    out.append(ellipse(-6, -7, 4, 2, fill=WHITE, opacity=0.7))
     return out
 
 
@@ -669,6 +757,16 @@ def pieces():
          lambda p: cheek_glitter(p, -1)),
         ('treat_cheek_glitter_right', VB, 'glitter on her left cheek (right of the picture), girl frame',
          lambda p: cheek_glitter(p, 1)),
+        ('treat_blush_left', VB, 'rosy blush on her right cheek (left of the picture), girl frame',
+         lambda p: blush(p, -1)),
+        ('treat_blush_right', VB, 'rosy blush on her left cheek (right of the picture), girl frame',
+         lambda p: blush(p, 1)),
+        ('treat_face_mask', VB, 'green clay face mask, her eyes and mouth free, girl frame', face_mask),
+        ('treat_cucumber', (-20, -20, 40, 40), 'a slice of cucumber for her eyes while the mask sets, centred',
+         cucumber),
+        ('treat_bubble_area', (0, 0, 276, 156), 'where the bath bubbles may come up, over her shoulders and the '
+         'water: a plain rounded shape from 0,0, drawn at its size (made clear in play)',
+         lambda p: [path(d_roundrect(0, 0, 276, 156, 40), fill=SKY[0])]),
     ]
     for pid, vb, purpose, fn in simple:
         p = Piece(pid, vb, purpose, FOLDER)

@@ -89,7 +89,11 @@ How the pieces are meant to be used
   are the tray buttons (92 x 92, centred) and `treat_cursor_<tool>` the same
   tools as the picture under the pointer. The hints (`treat_hint_*`) mark
   where to tap or stroke; `treat_zone_rect` is a 100 x 100 square scaled to
-  the size of a zone. `tools/content/make_treatment.py` places them all.
+  the size of a zone. What the colouring steps paint or wipe is drawn in the
+  girl's frame too (`treat_face_dirt`, `treat_face_mask`, `treat_blush_*`,
+  `treat_cheek_glitter_*`), so it lies on her where she stands;
+  `treat_bubble_area` is drawn at its size (the circle set-up reads it
+  unscaled). `tools/content/make_treatment.py` places them all.
 """
 
 

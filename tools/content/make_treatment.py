@@ -8,17 +8,22 @@ The symbols go into content/game/screens/treatment.json, which movie.json includ
 story here, not there: the file is written anew each time.
 
 The story (one entry of STEPS per body frame): wipe off the mud, wash the smudges off her face
-(colorErase), shower, shampoo, scrub, rinse, towel dry, comb, trim, blow-dry, smooth and shine,
-glitter painted on her cheeks (colorBasic), glitter. Each step's animation ends by fading
-in the girl's next look, so the step change is seamless. Colouring and circle steps (a face mask
-after the scrub, bubbles to pop after the rinse) slot in as new entries of STEPS: nothing else
-depends on the frame numbers but the playthrough script.
+(colorErase), shower, shampoo, scrub, a bubble bath under the sponge (circleP), rinse the
+bubbles away (circleR) and the foam out, towel dry, a face mask brushed on (colorInc) and left
+to set, wiped off with the sponge (colorEraseA), comb, trim, blow-dry, smooth and shine, blush
+on one cheek and then the other (a drawer of two nested steps), glitter painted on her cheeks
+(colorBasic), glitter. Each step's animation ends by fading in the girl's next look, so the step
+change is seamless; what a colouring step leaves on her is laid over her in the later steps.
+Nothing depends on the frame numbers but the playthrough script.
 
 Names follow the step naming grammar (docs/steps.md): an action is "id_order_typeKey[_flags]",
 its zones "zone_id", hints "hint_id", sounds "sound_Name_delayMs_id"; tool buttons in the button
 group are "button_id1_id2", with "pre_button" and "post_button" beside them. The tool words in
 the ids (stersb, dus, sampon, stersgreen, perie, foarfeca, glitz, bule, brush, bigback) choose
-the tool sounds and the cursor frame.
+the tool sounds and the cursor frame. The game's cursor shows a later use of a tool (dus2) on
+the frame it is on, so a step that picks a tool for the first time since the cursor last changed
+uses its first id (stersb1, dus1, pensula1) again; the make-up brush's word, pensula, is none of
+the game's tool words and follows the plain cursor rules.
 """
 
 import json
@@ -145,18 +150,19 @@ STATES = ['dirty', 'messy', 'wet', 'shampoo', 'soapy', 'rinsed', 'tangled', 'com
 TOOLS = [
     # button id, the action ids it serves, cursor picture
     ('stersb', ['stersb1', 'stersb2', 'stersb3'], 'treat_cursor_stersb'),
-    ('dus', ['dus1'], 'treat_cursor_dus'),
+    ('dus', ['dus1', 'dus2'], 'treat_cursor_dus'),
     ('sampon', ['sampon1'], 'treat_cursor_sampon'),
     ('stersgreen', ['stersgreen1'], 'treat_cursor_stersgreen'),
     ('perie', ['perie1'], 'treat_cursor_perie'),
     ('foarfeca', ['foarfeca1'], 'treat_cursor_foarfeca'),
     ('glitz', ['glitz1', 'glitz2'], 'treat_cursor_glitz'),
+    ('pensula', ['pensula1'], 'treat_cursor_pensula'),
 ]
 TRAY_Y = 540
 
 
 def tool_x(i):
-    return 400 + (i - 3) * 96
+    return round(400 + (i - (len(TOOLS) - 1) / 2) * 88)
 
 
 def base_symbols(m):
@@ -166,7 +172,8 @@ def base_symbols(m):
                   'comb_big', 'scissors_open', 'scissors_shut', 'hair_bits', 'dryer', 'air', 'clock', 'clock_hand',
                   'wand_big', 'hint_ring', 'hint_hand', 'hint_stroke', 'pick_arrow', 'tool_glow', 'done_badge',
                   'bar_frame', 'bar_fill', 'tub_front', 'zone_rect', 'cursor_hand', 'face_dirt',
-                  'cheek_glitter_left', 'cheek_glitter_right'):
+                  'cheek_glitter_left', 'cheek_glitter_right', 'blush_left', 'blush_right', 'face_mask',
+                  'cucumber', 'bubble_area'):
         m.shape('Treat' + ''.join(w.capitalize() for w in piece.split('_')), 'treat_' + piece)
     # the bar's fill grows from its left end
     m.symbols['TreatBarFill']['origin'] = [10, 14]
@@ -186,6 +193,13 @@ def hint_symbols(m):
         track('hand', 'TreatHintHand', [(1, dict(x=4, y=10)), (12, dict(x=14, y=28)), (24, dict(x=4, y=10)),
                                         (30, dict(x=4, y=10))]),
     ], frames=30)
+    # Paint or rub here: a ring with a hand that sweeps to and fro over the spot.
+    m.clip('HintRub', [
+        track('ring', 'TreatHintRing', [(1, dict(scale=0.8, alpha=0.9)), (20, dict(scale=1.2, alpha=0.3)),
+                                        (40, dict(scale=0.8, alpha=0.9))]),
+        track('hand', 'TreatHintHand', [(1, dict(x=-30, y=6)), (10, dict(x=30, y=-2)), (20, dict(x=-26, y=14)),
+                                        (30, dict(x=32, y=6)), (40, dict(x=-30, y=6))], tween='sineInOut'),
+    ], frames=40)
     # Draw down here: the dotted way with a hand that slides down it.
     m.clip('HintStroke', [
         still('way', P('TreatHintStroke', 'way')),
@@ -233,7 +247,8 @@ def cursor(m):
     frames = [('cursor_stersb1_stersb2_stersb3', 'TreatCursorStersb'), ('cursor_dus1', 'TreatCursorDus'),
               ('cursor_sampon1', 'TreatCursorSampon'), ('cursor_bule1', 'TreatCursorHand'),
               ('cursor_stersgreen1', 'TreatCursorStersgreen'), ('cursor_perie1', 'TreatCursorPerie'),
-              ('cursor_foarfeca1', 'TreatCursorFoarfeca'), ('cursor_glitz1_glitz2', 'TreatCursorGlitz')]
+              ('cursor_foarfeca1', 'TreatCursorFoarfeca'), ('cursor_glitz1_glitz2', 'TreatCursorGlitz'),
+              ('cursor_pensula1', 'TreatCursorPensula')]
     kfs = [{'frame': 1}]
     for i, (name, pic) in enumerate(frames):
         if pic not in m.symbols:
@@ -469,8 +484,10 @@ def anim_finale(m):
 
 # ---------------------------------------------------------------- painting and wiping
 
-def pattern_clip(m, name, arts, cls):
-    """A drawing clip over the girl: its pattern is the art in the girl's frame, placed like her."""
+def pattern_clip(m, name, arts, cls=None):
+    """A drawing clip over the girl: its pattern is the art in the girl's frame, placed like her.
+    Without a class it is a plain clip, which the build-up actions ("colorInc", "colorEraseA")
+    paint on."""
     inner = m.clip(name + 'Art', [still('art', [P(a, 'art') for a in arts])])
     return m.clip(name, [still('pattern', P(inner, 'pattern_1', GX, GY, scale=GS))], cls=cls)
 
@@ -481,6 +498,76 @@ def overlay(arts):
 
 
 CHEEKS = ['TreatCheekGlitterLeft', 'TreatCheekGlitterRight']
+BLUSH = ['TreatBlushLeft', 'TreatBlushRight']
+MASK = ['TreatFaceMask']
+
+# The progress bar of a painting or sweeping step: it fills with the share done (its "fill" is
+# uncovered from the left), full at nine tenths.
+VALUE_BAR_AT = (640, 130)
+
+
+def value_bar(m, action_id):
+    if 'ValueBar' not in m.symbols:
+        m.clip('ValueBarFill', [still('art', P('TreatBarFill', 'art'))])
+        m.clip('ValueBar', [still('frame', P('TreatBarFrame', 'frame')),
+                            still('fill', P('ValueBarFill', 'fill', -56))])
+    return P('ValueBar', 'progBar_' + action_id, *VALUE_BAR_AT)
+
+
+# The bath bubbles: where they may come up (over her shoulders and the water, above the tub's
+# front) and the bubble they copy.
+BUBBLE_AREA = (262, 236)
+
+
+def bubble_area(m):
+    m.clip('BathBubble', [still('art', P('Bubble', 'art'))])
+    x, y = BUBBLE_AREA
+    return m.clip('BathBubbles', [
+        # drawn at its size: the circle set-up reads the shape in its own coordinates
+        still('area', P('TreatBubbleArea', 'area', x, y)),
+        # hidden, but inside the area: the area's bounds are where the player sweeps
+        still('model', P('BathBubble', 'model', x + 138, y + 78)),
+    ], cls='fclass::CircleArea')
+
+
+def anim_mask_sets(m):
+    """The mask is left to set: the whole mask shows, cucumber slices cover her eyes, the clock
+    runs once round, then the slices go."""
+    T = 66
+    cx, cy = 620, 262
+    layers = [track('mask', 'TreatFaceMask', [(1, dict(x=GX, y=GY, scale=GS, alpha=0)), (8, dict(x=GX, y=GY, scale=GS))],
+                    tween='linear')]
+    for i, side in enumerate((-1, 1)):
+        ex, ey = G(side * 24, -112)
+        layers.append(track(f'cucumber{i}', 'TreatCucumber',
+                            [(6 + i * 4, dict(x=ex + side * 40, y=ey - 60, scale=0.2, rotation=-40, alpha=0)),
+                             (14 + i * 4, dict(x=ex, y=ey, scale=1.25, rotation=0, hold=True)),
+                             (52, dict(x=ex, y=ey, scale=1.25)),
+                             (60, dict(x=ex + side * 50, y=ey - 40, scale=0.6, rotation=40, alpha=0))],
+                            end=61, tween='backOut'))
+    layers.append(track('clock', 'TreatClock', [(10, dict(x=cx, y=cy, scale=0.2, alpha=0)), (16, dict(x=cx, y=cy, hold=True)),
+                                                (52, dict(x=cx, y=cy)), (58, dict(x=cx, y=cy, scale=0.2, alpha=0))],
+                        end=59, tween='backOut'))
+    layers.append(track('clock_hand', 'TreatClockHand', [(16, dict(x=cx, y=cy)), (52, dict(x=cx, y=cy, rotation=360)),
+                                                         (58, dict(x=cx, y=cy, rotation=360, alpha=0))],
+                        end=59, tween='linear'))
+    return m.clip('MaskSets', layers, frames=T, stop=True)
+
+
+def blush_drawer(m):
+    """Blush on one cheek, then on the other: one drawer action whose two frames are nested
+    steps. The nested steps have their own order numbers, so the cursor changes (and shows) in
+    each; the first cheek stays on her in the second."""
+    left = pattern_clip(m, 'BlushLeft', ['TreatBlushLeft'])
+    right = pattern_clip(m, 'BlushRight', ['TreatBlushRight'])
+    lx, ly = G(-34, -90)
+    rx, ry = G(34, -90)
+    return m.clip('BlushDrawer', [{'name': 'cheeks', 'keyframes': [
+        {'frame': 1, 'place': [P(left, 'pensula1_1_colorInc'), P('HintRub', 'hint_pensula1', lx, ly, scale=0.7),
+                               value_bar(m, 'pensula1')]},
+        {'frame': 2, 'place': [*overlay(['TreatBlushLeft']), P(right, 'pensula1_2_colorInc'),
+                               P('HintRub', 'hint_pensula1', rx, ry, scale=0.7), value_bar(m, 'pensula1')]},
+    ]}], frames=2, extra={'actions': {'1': ['stop']}})
 
 
 # ---------------------------------------------------------------- the story
@@ -492,6 +579,7 @@ HAIR_ZONE = (290, 56, 220, 190)      # the top of her head
 TIPS_LEFT = (270, 318, 80, 70)
 TIPS_RIGHT = (450, 318, 80, 70)
 DRYER_ZONE = (626, 196, 100, 110)
+BATH_HINT = (400, 330)
 
 
 def steps(m):
@@ -514,6 +602,7 @@ def steps(m):
             P(pattern_clip(m, 'FaceDirt', ['TreatFaceDirt'], 'funcs.drawing::PatternErasing'),
               'stersb3_1_colorErase', properties={'thickness': 34}),
             P('HintTap', 'hint_stersb3', *G(0, -122)),
+            value_bar(m, 'stersb3'),
         ]),
         ('Shower time!', 'messy', [
             P(anim_shower(m, 'ShowerWash', 'wet'), 'dus1_1_animZoneB'),
@@ -528,14 +617,42 @@ def steps(m):
             P(anim_scrub(m), 'bule1_1_anim'),
             P('HintTap', 'hint_bule1', *head_hint),
         ]),
-        # the foam is the first frame of the rinse, shown from the start of the step (startV, preV)
+        # the sponge makes bubbles come up wherever it goes (the circles of the bath's area,
+        # which lasts into the next step): done when nine tenths are up
+        ('Bubble bath!', 'soapy', [
+            P('TreatFoam', '', *FOAM_AT, scale=FOAM_SCALE),
+            P('TreatSoundMark', 'stersb1_1_circleP'),
+            P('HintRub', 'hint_stersb1', *BATH_HINT),
+            value_bar(m, 'stersb1'),
+        ]),
+        # the shower sweeps the bubbles away first; then a tap on her hair rinses the foam out
+        # (the foam is the first frame of the rinse, shown from the start of the step: startV, preV)
         ('Rinse it out', 'soapy', [
-            P(anim_shower(m, 'ShowerRinse', 'rinsed', foam=True), 'dus1_1_animZoneB_startV_preV'),
-            P(hz, 'zone_dus1', HAIR_ZONE[0], HAIR_ZONE[1]),
-            P('HintTap', 'hint_dus1', *head_hint),
+            P(anim_shower(m, 'ShowerRinse', 'rinsed', foam=True), 'dus2_2_animZoneB_startV_preV'),
+            P(hz, 'zone_dus2', HAIR_ZONE[0], HAIR_ZONE[1]),
+            P('HintTap', 'hint_dus2', *head_hint),
+            P('TreatSoundMark', 'dus1_1_circleR'),
+            P('HintRub', 'hint_dus1', *BATH_HINT),
+            value_bar(m, 'dus1'),
         ]),
         ('Towel dry', 'rinsed', [
             P(anim_towel(m), 'stersgreen1_1_animB'),
+        ]),
+        # the brush paints the mask on, the colour building up under it; then it sets by itself
+        # (the setting animation lies below the brush's clip: the brush measures only while the
+        # pointer is over its own clip)
+        ('Face mask', 'tangled', [
+            P(anim_mask_sets(m), 'masca_2_animNext'),
+            P(pattern_clip(m, 'MaskOn', MASK), 'pensula1_1_colorInc'),
+            P('HintRub', 'hint_pensula1', *G(0, -112)),
+            value_bar(m, 'pensula1'),
+        ]),
+        # the sponge wipes it off, a little more with every pass; the mask shows from the start
+        # of the step and of its group (startV, preV), not only once the sponge is picked
+        ('Wipe off the mask', 'tangled', [
+            P(pattern_clip(m, 'MaskOff', MASK), 'stersb1_1_colorEraseA_startV_preV'),
+            P('HintRub', 'hint_stersb1', *G(0, -112)),
+            value_bar(m, 'stersb1'),
         ]),
         ('Comb out the knots', 'tangled', [
             P(anim_comb(m, COMB_ZONE[0] + COMB_ZONE[2] / 2, COMB_ZONE[1], COMB_ZONE[3]), 'perie1_1_lineAnimB'),
@@ -560,18 +677,24 @@ def steps(m):
             P(lz, 'zone_brush1', BRUSH_ZONE[0], BRUSH_ZONE[1]),
             P('HintStroke', 'hint_brush1', BRUSH_ZONE[0] + BRUSH_ZONE[2] / 2, BRUSH_ZONE[1]),
         ]),
+        # the brush puts blush on one cheek, then on the other
+        ('Rosy cheeks', 'styled', [
+            P(blush_drawer(m), 'blush1_1_drawer'),
+        ]),
         # the wand paints glitter on both cheeks: done when nine tenths show
         ('Sparkly cheeks', 'styled', [
+            *overlay(BLUSH),
             P(pattern_clip(m, 'CheekGlitter', CHEEKS, 'funcs.drawing::PatternDrawing'),
-              'glitz2_1_colorBasic', properties={'thickness': 30}),
-            P('HintTap', 'hint_glitz2', *G(-44, -100)),
+              'glitz1_1_colorBasic', properties={'thickness': 30}),
+            P('HintRub', 'hint_glitz1', *G(-34, -90), scale=0.8),
+            value_bar(m, 'glitz1'),
         ]),
         # then, all by itself, the finale; its cheer comes 0.3 s after it starts
         ('Glitter!', 'styled', [
-            P(anim_glitter(m), 'glitz1_1_animZoneB'),
-            *overlay(CHEEKS),
-            P(hz, 'zone_glitz1', HAIR_ZONE[0], HAIR_ZONE[1]),
-            P('HintTap', 'hint_glitz1', *head_hint),
+            P(anim_glitter(m), 'glitz2_1_animZoneB'),
+            *overlay(BLUSH + CHEEKS),
+            P(hz, 'zone_glitz2', HAIR_ZONE[0], HAIR_ZONE[1]),
+            P('HintTap', 'hint_glitz2', *head_hint),
             P(anim_finale(m), 'shine_2_animNext'),
             {'symbol': 'TreatSoundMark', 'name': 'sound_Success_300_shine'},
         ]),
@@ -594,6 +717,9 @@ def build(art_root):
     m.symbols.update(texts)
     # The body: one frame per step. Its layers: the girl's look, the step's clips, the caption.
     looks, clips, captions = [], [], []
+    bath = next(i for i, st in enumerate(story) if st[0] == 'Bubble bath!') + 1
+    bubbles = [{'frame': bath, 'place': P(bubble_area(m), 'i_bubbles', properties={
+        'radius_min': 28, 'radius_max': 42, 'density': 1.9})}, {'frame': bath + 2}]
     for i, (caption, state, objs) in enumerate(story):
         fr = i + 1
         looks.append({'frame': fr, 'place': P('Girl_' + state, 'look', GX, GY, scale=GS)})
@@ -602,7 +728,8 @@ def build(art_root):
             P('CaptionMint', 'caption', 166, 64, scale=0.78),
             P(f'TxtTreatStep{fr}', 'caption_text', 36, 50,
               filters=[{'type': 'glow', 'color': '#1f8a66', 'blur': 4, 'strength': 6, 'alpha': 0.9}])]})
-    m.clip('TreatmentBody', [{'name': 'look', 'keyframes': looks}, {'name': 'step', 'keyframes': clips},
+    m.clip('TreatmentBody', [{'name': 'look', 'keyframes': looks}, {'name': 'bubbles', 'keyframes': bubbles},
+                             {'name': 'step', 'keyframes': clips},
                              {'name': 'caption', 'keyframes': captions}], frames=len(story))
     toolbar = tool_bar(m)
     mouse = cursor(m)

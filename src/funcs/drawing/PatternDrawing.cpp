@@ -49,6 +49,7 @@ void PatternDrawing::setUpPatterns() {
   _current_pattern = _patterns.back();
   _last_pattern_id = patternId(_current_pattern->name());
   _maskShape = std::make_shared<StrokeLayer>();
+  if (_blur) _maskShape->setFilters({*_blur});
   if (canErase) {
     _eraseMc = std::make_shared<StrokeLayer>();
     _eraseMc->setX(_current_pattern->x());
@@ -101,18 +102,22 @@ void PatternDrawing::setUpDrawing() {
   _drawing_func = std::make_shared<DrawingForPatterns>(_draw_mask, 0xFF0000, thickness, stage(), shapes);
   _drawing_func->giveBoundingRect(rect);
   _allDirty = true;
+  if (_startWanted) _drawing_func->start();
 }
 
 void PatternDrawing::startPattern() {
+  _startWanted = true;
   if (_drawing_func) _drawing_func->start();
 }
 
 void PatternDrawing::stopPattern() {
+  _startWanted = false;
   if (_drawing_func) _drawing_func->stop();
 }
 
 void PatternDrawing::giveBlur(double blurX, double blurY, int quality) {
-  if (_maskShape) _maskShape->setFilters({rt::BlurFilter{blurX, blurY, quality}});
+  _blur = rt::BlurFilter{blurX, blurY, quality};
+  if (_maskShape) _maskShape->setFilters({*_blur});
 }
 
 std::string PatternDrawing::getCurrentPattern() const {
@@ -188,6 +193,7 @@ std::optional<rt::Rectangle> PatternDrawing::takeDirtyArea() {
 }
 
 void PatternDrawing::dispose() {
+  _startWanted = false;
   if (_drawing_func) _drawing_func->stop();
   _drawing_func.reset();
 }

@@ -13,7 +13,8 @@ namespace funcs::drawing {
 /// Reveals a pattern with the brush: the strokes mask the current pattern. Several patterns
 /// (children named pattern_ID) can take turns: choosing another bakes the revealed work into a
 /// canvas below and shows the new one unrevealed. With canErase, new strokes also remove the
-/// baked work beneath them. Set up right after creation; start it only then.
+/// baked work beneath them. Set up right after creation; a start (or blur) asked for before
+/// that takes effect when the set-up is done, so a tool picked in the first tick still paints.
 class PatternDrawing : public game_engine::entity::Entity {
   RT_CLASS(PatternDrawing, game_engine::entity::Entity)
 
@@ -78,6 +79,8 @@ class PatternDrawing : public game_engine::entity::Entity {
   std::shared_ptr<rt::MovieClip> _draw_mask;
   std::shared_ptr<DrawingForPatterns> _drawing_func;
   bool _allDirty = true;
+  bool _startWanted = false;
+  std::optional<rt::BlurFilter> _blur;
 };
 
 /// The id of a pattern: the second part of its name split at "_", as a whole number (0 when

@@ -197,6 +197,8 @@ void PatternDrawingAlpha::dispose() {
     p->release();
   }
   _availableShapes.clear();
+  // A live stroke with nothing left on it keeps no pixels; one that still shows a stretch does.
+  if (_defaultShape->isEmpty()) _defaultShape->release();
   _drawingFunction.reset();
 }
 

@@ -33,13 +33,16 @@ void PatternErasing::setUp() {
   _drawingFunction->giveBoundingRect(rect);
   if (blur) _drawingFunction->giveBlur(blurX, blurY, quality);
   _allDirty = true;
+  if (_startWanted) _drawingFunction->start();
 }
 
 void PatternErasing::startPattern() {
+  _startWanted = true;
   if (_drawingFunction) _drawingFunction->start();
 }
 
 void PatternErasing::stopPattern() {
+  _startWanted = false;
   if (_drawingFunction) _drawingFunction->stop();
 }
 
@@ -59,6 +62,7 @@ std::optional<rt::Rectangle> PatternErasing::takeDirtyArea() {
 }
 
 void PatternErasing::dispose() {
+  _startWanted = false;
   if (_drawingFunction) _drawingFunction->stop();
   _drawingFunction.reset();
 }

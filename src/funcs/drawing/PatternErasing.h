@@ -7,7 +7,8 @@
 namespace funcs::drawing {
 
 /// Removes a pattern with the brush: the strokes are drawn in erase mode in a clip on top, the
-/// entity being a layer group. Set up right after creation; start it only then.
+/// entity being a layer group. Set up right after creation; a start asked for before that takes
+/// effect when the set-up is done.
 class PatternErasing : public game_engine::entity::Entity {
   RT_CLASS(PatternErasing, game_engine::entity::Entity)
 
@@ -48,6 +49,7 @@ class PatternErasing : public game_engine::entity::Entity {
   std::shared_ptr<DrawingForPatterns> _drawingFunction;
   std::shared_ptr<StrokeLayer> _line;
   bool _allDirty = true;
+  bool _startWanted = false;
 };
 
 }  // namespace funcs::drawing

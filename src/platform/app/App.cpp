@@ -23,6 +23,11 @@
 #include "platform/files/Loader.h"
 #include "runtime/display/Trace.h"
 #include "runtime/movie/Movie.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebLinkOpener.h"
+#include "platform/web/WebSaveDialog.h"
+#include "platform/web/WebWindow.h"
+#endif
 
 namespace platform {
 
@@ -39,10 +44,14 @@ App::App(const Options& options) : _options(options) {
   // A designer's or CI's run must not pass on content that breaks while it plays.
   _runtime->setEndOnContentFault(_options.headless || _options.script);
   std::string why;
+#ifdef __EMSCRIPTEN__
+  if (!_options.headless) _window = openWebWindow(_options.width, _options.height);
+#else
   if (!_options.headless) {
     _window = openSdlWindow(_options.width, _options.height, "Zenthra Makeover", &why);
     if (!_window) rt::trace("window: " + why + "; running without one");
   }
+#endif
   if (!_window) _window = std::make_unique<HeadlessWindow>();
 
   _mixer = std::make_unique<Mixer>();
@@ -54,16 +63,28 @@ App::App(const Options& options) : _options(options) {
   auto located = AppFolder::locate();
   s.appFolder = located ? *located : std::filesystem::current_path();
   _sounds = std::make_unique<SoundLibrary>(s.appFolder, [](const std::string& l) { rt::trace(l); });
-  if (_options.headless)
-    _links = std::make_unique<RecordingLinkOpener>();
-  else
-    _links = std::make_unique<XdgLinkOpener>();
   std::optional<std::filesystem::path> saveDir;
   if (_options.saveDir)
     saveDir = *_options.saveDir;
   else if (_options.headless)
     saveDir = std::filesystem::current_path();
+#ifdef __EMSCRIPTEN__
+  // The page's ways out: a new tab for links, the browser's downloads for pictures.
+  if (_options.headless)
+    _links = std::make_unique<RecordingLinkOpener>();
+  else
+    _links = std::make_unique<WebLinkOpener>();
+  if (saveDir)
+    _saveDialog = makeSaveDialog(saveDir);
+  else
+    _saveDialog = std::make_unique<WebSaveDialog>();
+#else
+  if (_options.headless)
+    _links = std::make_unique<RecordingLinkOpener>();
+  else
+    _links = std::make_unique<XdgLinkOpener>();
   _saveDialog = makeSaveDialog(saveDir);
+#endif
   s.mixer = _mixer.get();
   s.sounds = _sounds.get();
   s.links = _links.get();
@@ -154,7 +175,11 @@ void App::renderFrame() {
 }
 
 int App::run(const std::function<void(rt::Runtime&)>& start) {
-  std::unique_ptr<ScriptRunner> script;
+  if (auto failed = begin(start)) return *failed;
+  return finish(loop());
+}
+
+std::optional<int> App::begin(const std::function<void(rt::Runtime&)>& start) {
   if (_options.script) {
     std::string why;
     std::ifstream in;
@@ -174,37 +199,34 @@ int App::run(const std::function<void(rt::Runtime&)>& start) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    script = std::make_unique<ScriptRunner>(*_runtime, text.str(), *_options.script,
-                                            [this](const std::string& f, std::string* e) { return writeShot(f, e); });
-    script->setWindowShot([this](const std::string& f, std::string* e) { return writeWindowShot(f, e); });
-    if (!script->parseError().empty()) {
-      rt::trace(script->parseError());
+    _script = std::make_unique<ScriptRunner>(*_runtime, text.str(), *_options.script,
+                                             [this](const std::string& f, std::string* e) { return writeShot(f, e); });
+    _script->setWindowShot([this](const std::string& f, std::string* e) { return writeWindowShot(f, e); });
+    if (!_script->parseError().empty()) {
+      rt::trace(_script->parseError());
       rt::trace(ScriptRunner::usageLine());
       return 2;
     }
   }
-  services().scripted = script != nullptr;
+  services().scripted = _script != nullptr;
   start(*_runtime);
   renderFrame();  // the first frame exists before any script command looks at it
-  std::unique_ptr<RandomInput> random;
-  if (_options.randomInput) random = std::make_unique<RandomInput>(*_runtime, std::uint64_t(*_options.randomInput));
-  struct RandomSummary {
-    const std::unique_ptr<RandomInput>& input;
-    ~RandomSummary() {
-      if (!input) return;
-      const auto& c = input->counts();
-      rt::trace("random input: " + std::to_string(c.moves) + " moves (" + std::to_string(c.onTargets) +
-                " onto objects), " + std::to_string(c.presses) + " presses, " + std::to_string(c.releases) +
-                " releases, " + std::to_string(c.keys) + " keys");
-    }
-  } summary{random};
+  if (_options.randomInput) _random = std::make_unique<RandomInput>(*_runtime, std::uint64_t(*_options.randomInput));
+  if (_options.stats) _stats = std::make_unique<FrameStats>(_options.width, _options.height, _renderer->threads());
+  return std::nullopt;
+}
 
-  std::unique_ptr<FrameStats> stats;
-  if (_options.stats) stats = std::make_unique<FrameStats>(_options.width, _options.height, _renderer->threads());
-  int status = loop(script.get(), random.get(), stats.get());
-  if (stats) {
+int App::finish(int status) {
+  if (_random) {
+    const auto& c = _random->counts();
+    rt::trace("random input: " + std::to_string(c.moves) + " moves (" + std::to_string(c.onTargets) +
+              " onto objects), " + std::to_string(c.presses) + " presses, " + std::to_string(c.releases) +
+              " releases, " + std::to_string(c.keys) + " keys");
+    _random.reset();
+  }
+  if (_stats) {
     std::string why;
-    if (!stats->write(*_options.stats, FrameStats::peakMemory(), &why)) {
+    if (!_stats->write(*_options.stats, FrameStats::peakMemory(), &why)) {
       rt::trace("cannot write the frame report: " + why);
       if (status == 0) status = 1;
     }
@@ -212,44 +234,50 @@ int App::run(const std::function<void(rt::Runtime&)>& start) {
   return status;
 }
 
-int App::loop(ScriptRunner* script, RandomInput* random, FrameStats* stats) {
+std::optional<int> App::step() {
   using Clock = std::chrono::steady_clock;
   auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  if (_options.frames >= 0 && _ticks >= _options.frames) return _runtime->exitStatus();
+  if (_script && !_script->beforeTick()) {
+    if (_script->failed()) {
+      rt::trace(_script->failure());
+      return 1;
+    }
+    return _runtime->exitStatus();
+  }
+  if (!_window->pollInput(*_runtime)) return _runtime->exitStatus();
+  if (_random) _random->beforeTick();
+  if (_runtime->quitRequested()) return _runtime->exitStatus();
+  double fps = _runtime->stage().frameRate();
+  _audio->setFrameRate(fps);
+  auto t0 = Clock::now();
+  _runtime->tick(1.0 / fps);
+  ++_ticks;
+  _audio->tick();
+  AdExtension::instance().keepOnTop(_runtime->stage());
+  auto t1 = Clock::now();
+  renderFrame();
+  if (_stats) {
+    FrameStats::Frame f;
+    f.tick = _runtime->tickCount();
+    f.screen = _runtime->scene();
+    f.tickMs = ms(t1 - t0);
+    f.renderMs = ms(Clock::now() - t1);
+    f.damagePixels = damagePixels();
+    f.cacheBytes = _renderer->cacheBytes();
+    _stats->record(std::move(f));
+  }
+  if (_runtime->quitRequested()) return _runtime->exitStatus();
+  return std::nullopt;
+}
+
+int App::loop() {
+  using Clock = std::chrono::steady_clock;
   auto next = Clock::now();
-  long ticks = 0;
   while (true) {
-    if (_options.frames >= 0 && ticks >= _options.frames) break;
-    if (script && !script->beforeTick()) {
-      if (script->failed()) {
-        rt::trace(script->failure());
-        return 1;
-      }
-      break;
-    }
-    if (!_window->pollInput(*_runtime)) break;
-    if (random) random->beforeTick();
-    if (_runtime->quitRequested()) return _runtime->exitStatus();
-    double fps = _runtime->stage().frameRate();
-    _audio->setFrameRate(fps);
-    auto t0 = Clock::now();
-    _runtime->tick(1.0 / fps);
-    ++ticks;
-    _audio->tick();
-    AdExtension::instance().keepOnTop(_runtime->stage());
-    auto t1 = Clock::now();
-    renderFrame();
-    if (stats) {
-      FrameStats::Frame f;
-      f.tick = _runtime->tickCount();
-      f.screen = _runtime->scene();
-      f.tickMs = ms(t1 - t0);
-      f.renderMs = ms(Clock::now() - t1);
-      f.damagePixels = damagePixels();
-      f.cacheBytes = _renderer->cacheBytes();
-      stats->record(std::move(f));
-    }
-    if (_runtime->quitRequested()) return _runtime->exitStatus();
+    if (auto ended = step()) return *ended;
     if (!_options.headless) {
+      double fps = _runtime->stage().frameRate();
       next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
       auto now = Clock::now();
       if (next > now)
@@ -258,8 +286,19 @@ int App::loop(ScriptRunner* script, RandomInput* random, FrameStats* stats) {
         next = now;  // do not race to catch up after a stall
     }
   }
-  return _runtime->exitStatus();
 }
+
+void App::resize(int width, int height) {
+  if (width < 1 || height < 1 || (width == _options.width && height == _options.height)) return;
+  _options.width = width;
+  _options.height = height;
+  _renderer = makeFrameRenderer(width, height, _options.threads);
+  _damage.clear();
+  _runtime->stage().setSize(width, height);
+  renderFrame();
+}
+
+std::string App::frameReport() const { return _stats ? _stats->report(FrameStats::peakMemory()) : std::string(); }
 
 int64_t App::damagePixels() const {
   // No rectangle means the whole frame; the renderer's rectangles do not overlap.

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include "platform/app/Options.h"
@@ -43,6 +44,22 @@ class App {
   /// status that the program asked for when it quit (`rt::Runtime::quit`).
   int run(const std::function<void(rt::Runtime&)>& start);
 
+  /// The same run in steps, for a host that drives the frames itself (the web page):
+  /// begin() reads the script, adds the root objects and draws the first frame; it returns
+  /// the exit status when the run cannot start. step() ticks and draws one frame and returns
+  /// the exit status once the run has ended; finish() writes the frame report and gives the
+  /// final status.
+  std::optional<int> begin(const std::function<void(rt::Runtime&)>& start);
+  std::optional<int> step();
+  int finish(int status);
+
+  /// The device changed size (a browser window resized or a phone turned): the stage and the
+  /// frame take the new size, and the stage says "resize".
+  void resize(int width, int height);
+
+  /// The frame report so far (empty without --stats).
+  std::string frameReport() const;
+
   /// Writes the current framebuffer as PNG.
   bool writeShot(const std::string& file, std::string* error);
   /// Writes what the window shows as PNG (fails without a window).
@@ -50,9 +67,8 @@ class App {
 
  private:
   void renderFrame();
-  /// Ticks and draws until the run ends, driven by the script and the random input when given;
-  /// records every frame in `stats` when given.
-  int loop(ScriptRunner* script, RandomInput* random, FrameStats* stats);
+  /// Ticks and draws until the run ends, paced by the wall clock when there is a window.
+  int loop();
   /// Device pixels repainted by the last frame.
   int64_t damagePixels() const;
 
@@ -67,6 +83,10 @@ class App {
   std::unique_ptr<FrameRenderer> _renderer;
   std::vector<rt::Rectangle> _damage;
   std::vector<std::shared_ptr<rt::Movie>> _movies;  ///< loaded movies outlive their objects
+  std::unique_ptr<ScriptRunner> _script;
+  std::unique_ptr<RandomInput> _random;
+  std::unique_ptr<FrameStats> _stats;
+  long _ticks = 0;  ///< ticks of this run
 };
 
 }  // namespace platform

@@ -1,4 +1,7 @@
 #include "platform/app/FrameStats.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten/heap.h>
+#endif
 #include <sys/resource.h>
 #include <algorithm>
 #include <cmath>
@@ -124,6 +127,9 @@ bool FrameStats::write(const std::string& file, uint64_t peakMemoryBytes, std::s
 }
 
 uint64_t FrameStats::peakMemory() {
+#ifdef __EMSCRIPTEN__
+  return emscripten_get_heap_size();  // the heap only grows: its size is the peak
+#endif
   rusage u{};
   if (getrusage(RUSAGE_SELF, &u) != 0) return 0;
   return static_cast<uint64_t>(u.ru_maxrss) * 1024;  // kilobytes on Linux

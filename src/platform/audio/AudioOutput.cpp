@@ -1,7 +1,11 @@
 #include "platform/audio/AudioOutput.h"
 
 #include "platform/audio/NullAudioOutput.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebAudioOutput.h"
+#else
 #include "platform/audio/SdlAudioOutput.h"
+#endif
 
 #include <cmath>
 
@@ -31,9 +35,14 @@ std::size_t AudioOutput::takeTickFrames() {
 std::unique_ptr<AudioOutput> openAudioOutput(Mixer& mixer, bool headless, const DebugLine& debug, double frameRate) {
   if (!headless) {
     std::string error;
+#ifdef __EMSCRIPTEN__
+    if (auto web = WebAudioOutput::open(mixer, frameRate)) return web;
+    error = "the browser has no Web Audio";
+#else
     if (auto sdl = SdlAudioOutput::open(mixer, frameRate, &error)) {
       return sdl;
     }
+#endif
     if (debug) {
       debug("no sound device (" + error + "); sound is mixed silently");
     }

@@ -174,6 +174,9 @@ std::size_t SoundLibrary::decodeAll() {
 }
 
 void SoundLibrary::decodeInBackground() {
+#ifdef __EMSCRIPTEN__
+  return;  // the page has one thread: each sound is decoded when it is first asked for
+#endif
   {
     Lock lock(_mutex);
     if (_workerBusy) return;  // the running helper takes new names too

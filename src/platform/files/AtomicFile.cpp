@@ -118,11 +118,18 @@ std::optional<WriteResult> stageTemp(int dirFd, const std::string& folder, const
 enum class Claimed { Done, Taken, Unsupported, Failed };
 
 Claimed claimByRename(int dirFd, const std::string& temp, const std::string& name, int* err) {
+#ifdef __EMSCRIPTEN__
+  // No renameat2 there: the hard-link way below claims the name without replacing.
+  *err = ENOSYS;
+  (void)dirFd, (void)temp, (void)name;
+  return Claimed::Unsupported;
+#else
   if (::renameat2(dirFd, temp.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE) == 0) return Claimed::Done;
   *err = errno;
   if (errno == EEXIST) return Claimed::Taken;
   if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) return Claimed::Unsupported;
   return Claimed::Failed;
+#endif
 }
 
 Claimed claimByLink(int dirFd, const std::string& temp, const std::string& name, int* err) {

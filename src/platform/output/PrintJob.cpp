@@ -4,6 +4,9 @@
 #include "platform/log/DebugLog.h"
 #include "platform/output/SaveDialog.h"
 #include "platform/output/Subprocess.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebDownload.h"
+#endif
 
 #include <algorithm>
 #include <cairo-pdf.h>
@@ -321,6 +324,16 @@ PrintResult PrintJob::send() {
     fail("not sent: " + result.reason);
     return result;
   }
+#ifdef __EMSCRIPTEN__
+  // A page has no print queue: the player gets the PDF page as a download.
+  SafeFileName name = SaveDialog::sanitise(_options.title, ".pdf");
+  offerDownload(_pdf, name.full(), "application/pdf");
+  result.status = PrintResult::Status::SavedPdf;
+  result.path = name.full();
+  result.reason = "a web page has no print queue";
+  debugLog().write("print job '" + _options.title + "' offered as a download: " + result.path);
+  return result;
+#else
   auto lp = Subprocess::findExecutable("lp", _options.searchPath);
   auto lpstat = Subprocess::findExecutable("lpstat", _options.searchPath);
   if (!lp || !lpstat) return keepPdf("no print queue: lp or lpstat not found");
@@ -330,6 +343,7 @@ PrintResult PrintJob::send() {
   PrintResult printed = printWithLp(*lp, *destination);
   if (printed.status == PrintResult::Status::Printed) return printed;
   return keepPdf("printing to '" + *destination + "' failed: " + printed.reason);
+#endif
 }
 
 }  // namespace platform

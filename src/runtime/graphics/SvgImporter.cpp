@@ -1,6 +1,9 @@
 #include "runtime/graphics/SvgImporter.h"
 
 #include <pugixml.hpp>
+#ifdef __EMSCRIPTEN__
+#include <fast_float/fast_float.h>  // this C++ library has no floating-point std::from_chars
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -62,7 +65,11 @@ struct Scanner {
       }
     }
     const char* from = (*s == '+') ? s + 1 : s;
+#ifdef __EMSCRIPTEN__
+    auto r = fast_float::from_chars(from, q, out);
+#else
     auto r = std::from_chars(from, q, out);
+#endif
     if (r.ec != std::errc()) return false;
     p = q;
     return std::isfinite(out);

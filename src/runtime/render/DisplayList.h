@@ -45,11 +45,15 @@ struct ArtPiece {
   uint64_t key = 0;        ///< everything that decides the raster's pixels
   uint64_t baseKey = 0;    ///< the key without the art's version
   uint64_t linearKey = 0;  ///< the key without the sub-pixel phase
+  uint64_t lookKey = 0;    ///< the key without the transform: what is drawn and how it is painted
   uint64_t grewFrom = 0;   ///< the art only grew since this version, within `grown` (raster space)
   IntRect grown;
   IntRect need, cover;         ///< raster space: pixels needed now, pixels worth rasterizing
   IntRect coverLimit;          ///< raster space: pixels that could ever be needed here
+  IntRect extent;              ///< raster space: every pixel the art touches
   LeafEntry* entry = nullptr;  ///< the raster that draws it (none: drawn straight)
+  bool resampled = false;      ///< the entry was made under another transform and is resampled
+  bool onStage = false;        ///< straight on the stage (damage tracked): may be resampled
   RasterView direct;           ///< an untransformed, untinted bitmap: composited from its own pixels
 };
 

@@ -127,13 +127,11 @@ void DisplayListBuilder::emitArt(ObjectRecord* rec, uint8_t index, const ArtRef&
     a.direct = viewOf(a.ref.bitmap());
   a.coverLimit = ctx.cull.inflated(CULL_MARGIN).translated(-a.rasterX, -a.rasterY);
   a.cover = local.intersected(a.coverLimit);
+  a.extent = local;
   RenderHash k;
-  k.word(uint64_t(ref.kind))
-      .pointer(ref.ptr)
-      .linear(a.artToRaster)
-      .tint(n.tint)
-      .word(uint64_t(a.mode))
-      .word(a.ref.smoothing);
+  k.word(uint64_t(ref.kind)).pointer(ref.ptr).tint(n.tint).word(uint64_t(a.mode)).word(a.ref.smoothing);
+  a.lookKey = RenderHash(k).word(ref.version).value;
+  k.linear(a.artToRaster);
   a.linearKey = RenderHash(k).word(ref.version).value;
   k.real(a.artToRaster.tx).real(a.artToRaster.ty);
   a.baseKey = k.value;
@@ -157,6 +155,10 @@ void DisplayListBuilder::emitArt(ObjectRecord* rec, uint8_t index, const ArtRef&
     a.grewFrom = lc.grewFrom;
     a.grown = IntRect::roundOut(a.artToRaster.transform(lc.grownPart)).inflated(1);
   }
+  a.onStage = ctx.tracked;
+  // Resampled while it turned, it is drawn from a raster of its own once it stands still:
+  // that changes its pixels although nothing about it did.
+  if (ctx.tracked && lc.approximate && a.linearKey == lc.lastKey) _damage.add(n.bounds);
   _list.nodes.push_back(std::move(n));
   if (ctx.tracked) _damage.trackArt(*rec, _list.nodes.back());
 }

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+#include "runtime/geom/Matrix.h"
 #include "runtime/geom/Rectangle.h"
 #include "runtime/render/DamageRegion.h"
 #include "runtime/render/Raster.h"
@@ -38,10 +39,14 @@ struct LeafEntry {
   uint64_t key = 0;
   uint64_t baseKey = 0;    ///< the key without the art's version
   uint64_t linearKey = 0;  ///< the key without the sub-pixel phase
+  uint64_t lookKey = 0;    ///< the key without the transform
   uint64_t version = 0;    ///< the art version drawn
+  Matrix artToRaster;      ///< how the art was placed in the raster
   IntRect rect;            ///< in the piece's raster space
   Raster raster;
   uint64_t used = 0;
+  uint32_t resampled = 0;  ///< passes that drew it under another transform
+  bool whole = false;      ///< it holds all of the art (nothing was cut off)
   bool ready = false;
 };
 
@@ -69,7 +74,9 @@ struct LeafCache {
   uint64_t grewFrom = 0;     ///< that version only added to this earlier one (0: unknown)
   Rectangle grownPart;       ///< and the local box of what it added
   uint64_t lastKey = 0, seenPass = 0;
-  uint32_t misses = 0;  ///< passes in a row whose drawing, scale or turn differs from the last
+  uint32_t misses = 0;       ///< passes in a row whose drawing, scale or turn differs from the last
+  uint64_t madePass = 0;     ///< the last pass that made one of its rasters
+  bool approximate = false;  ///< the stage shows it resampled from a raster of another transform
 };
 
 /// What a cached group's direct child was when the group was last drawn.

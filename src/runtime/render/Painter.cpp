@@ -5,6 +5,7 @@
 #include "runtime/render/ArtRasterizer.h"
 #include "runtime/render/Compositor.h"
 #include "runtime/render/FilterEffects.h"
+#include "runtime/render/RasterResampler.h"
 #include "runtime/render/WorkerPool.h"
 
 namespace rt {
@@ -170,6 +171,11 @@ void Painter::paintArt(const DrawNode& n, const RasterView& dst, const IntRect& 
     v.x = a.rasterX;
     v.y = a.rasterY;
     Compositor::composite(CompositeOp::Over, v, dst, r, n.alpha);
+    return;
+  }
+  if (a.entry && a.entry->ready && a.resampled) {
+    Matrix artToTarget = a.artToRaster.concat(Matrix::translation(a.rasterX, a.rasterY));
+    RasterResampler::over(a.entry->raster.view(), a.entry->artToRaster.inverted().concat(artToTarget), dst, r, n.alpha);
     return;
   }
   if (a.entry && a.entry->ready) {

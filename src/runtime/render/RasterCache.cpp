@@ -1,10 +1,12 @@
 #include "runtime/render/RasterCache.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/render/ArtRasterizer.h"
 #include "runtime/render/Compositor.h"
 #include "runtime/render/DamageTracker.h"
+#include "runtime/render/RasterResampler.h"
 #include "runtime/render/RenderHash.h"
 #include "runtime/render/WorkerPool.h"
 
@@ -16,8 +18,9 @@ namespace {
 // something moving at any speed soon finds all its positions made; few for big ones.
 constexpr size_t LEAF_ENTRIES_SMALL = 16, LEAF_ENTRIES_BIG = 4;
 constexpr int64_t SMALL_RASTER = 256 * 256;
-constexpr int GROW_ROOM = 48;            // extra pixels around art that changes
-constexpr uint32_t VOLATILE_PASSES = 3;  // art changing this many passes in a row is drawn directly
+constexpr int GROW_ROOM = 48;             // extra pixels around art that changes
+constexpr uint32_t VOLATILE_PASSES = 3;   // art changing this many passes in a row is drawn directly
+constexpr uint64_t NEW_RASTER_EVERY = 4;  // changing art whose rasters serve: passes between new ones
 constexpr size_t FLATS_PER_CONTAINER = 4;
 constexpr uint64_t SWEEP_EVERY = 120;    // passes between sweeps of the records
 constexpr uint64_t UNUSED_PASSES = 600;  // a record unused this long keeps no pixels
@@ -36,6 +39,26 @@ LeafEntry* RasterCache::findLeaf(const DrawNode& n, uint64_t pass) {
   return nullptr;
 }
 
+// A ready raster of the same art, painted the same way, made under a transform close enough
+// to the piece's to be resampled; the closest one.
+LeafEntry* RasterCache::nearestLeaf(const DrawNode& n) {
+  const ArtPiece& a = n.art();
+  LeafCache& lc = n.rec->leaf[a.artIndex][size_t(a.mode)];
+  LeafEntry* best = nullptr;
+  double bestChange = 0;
+  for (auto& e : lc.entries) {
+    if (!e->ready || !e->whole || e->lookKey != a.lookKey || !e->artToRaster.isInvertible()) continue;
+    Matrix m = e->artToRaster.inverted().concat(a.artToRaster);
+    if (!RasterResampler::closeEnough(m)) continue;
+    double change = std::max({std::abs(m.a - 1), std::abs(m.d - 1), std::abs(m.b), std::abs(m.c)});
+    if (!best || change < bestChange) {
+      best = e.get();
+      bestChange = change;
+    }
+  }
+  return best;
+}
+
 void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   ArtPiece& a = n.art();
   if (a.entry) return;
@@ -46,6 +69,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
     lc.misses = lc.lastKey != a.linearKey && !a.grewFrom ? lc.misses + 1 : 0;
     lc.lastKey = a.linearKey;
   }
+  if (a.onStage) lc.approximate = false;
   if (LeafEntry* e = findLeaf(n, pass.number)) {
     e->used = pass.number;
     a.entry = e;
@@ -65,12 +89,32 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
         _jobs.push_back({&n, e.get(), a.grown.intersected(e->rect), true});
         return;
       }
+  // Art that turns or scales a little from pass to pass (a swaying figure, a pulsing star) is
+  // drawn from a raster made under a nearby transform, resampled, while it moves; once it
+  // stands still it gets a raster of its own again (above), so the approximation never stays.
+  if (lc.misses > 0 && a.onStage && a.ref.kind == ArtKind::Vector)
+    if (LeafEntry* e = nearestLeaf(n)) {
+      e->used = pass.number;
+      e->resampled++;
+      a.entry = e;
+      a.resampled = true;
+      lc.approximate = true;
+      _resampled++;
+      return;
+    }
   // Art that looks different every pass (turning, scaling, redrawn) gains nothing from a
-  // raster: it is drawn straight into the target, as plain cairo would.
+  // raster: it is drawn straight into the target, as plain cairo would. While its rasters
+  // still serve nearby transforms, a new one is made now and then for the next passes.
   if (lc.misses >= VOLATILE_PASSES && n.alpha >= 1 && a.ref.kind == ArtKind::Vector) {
-    for (auto& e : lc.entries) _bytes -= e->raster.bytes();
-    lc.entries.clear();
-    return;
+    bool serving = false;
+    for (auto& e : lc.entries) serving = serving || (e->resampled > 0 && e->lookKey == a.lookKey);
+    if (!serving || pass.number < lc.madePass + NEW_RASTER_EVERY) {
+      if (!serving) {
+        for (auto& e : lc.entries) _bytes -= e->raster.bytes();
+        lc.entries.clear();
+      }
+      return;
+    }
   }
   LeafEntry* victim = nullptr;
   for (auto& e : lc.entries)  // the same art whose raster no longer covers enough, or older
@@ -92,9 +136,14 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   victim->key = a.key;
   victim->baseKey = a.baseKey;
   victim->linearKey = a.linearKey;
+  victim->lookKey = a.lookKey;
   victim->version = a.ref.version;
+  victim->artToRaster = a.artToRaster;
+  victim->resampled = 0;
+  lc.madePass = pass.number;
   // Art that changes may grow: leave it room, so that growing in place stays incremental.
   victim->rect = changing ? a.cover.united(withRoom(a.need)).intersected(a.coverLimit) : a.cover;
+  victim->whole = victim->rect.contains(a.extent);
   victim->used = pass.number;
   victim->ready = false;
   a.entry = victim;

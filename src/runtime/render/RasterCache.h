@@ -12,8 +12,9 @@ class DamageTracker;
 class WorkerPool;
 
 /// The rasters kept between passes and their memory: rasters of art pieces (one per scale,
-/// turn and sub-pixel phase, a few per piece), rasters of groups (per kind of pass) and of
-/// flattened runs. Rasters unused for long are dropped, and the least recently used go first
+/// turn and sub-pixel phase, a few per piece; art that keeps turning or scaling a little is
+/// drawn from the raster of a nearby transform, resampled), rasters of groups (per kind of
+/// pass) and of flattened runs. Rasters unused for long are dropped, and the least recently used go first
 /// when the memory passes the budget.
 class RasterCache {
  public:
@@ -21,6 +22,8 @@ class RasterCache {
 
   /// Memory held by the rasters.
   size_t bytes() const { return _bytes; }
+  /// How many pieces have been given a raster of a nearby transform to resample (a count).
+  size_t resampledPieces() const { return _resampled; }
 
   /// Finds the raster of an art piece, or makes an entry and queues it for rasterizing; leaves
   /// art that changes every pass without one (it is drawn straight).
@@ -60,12 +63,14 @@ class RasterCache {
     bool partial;
   };
   LeafEntry* findLeaf(const DrawNode& node, uint64_t pass);
+  LeafEntry* nearestLeaf(const DrawNode& node);
   void dropPixels(ObjectRecord& rec);
   void evict(uint64_t pass);
 
   ObjectRecords& _records;
   size_t _budget;
   size_t _bytes = 0;
+  size_t _resampled = 0;
   uint64_t _lastSweep = 0;
   std::vector<Job> _jobs;
 };

@@ -64,7 +64,9 @@ struct Renderer::Impl {
   }
 
   void prepare(const std::vector<IntRect>& rects) {
+    size_t resampledBefore = cache.resampledPieces();
     stats.rasterized += painter.prepare(rects, pass, stats.groupsRendered, stats.groupsPatched);
+    stats.resampled += cache.resampledPieces() - resampledBefore;
   }
 
   // Paints the bands on the helper threads. Uncached passes draw text and bitmaps straight

@@ -18,7 +18,9 @@ class BitmapData;
 class DisplayObject;
 class Stage;
 
-/// How a renderer works; the pixels do not depend on `caching` or `threads`.
+/// How a renderer works; the pixels do not depend on `caching` or `threads`, except while
+/// art turns or scales a little from frame to frame: then the cached path resamples a kept
+/// raster, and edges may differ (see RasterResampler) until the art stands still.
 struct RenderOptions {
   /// Raster caches and damage tracking. Off: every frame is drawn whole, straight from the
   /// vector art (the reference that the cached path must match).
@@ -43,6 +45,7 @@ struct RenderOptions {
 struct RenderStats {
   size_t nodes = 0;           ///< drawable pieces found in the tree
   size_t rasterized = 0;      ///< vector, text or bitmap pieces drawn into rasters
+  size_t resampled = 0;       ///< art pieces drawn from a kept raster of a nearby turn or scale
   size_t groupsRendered = 0;  ///< cached groups (cache-as-bitmap, filters, flattened runs) drawn again
   size_t groupsPatched = 0;   ///< cached groups drawn again only where their content grew
   size_t flattenedRuns = 0;   ///< runs of still objects drawn from one raster
@@ -76,7 +79,8 @@ struct DrawOptions {
 ///   bitmaps, the mask's opacity (soft edges, blur, alpha) is used instead.
 ///
 /// Speed: each piece of vector art is rasterized once per scale, rotation and sub-pixel
-/// position and kept; groups keep their rasters until something inside changes; each frame
+/// position and kept (while its scale or turn keeps changing a little, a kept raster of a
+/// nearby one is resampled); groups keep their rasters until something inside changes; each frame
 /// only the rectangles that changed are repainted, from the rasters. Not thread-safe: one
 /// thread calls it (it uses helper threads itself).
 class Renderer {

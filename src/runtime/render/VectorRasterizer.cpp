@@ -24,7 +24,7 @@ namespace rt {
 
 namespace {
 
-bool draws(const PathItem& it) {
+[[maybe_unused]] bool draws(const PathItem& it) {  // used by the AGG path only
   return !it.ops.empty() && it.opacity > 0 &&
          (it.fill.kind != Paint::Kind::None || it.line.paint.kind != Paint::Kind::None);
 }
@@ -138,6 +138,126 @@ struct SolidSpans {
   }
 };
 
+// The colours of a gradient across the pixels of a scanline's spans, computed the way cairo's
+// image backend does (sampled at pixel centres, straight colours interpolated between the stops
+// and then premultiplied, padded beyond the ends), so that the two backends agree. The colours
+// come from a table of many positions along the gradient.
+class GradientSpans {
+ public:
+  /// False for a gradient without length or radius or with a matrix that cannot be inverted.
+  static bool usable(const Paint& p) {
+    const Gradient* g = p.gradient.get();
+    if (!g || g->stops.empty() || !g->matrix.isInvertible()) return false;
+    if (g->type == GradientType::Linear) return g->x1 != g->x2 || g->y1 != g->y2;
+    return g->r > 0;
+  }
+
+  /// `toBuffer` maps art space to the pixels of `dst` (origin at its first pixel).
+  GradientSpans(const RasterView& dst, const IntRect& clip, const Gradient& g, const Matrix& toBuffer, double alpha)
+      : _dst(dst), _clip(clip), _g(g), _toGradient(g.matrix.concat(toBuffer).inverted()) {
+    double last = 0;
+    std::vector<GradientStop> stops;
+    for (const GradientStop& st : g.stops) {  // non-decreasing positions within [0, 1], as cairo takes them
+      last = std::clamp(std::max(last, st.ratio), 0.0, 1.0);
+      stops.push_back({last, st.color});
+    }
+    for (size_t i = 0; i <= TABLE; ++i) _table[i] = colorAt(stops, double(i) / TABLE, alpha);
+  }
+
+  void prepare() {}
+  template <class Scanline>
+  void render(const Scanline& sl) {
+    int y = sl.y();
+    if (y < _clip.y || y >= _clip.bottom()) return;
+    uint32_t* row = reinterpret_cast<uint32_t*>(_dst.data + ptrdiff_t(y) * _dst.stride);
+    unsigned n = sl.num_spans();
+    auto span = sl.begin();
+    for (;;) {
+      int x = span->x, len = span->len;
+      const agg::int8u* covers = span->covers;
+      bool solid = len < 0;
+      if (solid) len = -len;
+      int x0 = std::max(x, _clip.x), x1 = std::min(x + len, _clip.right());
+      if (!solid) covers += x0 - x;
+      for (int i = x0; i < x1; ++i) {
+        uint32_t c = solid ? *covers : *covers++;
+        if (c == 0) continue;
+        uint32_t s = at(i + 0.5, y + 0.5);
+        if (c != 255) s = SolidSpans::scale(s, c);
+        row[i] = (s >> 24) == 255 ? s : SolidSpans::over(row[i], s);
+      }
+      if (--n == 0) break;
+      ++span;
+    }
+  }
+
+ private:
+  static constexpr size_t TABLE = 4096;
+
+  // cairo's colour at position t: alpha interpolated, the straight colour interpolated and
+  // multiplied by it, each rounded to 8 bits.
+  static uint32_t colorAt(const std::vector<GradientStop>& stops, double t, double alpha) {
+    const GradientStop* l = &stops.front();
+    const GradientStop* r = l;
+    if (t >= stops.back().ratio) {
+      l = r = &stops.back();
+    } else if (t > l->ratio) {
+      size_t k = 0;
+      while (stops[k + 1].ratio <= t) ++k;
+      l = &stops[k];
+      r = &stops[k + 1];
+    }
+    double f = r->ratio > l->ratio ? (t - l->ratio) / (r->ratio - l->ratio) : 0.0;
+    double la = std::clamp(l->color.alpha * alpha, 0.0, 1.0), ra = std::clamp(r->color.alpha * alpha, 0.0, 1.0);
+    double a = (la + (ra - la) * f) * 255;
+    auto ch = [&](int sh) {
+      double lc = ((l->color.rgb >> sh) & 0xFF) / 255.0, rc = ((r->color.rgb >> sh) & 0xFF) / 255.0;
+      return uint32_t(a * (lc + (rc - lc) * f) + 0.5) << sh;
+    };
+    return uint32_t(a + 0.5) << 24 | ch(16) | ch(8) | ch(0);
+  }
+
+  uint32_t at(double px, double py) const {
+    const Matrix& m = _toGradient;
+    double gx = m.a * px + m.c * py + m.tx, gy = m.b * px + m.d * py + m.ty;
+    double t;
+    if (_g.type == GradientType::Linear) {
+      double dx = _g.x2 - _g.x1, dy = _g.y2 - _g.y1;
+      t = ((gx - _g.x1) * dx + (gy - _g.y1) * dy) / (dx * dx + dy * dy);
+    } else {
+      // The larger t whose circle, from the focal point (radius 0) to the outer circle, passes
+      // through the point; none: transparent.
+      double cdx = _g.x1 - _g.fx, cdy = _g.y1 - _g.fy, dr = _g.r;
+      double pdx = gx - _g.fx, pdy = gy - _g.fy;
+      double a = cdx * cdx + cdy * cdy - dr * dr, b = pdx * cdx + pdy * cdy, c = pdx * pdx + pdy * pdy;
+      if (a == 0) {
+        if (b == 0) return 0;
+        t = c / (2 * b);
+        if (t * dr < 0) return 0;
+      } else {
+        double discr = b * b - a * c;
+        if (discr < 0) return 0;
+        double sq = std::sqrt(discr), t0 = (b + sq) / a, t1 = (b - sq) / a;
+        if (t0 * dr >= 0)
+          t = t0;
+        else if (t1 * dr >= 0)
+          t = t1;
+        else
+          return 0;
+      }
+    }
+    if (!(t > 0)) return _table[0];
+    if (t >= 1) return _table[TABLE];
+    return _table[size_t(t * TABLE + 0.5)];
+  }
+
+  const RasterView& _dst;
+  IntRect _clip;
+  const Gradient& _g;
+  Matrix _toGradient;
+  uint32_t _table[TABLE + 1];
+};
+
 uint32_t premultipliedWord(const Color& c, double alpha) {
   double a = std::clamp(c.alpha * alpha, 0.0, 1.0);
   uint32_t A = uint32_t(std::lround(a * 255));
@@ -195,13 +315,29 @@ void addDegenerateDots(const PathItem& it, agg::trans_affine& mtx, bool hairline
   });
 }
 
-// Items that AGG draws here: solid paints without a fill-and-stroke group.
+// Items that AGG draws here: solid and gradient paints without a fill-and-stroke group.
+// Degenerate gradients (no length, no radius, a matrix that cannot be inverted) are left to
+// cairo, which has its own rules for them.
 bool aggCanDraw(const PathItem& it, PaintMode mode) {
   if (mode == PaintMode::Coverage) return true;
   bool fill = it.fill.kind != Paint::Kind::None, stroke = it.line.paint.kind != Paint::Kind::None;
-  if (fill && it.fill.kind != Paint::Kind::Solid) return false;
-  if (stroke && it.line.paint.kind != Paint::Kind::Solid) return false;
+  if (fill && it.fill.kind == Paint::Kind::Gradient && !GradientSpans::usable(it.fill)) return false;
+  if (stroke && it.line.paint.kind == Paint::Kind::Gradient && !GradientSpans::usable(it.line.paint)) return false;
   return !(it.opacity < 1 && fill && stroke);
+}
+
+// Fills the rasterized coverage with a paint: one colour or a gradient.
+template <class Rasterizer, class Scanline>
+void renderPaint(Rasterizer& ras, Scanline& sl, const Paint& p, double opacity, const RasterView& dst, const IntRect& c,
+                 const agg::trans_affine& mtx) {
+  if (p.kind == Paint::Kind::Solid) {
+    SolidSpans spans{dst, c, premultipliedWord(p.color, opacity)};
+    agg::render_scanlines(ras, sl, spans);
+  } else if (p.kind == Paint::Kind::Gradient && GradientSpans::usable(p)) {
+    Matrix toBuffer(mtx.sx, mtx.shy, mtx.shx, mtx.sy, mtx.tx, mtx.ty);
+    auto spans = std::make_unique<GradientSpans>(dst, c, *p.gradient, toBuffer, opacity);
+    agg::render_scanlines(ras, sl, *spans);
+  }
 }
 
 // AGG turns device coordinates into 24.8 fixed point ints: far beyond this (or not finite)
@@ -250,8 +386,7 @@ void drawAgg(const Graphics& art, const Matrix& m, const ColorTransform& tint, P
       agg::conv_curve<agg::conv_transform<agg::path_storage>> curve(tr);
       curve.approximation_scale(kCurveScale);
       ras.add_path(curve);
-      SolidSpans spans{dst, c, premultipliedWord(p.color, opacity)};
-      agg::render_scanlines(ras, sl, spans);
+      renderPaint(ras, sl, p, opacity, dst, c, mtx);
     }
     if (it.line.paint.kind != Paint::Kind::None) {
       Paint p = tintedPaint(it.line.paint, tint, mode);
@@ -284,8 +419,7 @@ void drawAgg(const Graphics& art, const Matrix& m, const ColorTransform& tint, P
       dots.remove_all();
       addDegenerateDots(it, mtx, hairline, dots);
       if (dots.total_vertices() > 0) ras.add_path(dots);
-      SolidSpans spans{dst, c, premultipliedWord(p.color, opacity)};
-      agg::render_scanlines(ras, sl, spans);
+      renderPaint(ras, sl, p, opacity, dst, c, mtx);
     }
   }
 }

@@ -11,7 +11,7 @@ namespace rt {
 /// layout and both compute exact-area anti-aliasing, so they can share buffers.
 enum class RasterBackend : uint8_t {
   Cairo,  ///< cairo for everything (the reference)
-  Agg,    ///< AGG for solid fills and strokes, cairo for gradients and grouped items
+  Agg,    ///< AGG for fills and strokes of one colour or a gradient, cairo for grouped items
 };
 
 /// Draws vector art into rasters. Stateless and thread-safe: concurrent calls may draw

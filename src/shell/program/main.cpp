@@ -6,6 +6,9 @@
 #include "platform/app/Options.h"
 #include "runtime/display/ContentContract.h"
 #include "platform/files/AppFolder.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebHost.h"
+#endif
 #include "shell/ContentCheck.h"
 #include "shell/Main.h"
 #include "shell/ShellSettings.h"
@@ -39,8 +42,15 @@ int main(int argc, char** argv) {
     for (const auto& p : problems) std::fprintf(stderr, "zenthra: %s\n", p.c_str());
     return problems.empty() ? 0 : 1;
   }
-  platform::App app(parsed.options);
   std::string movie = shell::GAME_MOVIE;
   if (parsed.options.movie) movie = std::filesystem::absolute(*parsed.options.movie).lexically_normal().string();
-  return app.run([&](rt::Runtime& runtime) { runtime.stage().addChild(std::make_shared<shell::Main>(movie)); });
+  auto start = [movie](rt::Runtime& runtime) { runtime.stage().addChild(std::make_shared<shell::Main>(movie)); };
+#ifdef __EMSCRIPTEN__
+  // The page drives the frames; the game goes on after main returns.
+  platform::runInBrowser(std::make_unique<platform::App>(parsed.options), start);
+  return 0;
+#else
+  platform::App app(parsed.options);
+  return app.run(start);
+#endif
 }

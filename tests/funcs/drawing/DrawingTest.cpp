@@ -5,6 +5,7 @@
 #include "funcs/drawing/ColoringCount.h"
 #include "funcs/drawing/DrawingForPatterns.h"
 #include "funcs/drawing/StrokeLayer.h"
+#include "runtime/display/Bitmap.h"
 #include "runtime/display/Runtime.h"
 #include "runtime/display/Shape.h"
 #include "runtime/display/Stage.h"
@@ -215,6 +216,50 @@ TEST_F(CountTest, CountingOnlyTheDirtyAreaMatchesAFullCount) {
   EXPECT_NEAR(partial.getCompletion(), 0, 1e-9);
 }
 
+TEST_F(CountTest, APixelCountsWhenItsOpacityIsNotZero) {
+  // A pattern of one bitmap of 20 x 10: its first row opaque; below, every other pixel has
+  // opacity 1 of 255 and the rest 0.
+  auto pixels = std::make_shared<rt::BitmapData>(20, 10, true, 0);
+  pixels->fillRect({0, 0, 20, 1}, 0xFF204060);
+  for (int y = 1; y < 10; ++y)
+    for (int x = y % 2; x < 20; x += 2) pixels->setPixel32(x, y, 0x01FFFFFF);
+  auto action = std::make_shared<rt::MovieClip>();
+  auto pattern = std::make_shared<rt::MovieClip>();
+  pattern->setName("pattern_1");
+  pattern->addChild(std::make_shared<rt::Bitmap>(pixels, false));
+  action->addChild(pattern);
+  runtime.stage().addChild(action);
+  ColoringCount count(action);
+  EXPECT_DOUBLE_EQ(count.existingPixels(), 20 + 90) << "the faint pixels count in full, the clear ones not at all";
+  EXPECT_DOUBLE_EQ(count.getCompletion(), 1);
+}
+
+TEST_F(CountTest, TheClipsOwnMaskAndBlendModeDoNotApplyItsChildrensDo) {
+  auto action = actionWithPattern(40, 20);
+  ColoringCount count(action);
+  auto ownMask = box(0, 0, 4, 4);
+  runtime.stage().addChild(ownMask);
+  action->setMask(ownMask);
+  action->setBlendMode(rt::BlendMode::Erase);
+  action->setAlpha(0.5);
+  EXPECT_DOUBLE_EQ(count.getCompletion(), 1) << "the whole pattern counts";
+  // A child that erases, inside the clip's own group, removes what it covers from the count.
+  auto eraser = box(0, 0, 10, 20);
+  eraser->setBlendMode(rt::BlendMode::Erase);
+  action->setBlendMode(rt::BlendMode::Layer);
+  action->addChild(eraser);
+  EXPECT_NEAR(count.getCompletion(), 0.75, 1e-9);
+}
+
+TEST_F(CountTest, ATinyPatternIsMeasuredOnAtLeastOnePixel) {
+  auto action = actionWithPattern(0.4, 0.4);
+  ColoringCount count(action);
+  EXPECT_EQ(count.bitmap().width(), 1);
+  EXPECT_EQ(count.bitmap().height(), 1);
+  EXPECT_GT(count.existingPixels(), 0);
+  EXPECT_NEAR(count.getCompletion(), 1, 1e-9);
+}
+
 TEST_F(CountTest, FaultsOfTheMeasuredClip) {
   auto noPattern = std::make_shared<rt::MovieClip>();
   noPattern->setName("a_1_colorBasic");
@@ -284,6 +329,20 @@ TEST(CirclePlacerTest, LaterCentresKeepOutOfTheExclusionSquare) {
       EXPECT_EQ(p.freeCandidates(), 0u);
     else
       EXPECT_EQ(p.freeCandidates(), 120u * 90u - 1000u);
+  }
+}
+
+TEST(CirclePlacerTest, TheExclusionSquareStopsAtTheBitmapsEdges) {
+  // Two candidates in rows 4 and 5, at the right and the left edge. A square around (0, 5) that
+  // ran past the left edge would reach, through the row before, the pixel (49, 4).
+  auto b = filled(50, 10, 0);
+  b->setPixel32(0, 5, 0xFF000000);
+  b->setPixel32(49, 4, 0xFF000000);
+  for (uint32_t seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(seed);
+    CirclePlacer p(b, {3, 3}, 10, 1, seed);
+    p.initValues();
+    EXPECT_EQ(p.run().size(), 2u) << "both centres are placed, in whichever order";
   }
 }
 

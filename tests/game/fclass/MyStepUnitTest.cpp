@@ -164,5 +164,35 @@ TEST_F(MyStepMouseTest, TwoFirstUsesInOneGroupChangeTheCursorOnce) {
   EXPECT_FALSE(clip().visible());
 }
 
+TEST_F(StepTest, ALaterUseAfterAChangeToTheEmptyFrameKeepsThePointer) {
+  // The treatment's cursor: frame 1 empty (the system pointer), frame 2 the wand. A stroke
+  // without a tool ("brush1", not listed) changes the cursor to frame 1; a later use of the wand
+  // ("glitz2") then shows the cursor as it is: nothing would show under the pointer.
+  auto m = lib.clip("wandCursor", 2);
+  put(*m, "plainClip", "cursor_glitz1_glitz2", 2, 2);
+  auto holder = lib.make<rt::MovieClip>("plainClip");
+  auto clip = lib.make<rt::MovieClip>("wandCursor");
+  clip->setName("mouse");
+  holder->addChild(clip);
+  runtime.stage().addChild(holder);
+  auto s = std::make_shared<StepSettings>();
+  s->setUserDefinedMouse(true);
+  SettingsHandler::singleton().setSettings(s);
+  MyStepMouse cursor;
+  cursor.initializeMouse("mouse", holder.get());
+  cursor.updateMouse(StepMouse::PRE_ACTION, "brush1", 1, false, false);
+  ASSERT_EQ(clip->currentFrame(), 1);
+  cursor.nextStep();
+  cursor.updateMouse(StepMouse::PRE_ACTION, "glitz2", 1, false, false);
+  EXPECT_EQ(clip->currentFrame(), 1);
+  EXPECT_FALSE(clip->visible());
+  EXPECT_TRUE(runtime.mouseVisible()) << "the system pointer stays";
+  cursor.nextStep();
+  cursor.updateMouse(StepMouse::PRE_ACTION, "glitz1", 1, false, false);
+  EXPECT_EQ(clip->currentFrame(), 2) << "the first use shows the wand";
+  EXPECT_TRUE(clip->visible());
+  EXPECT_FALSE(runtime.mouseVisible());
+}
+
 }  // namespace
 }  // namespace steps_test

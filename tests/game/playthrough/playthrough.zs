@@ -164,18 +164,18 @@ wait 50
 expect treatment/body frame 3
 move 20 740
 wait 2
-shot 10_treatment_02_shower.png
+shot 10_treatment_03_shower.png
 # 3: the shower over her hair; the zone answers only once the shower is in hand
 click treatment/body/zone_dus1
 wait 4
 expect treatment/body/dus1_1_animZoneB hidden
-click treatment/buttonGroup/dus_dus1
+click treatment/buttonGroup/dus_dus1_dus2
 wait 2
 expect treatment/mouse/cursor_dus1 visible
 click treatment/body/zone_dus1
 wait 30
 expect treatment/mouse hidden
-shot 10_treatment_02b_showering.png
+shot 10_treatment_03_showering.png
 wait 36
 expect treatment/body frame 4
 # 4: shampoo: pick the bottle on the tray, then tap the bottle beside her head
@@ -183,92 +183,198 @@ click treatment/buttonGroup/sampon_sampon1
 wait 2
 click treatment/body/sampon1_1_clickAnimB
 wait 20
-shot 10_treatment_03_shampoo.png
+shot 10_treatment_04_shampoo.png
 wait 30
 expect treatment/body frame 5
 # 5: no tool: press her hair to scrub the shampoo into foam; the scrubbing hand shows at once
 expect treatment/mouse/cursor_bule1 visible
 click treatment/body/hint_bule1
 wait 24
-shot 10_treatment_04_scrub.png
+shot 10_treatment_05_scrub.png
 wait 34
 expect treatment/body frame 6
-# 6: rinse the foam out with the shower
-expect treatment/body/dus1_1_animZoneB_startV_preV visible
-click treatment/buttonGroup/dus_dus1
+# 6: the sponge brings bath bubbles up wherever it goes; the bar fills as they come
+expect treatment/body/i_bubbles hidden
+click treatment/buttonGroup/stersb_stersb1_stersb2_stersb3
 wait 2
-click treatment/body/zone_dus1
-wait 24
-shot 10_treatment_05_rinse.png
-wait 42
+expect treatment/mouse/cursor_stersb1_stersb2_stersb3 visible
+expect treatment/body/hint_stersb1 visible
+expect treatment/body/progBar_stersb1 visible
+expect treatment/body/i_bubbles visible
+# a quick zigzag down the middle brings up only some of them: the step stays
+scribble treatment/body/i_bubbles in 44 hold
+shot 10_treatment_06_bubbles_midstroke.png
+up
+wait 40
+expect treatment/body frame 6
+scribble treatment/body/i_bubbles in 120
+move 20 740
+wait 2
+shot 10_treatment_06_bubbles_up.png
+wait 40
 expect treatment/body frame 7
-# 7: the green towel rubs her hair as soon as it is picked
+# 7: the shower sweeps the bubbles away, then a tap on her hair rinses the foam out
+expect treatment/body/i_bubbles visible
+click treatment/buttonGroup/dus_dus1_dus2
+wait 2
+expect treatment/mouse/cursor_dus1 visible
+expect treatment/body/progBar_dus1 visible
+scribble treatment/body/i_bubbles in 44 hold
+shot 10_treatment_07_rinse_bubbles_midstroke.png
+up
+wait 10
+expect treatment/buttonGroup/pre_dus hidden
+scribble treatment/body/i_bubbles in 120
+move 20 740
+wait 40
+shot 10_treatment_07_bubbles_gone.png
+expect treatment/buttonGroup/pre_dus visible
+# the same shower again, for the foam
+click treatment/buttonGroup/dus_dus1_dus2
+wait 2
+expect treatment/mouse/cursor_dus1 visible
+click treatment/body/zone_dus2
+wait 24
+shot 10_treatment_07_rinse.png
+wait 42
+expect treatment/body frame 8
+# 8: the green towel rubs her hair as soon as it is picked
 click treatment/buttonGroup/stersgreen_stersgreen1
 wait 30
-shot 10_treatment_06_towel.png
+shot 10_treatment_08_towel.png
 wait 36
-expect treatment/body frame 8
-# 8: comb: pick the comb, then draw down her hair along the dotted way, top to bottom
+expect treatment/body frame 9
+# 9: the make-up brush paints a face mask on; the colour builds up under it, then it sets
+expect treatment/buttonGroup/pre_pensula visible
+click treatment/buttonGroup/pensula_pensula1
+wait 2
+expect treatment/mouse/cursor_pensula1 visible
+expect treatment/body/hint_pensula1 visible
+expect treatment/body/progBar_pensula1 visible
+# the middle of her face first (a pixel counts as soon as any colour shows on it), then all of it
+scribble treatment/body/hint_pensula1/ring in 6 hold
+shot 10_treatment_09_mask_midstroke.png
+up
+expect treatment/body/masca_2_animNext frame 1
+scribble treatment/body/pensula1_1_colorInc in 40
+move 20 740
+wait 2
+expect treatment/body frame 9
+shot 10_treatment_09_mask_on.png
+# it sets by itself: cucumber slices on her eyes while the clock goes round
+until treatment/body/masca_2_animNext/cucumber1 max 120
+wait 12
+shot 10_treatment_09_mask_sets.png
+until treatment/body/stersb1_1_colorEraseA_startV_preV max 90
+expect treatment/body frame 10
+# 10: the sponge wipes the mask off, a little more with every pass
+expect treatment/body/stersb1_1_colorEraseA_startV_preV visible
+click treatment/buttonGroup/stersb_stersb1_stersb2_stersb3
+wait 2
+expect treatment/mouse/cursor_stersb1_stersb2_stersb3 visible
+expect treatment/body/progBar_stersb1 visible
+scribble treatment/body/hint_stersb1/ring in 6 hold
+shot 10_treatment_10_wipe_midstroke.png
+up
+wait 30
+expect treatment/body frame 10
+scribble treatment/body/stersb1_1_colorEraseA_startV_preV in 90
+move 20 740
+wait 2
+shot 10_treatment_10_wiped.png
+wait 60
+expect treatment/body frame 11
+# 11: comb: pick the comb, then draw down her hair along the dotted way, top to bottom
 click treatment/buttonGroup/perie_perie1
 wait 2
 expect treatment/body/hint_perie1 visible
 # drawn the wrong way (bottom to top) it does nothing
 stroke treatment/body/zone_perie1@0.5,0.98 treatment/body/zone_perie1@0.5,0.02 in 8
 wait 4
-expect treatment/body frame 8
+expect treatment/body frame 11
 expect treatment/body/perie1_1_lineAnimB hidden
 stroke treatment/body/zone_perie1@0.5,0.02 treatment/body/zone_perie1@0.45,0.5 treatment/body/zone_perie1@0.5,0.98 in 8
 wait 16
-shot 10_treatment_07_comb.png
+shot 10_treatment_11_comb.png
 wait 34
-expect treatment/body frame 9
-# 9: scissors: a tap on the tips at either side trims both
+expect treatment/body frame 12
+# 12: scissors: a tap on the tips at either side trims both
 click treatment/buttonGroup/foarfeca_foarfeca1
 wait 2
 click treatment/body/zone_foarfeca1#2
 wait 24
-shot 10_treatment_08_trim.png
+shot 10_treatment_12_trim.png
 wait 34
-expect treatment/body frame 10
-# 10: no tool: tap the dryer on its hook; the clock runs while it blows
+expect treatment/body frame 13
+# 13: no tool: tap the dryer on its hook; the clock runs while it blows
 click treatment/body/zone_bigback1
 wait 50
-shot 10_treatment_09_blowdry.png
+shot 10_treatment_13_blowdry.png
 wait 74
-expect treatment/body frame 11
-# 11: no tool: stroke down the other side of her hair to make it shine
+expect treatment/body frame 14
+# 14: no tool: stroke down the other side of her hair to make it shine
 expect treatment/body/hint_brush1 visible
 stroke treatment/body/zone_brush1@0.5,0.02 treatment/body/zone_brush1@0.5,0.98 in 12
 wait 20
-shot 10_treatment_10_shine.png
+shot 10_treatment_14_shine.png
 wait 28
-expect treatment/body frame 12
-# 12: the wand paints glitter on both cheeks by real strokes
-click treatment/buttonGroup/glitz_glitz1_glitz2
+expect treatment/body frame 15
+# 15: blush, one cheek and then the other: two nested steps of one drawer action
+expect treatment/body/blush1_1_drawer frame 1
+click treatment/buttonGroup/pensula_pensula1
 wait 2
-scribble treatment/body/hint_glitz2 in 12 hold
-shot 10_treatment_12_cheeks_midstroke.png
+expect treatment/mouse/cursor_pensula1 visible
+expect treatment/body/blush1_1_drawer/hint_pensula1 visible
+scribble treatment/body/blush1_1_drawer/pensula1_1_colorInc in 6 hold
+shot 10_treatment_15_blush_left_midstroke.png
 up
-wait 60
-expect treatment/body frame 12
-scribble treatment/body/glitz2_1_colorBasic in 60
+scribble treatment/body/blush1_1_drawer/pensula1_1_colorInc in 30
+wait 8
+scribble treatment/body/blush1_1_drawer/pensula1_1_colorInc in 6
+move 20 740
+wait 56
+expect treatment/body frame 15
+expect treatment/body/blush1_1_drawer frame 2
+# the second cheek: the brush is picked again
+click treatment/buttonGroup/pensula_pensula1
+wait 2
+expect treatment/mouse/cursor_pensula1 visible
+scribble treatment/body/blush1_1_drawer/pensula1_2_colorInc in 30
+wait 8
+scribble treatment/body/blush1_1_drawer/pensula1_2_colorInc in 6
 move 20 740
 wait 2
-shot 10_treatment_12_cheeks_done.png
-wait 50
-expect treatment/body frame 13
-# 13: the glitter wand over her hair, then the finale plays by itself
+shot 10_treatment_15_blush_done.png
+wait 54
+expect treatment/body frame 16
+# 16: the wand paints glitter on both cheeks by real strokes; the wand shows in the hand
 click treatment/buttonGroup/glitz_glitz1_glitz2
 wait 2
-click treatment/body/zone_glitz1
+expect treatment/mouse/cursor_glitz1_glitz2 visible
+scribble treatment/body/hint_glitz1 in 12 hold
+shot 10_treatment_16_cheeks_midstroke.png
+up
+wait 60
+expect treatment/body frame 16
+scribble treatment/body/glitz1_1_colorBasic in 60
+move 20 740
+wait 2
+shot 10_treatment_16_cheeks_done.png
+wait 50
+expect treatment/body frame 17
+# 17: the glitter wand over her hair, then the finale plays by itself
+click treatment/buttonGroup/glitz_glitz1_glitz2
+wait 2
+expect treatment/mouse/cursor_glitz1_glitz2 visible
+click treatment/body/zone_glitz2
 wait 54
 expect treatment/body/shine_2_animNext visible
 wait 40
 move 20 740
 wait 2
-shot 10_treatment_11_done.png
+shot 10_treatment_17_done.png
 # the last step is done: the unit moves on by itself three seconds later
-expect treatment/body frame 13
+expect treatment/body frame 17
 until @MyLevelSelect max 150
 # The treatment leaves behind the heart.
 expect transition/start_animation visible

@@ -260,6 +260,93 @@ TEST_P(Backends, AggMatchesCairo) {
 INSTANTIATE_TEST_SUITE_P(Art, Backends, ::testing::ValuesIn(kArt),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Gradients drawn by AGG take cairo's colours: inside the shapes (away from the anti-aliased
+// edges, which differ as they do for one colour) no channel is more than 2 apart.
+TEST(Backends, AggGradientsTakeCairosColoursInsideShapes) {
+  if (!VectorRasterizer::aggAvailable()) GTEST_SKIP() << "built without AGG";
+  auto paint = [](GradientType type, std::vector<GradientStop> stops) {
+    auto gr = std::make_shared<Gradient>();
+    gr->type = type;
+    gr->stops = std::move(stops);
+    return gr;
+  };
+  auto linear = paint(GradientType::Linear, {{0, {0xFF0000, 1}}, {0.4, {0x00FF00, 0.5}}, {1, {0x0000FF, 1}}});
+  linear->x1 = 8;
+  linear->y1 = 4;
+  linear->x2 = 44;
+  linear->y2 = 40;
+  auto radial = paint(GradientType::Radial, {{0, {0xFFFFFF, 1}}, {0.7, {0xFF8800, 1}}, {1, {0x000088, 0.8}}});
+  radial->x1 = 26;
+  radial->y1 = 24;
+  radial->fx = 20;
+  radial->fy = 16;
+  radial->r = 20;
+  auto turned = paint(GradientType::Linear, {{0.2, {0x204080, 1}}, {0.8, {0xE0C040, 1}}});
+  turned->matrix = Matrix::compose(1, 0.5, 30, 10, 0);
+  turned->x2 = 30;
+  struct Case {
+    const char* name;
+    std::shared_ptr<const Gradient> gradient;
+    bool stroke;
+  };
+  const Case cases[] = {{"linear fill", linear, false},
+                        {"radial fill with a focal point", radial, false},
+                        {"transformed gradient", turned, false},
+                        {"linear stroke", linear, true}};
+  Matrix m = Matrix::compose(1.3, 0.9, 17, 3.25, 2.5);
+  ColorTransform tint;
+  tint.greenOffset = 40;
+  auto draw = [&](const Gradient* gr, bool stroke, bool solid, RasterBackend b) {
+    Graphics g;
+    std::shared_ptr<const Gradient> keep(std::shared_ptr<const Gradient>(), gr);  // not owned
+    if (stroke) {
+      if (solid)
+        g.lineStyle(9, 0xFFFFFF);
+      else
+        g.lineGradientStyle(9, keep);
+      g.moveTo(6, 40);
+      g.curveTo(20, 0, 44, 30);
+    } else {
+      if (solid)
+        g.beginFill(0xFFFFFF);
+      else
+        g.beginGradientFill(keep);
+      g.drawEllipse(4, 4, 44, 40);
+    }
+    Raster r(IntRect{0, 0, 64, 64});
+    VectorRasterizer::draw(g, m, solid ? ColorTransform{} : tint, PaintMode::Normal, r.view(), r.rect(), b);
+    return r;
+  };
+  // The largest difference where the shape covers a pixel and its neighbours whole.
+  auto insideApart = [&](const Raster& a, const Raster& c, const Raster& cover, int& inside) {
+    int worst = 0;
+    inside = 0;
+    auto full = [&](int x, int y) { return (cover.view().row32(y)[x] >> 24) == 255; };
+    for (int y = 1; y < 63; ++y)
+      for (int x = 1; x < 63; ++x) {
+        if (!full(x, y) || !full(x - 1, y) || !full(x + 1, y) || !full(x, y - 1) || !full(x, y + 1)) continue;
+        ++inside;
+        uint32_t p = a.view().row32(y)[x], q = c.view().row32(y)[x];
+        for (int sh = 0; sh < 32; sh += 8)
+          worst = std::max(worst, std::abs(int((p >> sh) & 0xFF) - int((q >> sh) & 0xFF)));
+      }
+    return worst;
+  };
+  for (const Case& k : cases) {
+    Raster cover = draw(k.gradient.get(), k.stroke, true, RasterBackend::Agg);
+    Raster a = draw(k.gradient.get(), k.stroke, false, RasterBackend::Agg);
+    Raster c = draw(k.gradient.get(), k.stroke, false, RasterBackend::Cairo);
+    int inside = 0;
+    EXPECT_LE(insideApart(a, c, cover, inside), 2) << k.name;
+    EXPECT_GT(inside, 150) << k.name;
+    // A gradient with one stop moved by a tenth is told apart.
+    Gradient moved = *k.gradient;
+    moved.stops[1].ratio = std::max(0.0, moved.stops[1].ratio - 0.1);
+    Raster w = draw(&moved, k.stroke, false, RasterBackend::Agg);
+    EXPECT_GT(insideApart(w, c, cover, inside), 2) << k.name;
+  }
+}
+
 TEST(VectorRasterizer, CoverageModeIgnoresPaintsAndClipLimitsTheChange) {
   Graphics g;
   g.beginFill(0x123456, 0.1);

@@ -334,6 +334,50 @@ TEST(CacheConsistency, ArtChangingEveryFrameIsDrawnStraight) {
   EXPECT_EQ(rasterizedAfter, 0u);
 }
 
+// A figure that sways a little (turns back and forth by a degree and a half and stretches by a
+// percent, as idle game art does) is drawn from a few kept rasters, resampled, instead of being
+// rasterized every frame: close to a fresh drawing while it moves, exact again once it stops.
+TEST(CacheConsistency, ArtSwayingALittleIsResampledWhileItMovesAndExactOnceStill) {
+  Runtime runtime(200, 150);
+  runtime.stage().addChild(box(0, 0, 200, 150, 0xE0D0F0));
+  auto figure = std::make_shared<Shape>();
+  Graphics& g = figure->graphics();
+  g.beginFill(0x803020);
+  g.drawRect(-12, -110, 24, 110);
+  g.beginFill(0x2050C0);
+  g.drawCircle(0, -120, 18);
+  g.beginFill(0xF0E0A0, 0.7);
+  g.drawEllipse(-20, -70, 40, 16);
+  figure->setX(100.3);
+  figure->setY(140.2);
+  runtime.stage().addChild(figure);
+  Renderer cachedR, uncachedR(RenderOptions{.caching = false});
+  size_t rasterizedLater = 0, resampledLater = 0;
+  // The figure's edges are about 600 pixels long.
+  constexpr int64_t EDGE_PIXELS = 2 * 600;
+  for (int f = 0; f < 64; ++f) {
+    double phase = std::sin(f * 2 * 3.14159265358979323846 / 24);
+    figure->setRotation(1.5 * phase);
+    figure->setScaleY(1 + 0.005 * (1 + phase));
+    PixelDiff d = diff(cachedR.renderFrame(runtime.stage()), uncachedR.renderFrame(runtime.stage()), 2);
+    ASSERT_LE(d.maxChannel, 64) << "frame " << f;
+    ASSERT_LE(d.overOne, EDGE_PIXELS) << "frame " << f;
+    if (f >= 24) {
+      rasterizedLater += cachedR.stats().rasterized;
+      resampledLater += cachedR.stats().resampled;
+    }
+  }
+  // After the first sway the kept rasters serve (nearly) every frame of the next ones.
+  EXPECT_LE(rasterizedLater, 2u);
+  EXPECT_GE(resampledLater, 36u);
+  // It stops: the next frame shows it exact, although nothing about it changed.
+  for (int f = 0; f < 3; ++f) {
+    PixelDiff d = diff(cachedR.renderFrame(runtime.stage()), uncachedR.renderFrame(runtime.stage()), 2);
+    ASSERT_LE(d.maxChannel, 2) << "still frame " << f << " at " << d.firstX << "," << d.firstY;
+  }
+  EXPECT_EQ(cachedR.stats().paintedPixels, 0);  // and then nothing is repainted
+}
+
 // Colouring: a cached picture revealed through a cached, blurred stroke that grows. Each tick
 // the stroke's group is patched and filtered again only around the new segment, and only
 // there is the frame repainted.

@@ -85,6 +85,9 @@ const Case kCases[] = {
        g.lineTo(12, 58);
        st.addChild(s);
      }},
+    // Drawn by AGG, gradients too (the reference was made so): cairo's edges of the circle and
+    // of the half-covered rows of the stroke differ from AGG's by up to 11 levels, exactly as
+    // they do when the same shapes are filled with one colour; inside, the gradients agree.
     {"gradients", 120, 90,
      [](Stage& st) {
        auto s = std::make_shared<Shape>();

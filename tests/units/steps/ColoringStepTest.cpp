@@ -45,6 +45,10 @@ class ColoringStepTest : public StepTest {
       auto d = lib.clip(symbol, 1, cls);
       rt::test::TestLibrary::place(*d, "patternClip", "pattern_1", 1, 1);
     }
+    lib.clip("drawEmpty", 1, "funcs.drawing::PatternDrawing");
+    lib.clip("eraseEmpty", 1, "funcs.drawing::PatternErasing");
+    auto noPattern = lib.clip("alphaEmpty", 1);
+    rt::test::TestLibrary::place(*noPattern, "patternArt", "art", 1, 1);
     auto bar = lib.clip("barClip", 1);
     rt::test::TestLibrary::place(*bar, "plainClip", "fill", 1, 1);
     rt::test::TestLibrary::place(*bar, "plainClip", "n_mask", 1, 1);
@@ -204,6 +208,16 @@ TEST_F(ColoringStepTest, DrawingFaultsNameTheClip) {
        {{"thickness", -2.0}},
        "\"a_1_colorErase\" has a component parameter named \"thickness\""},
       {"alphaClip", "a_1_colorBasic", {}, "\"a_1_colorBasic\" has a component parameter named \"colorBasic\""},
+      {"drawEmpty",
+       "a_1_colorBasic",
+       {{"thickness", 30.0}},
+       "\"a_1_colorBasic\" has a component parameter named \"pattern\""},
+      {"eraseEmpty",
+       "a_1_colorErase",
+       {{"thickness", 30.0}},
+       "\"a_1_colorErase\" has a component parameter named \"pattern\""},
+      {"alphaEmpty", "a_1_colorInc", {}, "\"a_1_colorInc\" has a component parameter named \"pattern\""},
+      {"alphaEmpty", "a_1_colorEraseA", {}, "\"a_1_colorEraseA\" has a component parameter named \"pattern\""},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -232,6 +246,114 @@ TEST_F(ColoringStepTest, ClearThenChooseRemovesThePatternOnceAndFreesTheOldCanva
     if (drawing->getChildAt(i)->name().find("pattern") != std::string::npos) ++patterns;
   EXPECT_EQ(patterns, 1);
   EXPECT_EXIT(drawing->choosePattern(7), testing::ExitedWithCode(game_engine::error::GameError::EXIT_STATUS), "");
+}
+
+TEST_F(ColoringStepTest, AnUnknownPatternIdIsAFaultNamingTheClip) {
+  build("drawClip", "a_1_colorBasic", {{"thickness", 30.0}});
+  auto* drawing = dynamic_cast<funcs::drawing::PatternDrawing*>(inBody("a_1_colorBasic"));
+  ASSERT_TRUE(drawing && drawing->ready());
+  EXPECT_EXIT(
+      {
+        rt::setTraceSink([](const std::string& l) { fprintf(stderr, "%s\n", l.c_str()); });
+        drawing->choosePattern(7);
+      },
+      testing::ExitedWithCode(game_engine::error::GameError::EXIT_STATUS),
+      testing::AllOf(testing::HasSubstr("\"a_1_colorBasic\" has a component parameter named \"pattern\""),
+                     testing::HasSubstr("id 7")));
+}
+
+TEST_F(ColoringStepTest, AToolPickedBeforeItsDrawingIsSetUpStillPaints) {
+  // The step begins in the tick that makes its frame; the drawing entity sets itself up in the
+  // next one. A tool picked in between must still start the brush (and its blur).
+  for (std::string key : {"colorBasic", "colorErase"}) {
+    SCOPED_TRACE(key);
+    std::string name = "a_1_" + key;
+    bool basic = key == "colorBasic";
+    auto b = body(2);
+    put(*b, "anim1", "z_1_animNext", 1, 1);
+    auto& s = rt::test::TestLibrary::place(*b, basic ? "drawClip" : "eraseClip", name, 2, 2);
+    s.state.matrix = rt::Matrix::translation(LEFT, TOP);
+    s.properties = {{"thickness", 30.0}};
+    makeUnit(b, group({"t_a"}));
+    for (int i = 0; i < 20 && unit->currentStep() < 2; ++i) ticks(1);
+    ASSERT_EQ(unit->currentStep(), 2);
+    auto* paint = dynamic_cast<funcs::drawing::PatternDrawing*>(inBody(name));
+    auto* erase = dynamic_cast<funcs::drawing::PatternErasing*>(inBody(name));
+    ASSERT_FALSE(basic ? paint->ready() : erase->ready()) << "picked before the set-up";
+    click(*tool("t_a"));
+    runtime.pointerMove(LEFT + 50, TOP + 50);  // measured now, the pattern would show unmasked
+    EXPECT_FALSE(coloring(name)->actionDone());
+    ticks(1);
+    scribble();
+    hover(2);
+    EXPECT_TRUE(coloring(name)->actionDone()) << "share " << coloring(name)->lastShare();
+    if (basic) {
+      EXPECT_EQ(paint->maskShape()->filters().size(), 1u) << "the blur asked for early is on";
+    }
+    runtime.stage().removeChild(unit.get());
+  }
+}
+
+TEST_F(ColoringStepTest, LeavingTheStageCancelsTheDelayedEndAndTheBuildUp) {
+  struct Case {
+    const char* key;
+    const char* symbol;
+    std::vector<std::pair<std::string, rt::PropertyValue>> props;
+  } cases[] = {
+      {"colorBasic", "drawClip", {{"thickness", 30.0}}},
+      {"colorErase", "eraseClip", {{"thickness", 30.0}}},
+      {"colorInc", "alphaClip", {}},
+      {"colorEraseA", "alphaClip", {}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    eventLog().clear();
+    std::string name = std::string("a_1_") + c.key;
+    build(c.symbol, name, c.props);
+    click(*tool("t_a"));
+    scribble();
+    hover(3);
+    ASSERT_TRUE(coloring(name)->actionDone());
+    auto* inc = dynamic_cast<ColoringIncrAlphaB*>(type(name));
+    std::shared_ptr<funcs::drawing::PatternDrawingAlpha> alpha = inc ? inc->patternAlpha() : nullptr;
+    runtime.stage().removeChild(unit.get());
+    double live = alpha ? alpha->liveStroke()->alpha() : 0;
+    ticks(60);
+    EXPECT_EQ(ended(), 0u) << "the delayed end was cancelled";
+    if (alpha) {
+      EXPECT_EQ(alpha->liveStroke()->alpha(), live) << "the build-up's tweens were stopped";
+    }
+  }
+}
+
+TEST_F(ColoringStepTest, TheBuildUpReturnsItsPiecesWhenClearedAndLetsThemGoAtTheEnd) {
+  build("alphaClip", "a_1_colorInc");
+  click(*tool("t_a"));
+  auto alpha = dynamic_cast<ColoringIncrAlphaB*>(type("a_1_colorInc"))->patternAlpha();
+  runtime.pointerMove(LEFT + 10, TOP + 10);
+  runtime.pointerDown();
+  for (int i = 1; i <= 8; ++i) {
+    runtime.pointerMove(LEFT + 10 + 8 * i, TOP + 10 + 4 * i);
+    ticks(1);
+  }
+  ASSERT_GT(alpha->madePieces(), 0u);
+  ASSERT_EQ(alpha->pooledPieces() + 1, alpha->madePieces()) << "one piece is in flight";
+  auto oldCanvas = alpha->canvas();
+  alpha->clearPattern();
+  EXPECT_EQ(alpha->pooledPieces(), alpha->madePieces()) << "the piece in flight is back in the pool";
+  EXPECT_TRUE(oldCanvas->disposed());
+  EXPECT_EQ(alpha->canvas()->getPixel32(20, 20), 0u) << "a fresh canvas";
+  runtime.pointerUp();
+
+  scribble();
+  hover(6);
+  ASSERT_TRUE(coloring("a_1_colorInc")->actionDone());
+  ticks(50);
+  ASSERT_EQ(ended(), 1u);
+  EXPECT_EQ(alpha->pooledPieces(), 0u) << "the pool is emptied";
+  EXPECT_EQ(alpha->buildClip()->numChildren(), 3) << "canvas, live stroke and pad are left";
+  EXPECT_EQ(alpha->liveStroke()->pixels(), nullptr) << "the empty live stroke keeps no pixels";
+  EXPECT_EQ(alpha->canvas()->getPixel32(50, 50) >> 24, 0xFFu) << "the work stays";
 }
 
 // --- circles ---------------------------------------------------------------------------------------
@@ -403,6 +525,65 @@ TEST_F(CircleStepTest, LeavingTheStageCancelsTheDelayedEnd) {
   unit->parent()->removeChild(unit.get());
   ticks(40);
   EXPECT_EQ(ended(), 0u) << "the delayed end was cancelled";
+}
+
+TEST_F(CircleStepTest, LeavingTheStageEndsThePopUpsAtFullSize) {
+  buildCircles("circleP");
+  auto clip = circles(3, 110);
+  ticks(2);
+  click(*tool("t_a"));
+  sweep({LEFT + 9, TOP + 10}, 1, 0, 1);
+  auto* circle = clip->getChildAt(1);
+  ASSERT_TRUE(circle->visible());
+  ASSERT_LT(circle->width(), 10) << "popping up";
+  unit->parent()->removeChild(unit.get());
+  EXPECT_DOUBLE_EQ(circle->width(), 10);
+  ticks(3);
+  EXPECT_DOUBLE_EQ(circle->width(), 10) << "its tween was stopped, not left to run";
+  EXPECT_DOUBLE_EQ(circle->height(), 10);
+}
+
+TEST_F(CircleStepTest, CirclesAreKeptByClipSoTwoAtOnePlaceBothCount) {
+  buildCircles("circleP");
+  auto clip = circles(3, 110);  // at x 10, 120 and 230
+  clip->getChildAt(2)->setX(10);
+  ticks(2);
+  click(*tool("t_a"));
+  EXPECT_EQ(placer()->totalNrOfBubbles(), 3);
+  sweep({LEFT + 9, TOP + 10}, 1, 0, 1);
+  EXPECT_EQ(placer()->completion(), 2);
+  EXPECT_TRUE(clip->getChildAt(1)->visible());
+  EXPECT_TRUE(clip->getChildAt(2)->visible());
+  EXPECT_FALSE(clip->getChildAt(3)->visible());
+}
+
+TEST_F(CircleStepTest, PrepareRunAndPopulateKeepTheirOrderWhateverTheDelays) {
+  struct Case {
+    unsigned prepare, run, populate;
+  } cases[] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 1}, {2, 1, 1}, {1, 3, 2}, {3, 2, 1}};
+  auto& handler = SettingsHandler::singleton();
+  for (auto c : cases) {
+    SCOPED_TRACE(testing::Message() << c.prepare << " " << c.run << " " << c.populate);
+    auto area = std::make_shared<rt::MovieClip>();
+    auto shape = std::make_shared<rt::Shape>();
+    shape->graphics().beginFill(0xff);
+    shape->graphics().drawRect(0, 0, 80, 60);
+    shape->graphics().endFill();
+    area->addChild(shape);
+    area->addChild(lib.make<rt::MovieClip>("circleClip"));
+    runtime.stage().addChild(area);
+    handler.seedCircles(4);
+    handler.setupCirclesPlacer(area, {4, 6}, 1.3, c.prepare, c.run, c.populate);
+    unsigned last = std::max({c.prepare, c.run, c.populate});
+    if (last > 0) {
+      ticks(int(last) - 1);
+      EXPECT_FALSE(handler.circlesReady());
+      ticks(1);
+    }
+    EXPECT_TRUE(handler.circlesReady());
+    EXPECT_GT(area->numChildren() - 2, 20) << "the circles were placed on prepared candidates";
+    runtime.stage().removeChild(area.get());
+  }
 }
 
 // --- drawer ----------------------------------------------------------------------------------------

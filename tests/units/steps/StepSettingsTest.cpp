@@ -153,6 +153,33 @@ TEST_F(CursorTest, TheCursorChangesOncePerGroupAndStaysOnItsLastFrame) {
   EXPECT_EQ(m->cursorClip()->currentFrame(), 4) << "a new step forgets the order number";
 }
 
+TEST_F(CursorTest, ShowingTheCursorOnAnEmptyFrameKeepsTheSystemPointer) {
+  // A later use of a tool shows the cursor on the frame it is on; when an earlier change left it
+  // on a frame without a picture, showing it would leave no pointer at all.
+  auto m = cursor(true);
+  struct Case {
+    const char* id;  // the change that puts the cursor on its frame
+    int frame;
+    bool shown;
+  } cases[] = {{"perie1", 2, true}, {"unknown", 1, true}, {"dus1", 3, true}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    m->nextStep();
+    m->updateMouse(StepMouse::PRE_ACTION, c.id, 1, false, false);
+    m->setMouse(false);
+    m->setMouse(true);
+    EXPECT_EQ(m->cursorClip()->currentFrame(), c.frame);
+    EXPECT_EQ(m->cursorClip()->visible(), c.shown);
+    EXPECT_EQ(runtime.mouseVisible(), !c.shown);
+  }
+  auto plain = cursor(false);
+  for (int i = 0; i < 3; ++i) plain->updateMouse(StepMouse::PRE_ACTION, "a", i, false, false);
+  ASSERT_EQ(plain->cursorClip()->currentFrame(), 4) << "the empty last frame";
+  plain->setMouse(true);
+  EXPECT_FALSE(plain->cursorClip()->visible());
+  EXPECT_TRUE(runtime.mouseVisible()) << "the system pointer stays";
+}
+
 TEST_F(CursorTest, HideRequestsHideOnlyForTheLastRegisteredId) {
   auto m = cursor(true);
   m->updateMouse(StepMouse::PRE_ACTION, "dus1", 1, false, false);

@@ -166,6 +166,24 @@ TEST_F(StepUnitTest, TheDoneSoundPlaysUnlessTheActionIsExcepted) {
   EXPECT_TRUE(ding->isPlaying);
 }
 
+TEST_F(StepUnitTest, ADoneSoundAlreadyPlayingIsNotStartedAgain) {
+  auto ding = sound("Ding", 5);
+  settings()->setActionDoneSound("Ding");
+  auto b = body(1);
+  put(*b, "anim1", "a_1_animNext", 1, 1);
+  put(*b, "anim1", "b_2_animNext", 1, 1);
+  makeUnit(b);
+  ticks(1);
+  for (int i = 0; i < 10 && !ding->isPlaying; ++i) ticks(1);
+  ASSERT_TRUE(ding->isPlaying) << "the first action's done sound";
+  std::shared_ptr<platform::Channel> first = ding->channel();
+  for (int i = 0; i < 20 && logOf("finished").empty(); ++i) ticks(1);
+  ASSERT_EQ(logOf("finished").size(), 1u) << "the second action has finished too";
+  ticks(1);
+  EXPECT_EQ(ding->channel(), first) << "the sound goes on in its channel, not started anew";
+  EXPECT_GT(ding->position(), 100) << "from where it had got";
+}
+
 TEST_F(StepUnitTest, TheBrainTracesEveryBlockUnlessSwitchedOff) {
   auto b = body(1);
   put(*b, "anim3", "a_1_animZoneB", 1, 1);

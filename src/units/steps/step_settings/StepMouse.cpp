@@ -45,6 +45,8 @@ void StepMouse::onTick(rt::Event&) {
 
 void StepMouse::setMouse(bool show) {
   if (!_cursor) return;
+  // A cursor frame with nothing in it would leave the player without any pointer.
+  if (show && _cursor->numChildren() == 0) show = false;
   _cursor->setVisible(show);
   if (auto* runtime = this->runtime()) {
     if (show)

@@ -28,7 +28,8 @@ class StepMouse : public game_engine::entity::Entity {
   /// input, builds the frames-by-id table (user-defined cursors) and starts following the
   /// pointer. Without such a child every cursor operation does nothing.
   void initializeMouse(const std::string& tag, rt::DisplayObjectContainer* unit);
-  /// Shows the cursor clip and hides the system pointer, or the reverse.
+  /// Shows the cursor clip and hides the system pointer, or the reverse. A cursor whose present
+  /// frame holds nothing is not shown: the system pointer stays, so the player never loses it.
   void setMouse(bool show);
   /// The one entry through which actions report (see the class comment).
   virtual void updateMouse(int type, const std::string& actionId, int orderNumber, bool hide, bool doNothing);

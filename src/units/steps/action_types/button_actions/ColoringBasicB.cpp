@@ -64,7 +64,7 @@ void ColoringActionB::onDown(rt::Event&) { _mouseDown = true; }
 void ColoringActionB::onUp(rt::Event&) { _mouseDown = false; }
 
 void ColoringActionB::onCheck(rt::Event&) {
-  if (!_newFrame || !_coloringCount) return;
+  if (!_newFrame || !_coloringCount || !drawingReady()) return;
   _newFrame = false;
   _completionCount = _coloringCount->getCompletion();
   double shown = _removing ? 1 - _completionCount : _completionCount;
@@ -153,6 +153,11 @@ void ColoringBasicB::releaseDrawing() {
   if (auto* d = dynamic_cast<funcs::drawing::PatternDrawing*>(actionClip())) d->dispose();
 }
 
+bool ColoringBasicB::drawingReady() const {
+  auto* d = dynamic_cast<funcs::drawing::PatternDrawing*>(actionClip());
+  return d && d->ready();
+}
+
 // --- "colorErase" ----------------------------------------------------------------------------------
 
 ColoringEraseB::ColoringEraseB() : ColoringActionB(1.5, true, false) { _dropTickAtThreshold = true; }
@@ -174,6 +179,11 @@ std::optional<rt::Rectangle> ColoringEraseB::dirtyArea() {
 
 void ColoringEraseB::releaseDrawing() {
   if (auto* d = dynamic_cast<funcs::drawing::PatternErasing*>(actionClip())) d->dispose();
+}
+
+bool ColoringEraseB::drawingReady() const {
+  auto* d = dynamic_cast<funcs::drawing::PatternErasing*>(actionClip());
+  return d && d->ready();
 }
 
 }  // namespace units::steps::action_types::button_actions

@@ -36,6 +36,9 @@ class ColoringActionB : public ActionType {
   virtual std::optional<rt::Rectangle> dirtyArea() = 0;
   /// Called once the action is over: the drawing lets its brush and spare pixels go.
   virtual void releaseDrawing() {}
+  /// False while the drawing entity waits for its set-up (its mask is not on yet, so the clip
+  /// would count as done).
+  virtual bool drawingReady() const { return true; }
 
   void atStepInit(game_engine::buttons::MovieButton* button, rt::MovieClip* pre, rt::MovieClip* post,
                   rt::MovieClip* actionClip, const ClipList& zones, const ClipList& hints,
@@ -83,6 +86,7 @@ class ColoringBasicB : public ColoringActionB {
   void stopDrawing() override;
   std::optional<rt::Rectangle> dirtyArea() override;
   void releaseDrawing() override;
+  bool drawingReady() const override;
 };
 
 /// "colorErase": the action clip is a PatternErasing; strokes remove its pattern.
@@ -95,6 +99,7 @@ class ColoringEraseB : public ColoringActionB {
   void stopDrawing() override;
   std::optional<rt::Rectangle> dirtyArea() override;
   void releaseDrawing() override;
+  bool drawingReady() const override;
 };
 
 }  // namespace units::steps::action_types::button_actions

@@ -1,0 +1,271 @@
+#!/usr/bin/env python3
+"""Plays the web build in headless Chromium and compares its pictures with the native game's.
+
+    tests/web/browser_test.py --page build/web --native PATH/TO/zenthra [--out DIR]
+
+The commands of tests/web/browser_path.zs run in the page: waits count the game's own frame
+ticks, `until` polls where the game says an object is, and clicks go through the DevTools
+protocol as real mouse or touch input at the object's place on the page. The same file run by
+the native program gives the reference pictures; each `shot` of the page must match its
+reference within the tolerance below. Touch and mouse take turns for the clicks. At the end the
+page's frame report (performance.now around each tick and render) is written beside the
+pictures and its summary printed.
+"""
+import argparse
+import io
+import json
+import os
+import shlex
+import subprocess
+import sys
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tools", "web"))
+import cdp  # noqa: E402
+import serve  # noqa: E402
+
+WIDTH, HEIGHT = 1024, 768
+# A pixel differs when one of its channels is off by more than CHANNEL_TOLERANCE; a picture
+# matches when at most PIXEL_SHARE of its pixels differ. The web build rasterises with cairo
+# where the native one may use AGG (other edge coverage), and the page's frames come on the
+# wall clock (a looping sparkle may stand elsewhere), so a few per cent of edge and sparkle
+# pixels may differ; a wrong screen, a missing layer or a shifted layout differs in far more.
+CHANNEL_TOLERANCE = 48
+PIXEL_SHARE = 0.03
+TICK_SECONDS = 1 / 30  # for time-outs only; waits count real ticks
+
+
+class Failure(Exception):
+    pass
+
+
+def parse_script(path):
+    cmds = []
+    with open(path) as f:
+        for n, line in enumerate(f, 1):
+            words = shlex.split(line, comments=True)
+            if words:
+                cmds.append((n, words))
+    return cmds
+
+
+def run_native(native, script, out):
+    os.makedirs(out, exist_ok=True)
+    stats = os.path.join(out, "frames-native.txt")
+    r = subprocess.run([native, "--headless", "--threads", "0", "--script", script, "--stats", stats], cwd=out,
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if r.returncode != 0:
+        raise Failure(f"the native run of {script} failed (status {r.returncode}):\n{r.stdout[-3000:]}")
+    return stats
+
+
+def compare(png_page, png_native, diff_path):
+    from PIL import Image, ImageChops
+    a = Image.open(io.BytesIO(png_page)).convert("RGB")
+    b = Image.open(png_native).convert("RGB")
+    if a.size != b.size:
+        return 1.0, f"sizes differ: page {a.size}, native {b.size}"
+    d = ImageChops.difference(a, b)
+    # The largest channel difference of each pixel, then those over the tolerance.
+    r, g, bl = d.split()
+    worst = ImageChops.lighter(ImageChops.lighter(r, g), bl)
+    over = worst.point(lambda v: 255 if v > CHANNEL_TOLERANCE else 0)
+    share = over.histogram()[255] / (a.size[0] * a.size[1])
+    if share > PIXEL_SHARE:
+        over.save(diff_path)
+    return share, ""
+
+
+class Page:
+    def __init__(self, browser):
+        self.b = browser
+        self.clicks = 0
+
+    def ticks(self):
+        return self.b.evaluate("Module._zen_ticks()")
+
+    def locate(self, path):
+        return json.loads(self.b.evaluate(f"Module.UTF8ToString(Module._zen_locate({json.dumps(path)}))"))
+
+    def ended(self):
+        return self.b.evaluate("window.zenEnded === undefined ? null : window.zenEnded")
+
+    def wait_ticks(self, n):
+        target = self.ticks() + n
+        deadline = time.monotonic() + 10 + n * TICK_SECONDS * 4
+        while self.ticks() < target:
+            if time.monotonic() > deadline:
+                raise Failure(f"the page made no {n} ticks in time")
+            time.sleep(0.005)
+
+    def until(self, test, max_ticks, what):
+        start = self.ticks()
+        while not test():
+            if self.ended() is not None:
+                raise Failure(f"the game ended (status {self.ended()}) while waiting for {what}")
+            if self.ticks() - start > max_ticks:
+                raise Failure(f"{what} did not come within {max_ticks} ticks")
+            time.sleep(0.01)
+
+    def visible(self, path):
+        at = self.locate(path)
+        if at and "error" in at:
+            raise Failure(f"bad path {path}: {at['error']}")
+        return bool(at and at["visible"])
+
+    def to_page(self, x, y):
+        # Frame pixels to CSS pixels of the page, through the canvas's place and size.
+        r = self.b.evaluate("(function(){var r=Module.canvas.getBoundingClientRect();"
+                            "return [r.left,r.top,r.width/Module.canvas.width,r.height/Module.canvas.height];})()")
+        return r[0] + x * r[2], r[1] + y * r[3]
+
+    def point(self, arg):
+        if "," in arg and "@" not in arg:
+            x, y = (float(v) for v in arg.split(","))
+            return x, y
+        path, fx, fy = arg, 0.5, 0.5
+        if "@" in arg:
+            path, f = arg.rsplit("@", 1)
+            fx, fy = (float(v) for v in f.split(","))
+        at = self.locate(path)
+        if not at or not at.get("visible"):
+            raise Failure(f"no visible object matches {path}")
+        return at["x"] + at["width"] * fx, at["y"] + at["height"] * fy
+
+    def move(self, x, y):
+        px, py = self.to_page(x, y)
+        self.b.mouse("mouseMoved", px, py)
+
+    def click(self, arg):
+        x, y = self.point(arg)
+        px, py = self.to_page(x, y)
+        self.clicks += 1
+        touch = self.clicks % 2 == 0
+        if touch:
+            self.b.touch("touchStart", px, py)
+            self.wait_ticks(1)
+            self.b.touch("touchEnd", px, py)
+        else:
+            self.b.mouse("mouseMoved", px, py)
+            self.wait_ticks(1)
+            self.b.mouse("mousePressed", px, py, 1)
+            self.wait_ticks(1)
+            self.b.mouse("mouseReleased", px, py)
+
+
+def play(page, cmds, native_dir, out):
+    shots = []
+    for n, w in cmds:
+        where = f"browser_path.zs:{n}: {' '.join(w)}"
+        try:
+            c = w[0]
+            if c == "wait":
+                page.wait_ticks(int(w[1]))
+            elif c == "until":
+                max_ticks = int(w[3]) if len(w) > 3 and w[2] == "max" else 600
+                if w[1] == "idle":
+                    page.until(lambda: page.b.evaluate("Module._zen_idle()") == 1, max_ticks, "idle")
+                else:
+                    page.until(lambda: page.visible(w[1]), max_ticks, w[1])
+            elif c == "move":
+                page.move(float(w[1]), float(w[2]))
+            elif c == "click":
+                page.click(w[1])
+            elif c == "expect":
+                path, what = w[1], w[2]
+                if what == "visible" and not page.visible(path):
+                    raise Failure("expected visible")
+                if what == "hidden" and page.visible(path):
+                    raise Failure("expected hidden")
+                if what == "frame":
+                    at = page.locate(path)
+                    if not at or at.get("frame") != int(w[3]):
+                        raise Failure(f"expected frame {w[3]}, found {at and at.get('frame')}")
+            elif c == "shot":
+                png = page.b.screenshot()
+                with open(os.path.join(out, "page-" + w[1]), "wb") as f:
+                    f.write(png)
+                share, why = compare(png, os.path.join(native_dir, w[1]), os.path.join(out, "diff-" + w[1]))
+                shots.append((w[1], share, why))
+                print(f"  {w[1]}: {share * 100:.2f}% of the pixels differ {why}".rstrip(), flush=True)
+            else:
+                raise Failure(f"the browser test does not know '{c}'")
+        except (Failure, cdp.CdpError) as e:
+            raise Failure(f"{where}: {e}") from None
+    return shots
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--page", default=os.path.join(ROOT, "build", "web"))
+    ap.add_argument("--native", required=True, help="the native zenthra program, for the reference pictures")
+    ap.add_argument("--script", default=os.path.join(HERE, "browser_path.zs"))
+    ap.add_argument("--out", default=os.path.join(ROOT, "build", "web-test"))
+    a = ap.parse_args()
+    out = os.path.abspath(a.out)
+    native_dir = os.path.join(out, "native")
+    os.makedirs(out, exist_ok=True)
+
+    t0 = time.monotonic()
+    native_stats = run_native(os.path.abspath(a.native), os.path.abspath(a.script), native_dir)
+    print(f"native reference run: {time.monotonic() - t0:.1f} s", flush=True)
+
+    server = serve.make_server(a.page, 0)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    url = f"http://127.0.0.1:{server.server_address[1]}/index.html?stats"
+    cmds = parse_script(a.script)
+    failures = []
+    with cdp.Browser() as browser:
+        browser.open_page(WIDTH, HEIGHT)
+        browser.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+        browser.navigate(url)
+        page = Page(browser)
+        try:
+            browser.wait_for("typeof Module !== 'undefined' && !!Module._zen_ticks && Module._zen_ticks() > 0", 120,
+                             "the game to start")
+            # Sound waits for one tap where the browser asks for a gesture: the page says so.
+            tap = browser.evaluate("getComputedStyle(document.getElementById('tap')).display")
+            state = browser.evaluate("Module.zenAudio ? Module.zenAudio.ctx.state : 'none'")
+            print(f"sound before the tap: {state}, prompt {'shown' if tap != 'none' else 'hidden'}", flush=True)
+            if state == "suspended":
+                if tap == "none":
+                    failures.append("sound is held back but the page does not ask for a tap")
+                browser.mouse("mousePressed", WIDTH / 2, HEIGHT / 2, 1)
+                browser.mouse("mouseReleased", WIDTH / 2, HEIGHT / 2)
+                browser.wait_for("Module.zenAudio.ctx.state === 'running'", 10, "the sound to start after the tap")
+                if browser.evaluate("getComputedStyle(document.getElementById('tap')).display") != "none":
+                    failures.append("the tap prompt stays after the tap")
+            t1 = time.monotonic()
+            shots = play(page, cmds, native_dir, out)
+            print(f"played the path in the page: {time.monotonic() - t1:.1f} s", flush=True)
+            for name, share, why in shots:
+                if share > PIXEL_SHARE:
+                    failures.append(f"{name}: {share * 100:.2f}% of the pixels differ from the native picture "
+                                    f"(at most {PIXEL_SHARE * 100:.0f}%) {why}; see {out}/diff-{name}")
+            report = browser.evaluate("Module.UTF8ToString(Module._zen_frame_report())")
+            with open(os.path.join(out, "frames-browser.txt"), "w") as f:
+                f.write(report)
+            for title, path in (("browser", os.path.join(out, "frames-browser.txt")), ("native", native_stats)):
+                with open(path) as f:
+                    summary = f.read().split("\nframes\n")[0]
+                print(f"--- frame report, {title} ---\n{summary}", flush=True)
+            logs = browser.events("Runtime.exceptionThrown")
+            for e in logs:
+                failures.append("page exception: " + e["params"]["exceptionDetails"].get("text", "?"))
+        except Failure as e:
+            failures.append(str(e))
+            with open(os.path.join(out, "page-at-failure.png"), "wb") as f:
+                f.write(browser.screenshot())
+    server.shutdown()
+    if failures:
+        print("browser test FAILED:\n  " + "\n  ".join(failures))
+        return 1
+    print(f"browser test passed ({time.monotonic() - t0:.1f} s)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
