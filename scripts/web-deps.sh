@@ -9,7 +9,8 @@
 #
 #   scripts/web-deps.sh            set up, build if needed, print the prefix
 #   scripts/web-deps.sh --check    rerun the smoke program even if it passed before
-#   JOBS=2 scripts/web-deps.sh     compile jobs per library (default: all cores)
+#   JOBS=2 scripts/web-deps.sh     compile jobs per library (default: all cores); PARALLEL=4
+#                                  libraries are built at once where their dependencies allow
 #
 # Source $PREFIX/env.sh for the environment a web build needs (pkg-config paths, node, and the
 # emcmake arguments in ZEN_WEB_CMAKE_ARGS).
@@ -50,9 +51,20 @@ declare -A VERSION=(
   [fmtlib]=9.1.0+ds1-2
   [nlohmann-json3]=3.11.2-2
 )
-# Build order: each library after the ones it links.
 ORDER=(zlib libpng1.6 pixman freetype expat fontconfig cairo libogg libvorbis flac opus libsndfile
   libjpeg-turbo pugixml fmtlib nlohmann-json3)
+# What each library links: it is built once those are. The others build side by side, which
+# matters most on a small machine, where each configure script keeps one core busy.
+declare -A NEEDS=(
+  [libpng1.6]="zlib"
+  [freetype]="zlib"
+  [fontconfig]="freetype expat"
+  [cairo]="zlib libpng1.6 pixman freetype fontconfig"
+  [libvorbis]="libogg"
+  [flac]="libogg"
+  [libsndfile]="libogg libvorbis flac opus"
+)
+PARALLEL=${PARALLEL:-4} # libraries at once
 
 TOOLS=(emscripten autotools-dev libfast-float-dev dpkg-dev gperf cmake ninja-build pkg-config make
   fonts-dejavu-core)
@@ -369,6 +381,43 @@ smoke_check() {
   say "smoke program passed: $(tail -n1 "$out/run.log")"
 }
 
+build_one() { # <library>, run in the background by build_all
+  local pkg=$1 t=$SECONDS
+  LOG="$DEPS/logs/$pkg.log"
+  : >"$LOG"
+  "build_$pkg"
+  rm -rf "${WORK:?}/$pkg"
+  touch "$PREFIX/.built-$pkg"
+  say "$pkg built ($((SECONDS - t)) s)"
+}
+
+# Starts every library whose dependencies are built, up to PARALLEL at once. A library that
+# finished under this same recipe is kept, so an interrupted run resumes.
+build_all() {
+  local -A running=()
+  local pending=("${ORDER[@]}") next pkg dep ready pid failed=""
+  while true; do
+    next=()
+    for pkg in "${pending[@]}"; do
+      [ -f "$PREFIX/.built-$pkg" ] && continue
+      ready=1
+      for dep in ${NEEDS[$pkg]:-}; do [ -f "$PREFIX/.built-$dep" ] || ready=0; done
+      if [ "$ready" = 1 ] && [ -z "$failed" ] && [ ${#running[@]} -lt "$PARALLEL" ]; then
+        build_one "$pkg" &
+        running[$!]=$pkg
+      else
+        next+=("$pkg")
+      fi
+    done
+    pending=("${next[@]}")
+    [ ${#running[@]} -gt 0 ] || break
+    if wait -n -p pid; then :; else failed+=" ${running[$pid]}"; fi
+    unset "running[$pid]"
+  done
+  [ -z "$failed" ] || die "could not build:$failed (logs in $DEPS/logs/)"
+  [ ${#pending[@]} -eq 0 ] || die "nothing left to build, yet waiting: ${pending[*]}"
+}
+
 main() {
   install_tools
   export NODE_PATH=/usr/share/nodejs
@@ -389,23 +438,13 @@ main() {
   fi
 
   add_deb_src
-  local pkg start=$SECONDS t
+  local pkg start=$SECONDS
   for pkg in "${ORDER[@]}"; do fetch "$pkg"; done
-  # A library that finished under this same recipe is kept: an interrupted run resumes.
   mkdir -p "$PREFIX" "$DEPS/logs"
   WORK="$DEPS/work/$hash"
   mkdir -p "$WORK"
   STAMP=$(date +%s)
-  for pkg in "${ORDER[@]}"; do
-    [ -f "$PREFIX/.built-$pkg" ] && continue
-    LOG="$DEPS/logs/$pkg.log"
-    : >"$LOG"
-    t=$SECONDS
-    "build_$pkg"
-    rm -rf "${WORK:?}/$pkg"
-    touch "$PREFIX/.built-$pkg"
-    say "$pkg built ($((SECONDS - t)) s)"
-  done
+  build_all
   install_fast_float
   flatten_pkgconfig
   write_env

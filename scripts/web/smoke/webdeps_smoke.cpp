@@ -264,7 +264,8 @@ void sound(const char* name, int format, bool exactLength) {
     err += (got[i] - tone[i]) * (got[i] - tone[i]);
     energy += tone[i] * tone[i];
   }
-  check(err < 0.01 * energy, fmt::format("{}: decoded tone matches (error {:.4f} of energy {:.1f})", name, err, energy));
+  check(err < 0.01 * energy,
+        fmt::format("{}: decoded tone matches (error {:.4f} of energy {:.1f})", name, err, energy));
 }
 
 void jpeg() {
@@ -316,7 +317,8 @@ void jpeg() {
   std::free(buf);
   double diff = 0;
   for (size_t i = 0; i < out.size(); ++i) diff += std::abs(int(out[i]) - int(rgb[i]));
-  check(diff / out.size() < 4, fmt::format("JPEG decodes close to the original (mean error {:.2f})", diff / out.size()));
+  check(diff / out.size() < 4,
+        fmt::format("JPEG decodes close to the original (mean error {:.2f})", diff / out.size()));
 }
 
 void parsing() {
