@@ -3,6 +3,7 @@
 // (a segment into the kept stroke pixels, the count of the changed area only, the frame
 // rendered); BM_StrokeTickNaive does the same tick but counts by drawing the whole clip anew
 // with a fresh renderer and taking the full histogram. The ratio of the two is the speed-up.
+// The Blurred pair does both with the 8 x 8 blur that "colorBasic" gives its mask.
 // BM_PlaceCircles places 1000 circles on a 600 x 600 shape in one go.
 #include <benchmark/benchmark.h>
 
@@ -27,7 +28,7 @@ struct StrokeScene {
   rt::Renderer renderer{{}};
   double t = 0;
 
-  StrokeScene() {
+  explicit StrokeScene(bool blurred = false) {
     drawing = std::make_shared<funcs::drawing::PatternDrawing>();
     drawing->thickness = 40;
     auto pattern = std::make_shared<rt::MovieClip>();
@@ -47,6 +48,7 @@ struct StrokeScene {
     runtime.stage().addChild(drawing);
     runtime.tick();
     runtime.tick();
+    if (blurred) drawing->giveBlur(8, 8, 1);
     drawing->startPattern();
     runtime.pointerMove(300, 200);
     runtime.pointerDown();
@@ -61,8 +63,8 @@ struct StrokeScene {
   }
 };
 
-void BM_StrokeTick(benchmark::State& state) {
-  StrokeScene s;
+void strokeTick(benchmark::State& state, bool blurred) {
+  StrokeScene s(blurred);
   funcs::drawing::ColoringCount count(s.drawing);
   count.setDirtySource([&] { return s.drawing->takeDirtyArea(); });
   double share = 0;
@@ -75,10 +77,9 @@ void BM_StrokeTick(benchmark::State& state) {
   }
   state.counters["share"] = share;
 }
-BENCHMARK(BM_StrokeTick)->Unit(benchmark::kMillisecond)->Iterations(600);
 
-void BM_StrokeTickNaive(benchmark::State& state) {
-  StrokeScene s;
+void strokeTickNaive(benchmark::State& state, bool blurred) {
+  StrokeScene s(blurred);
   funcs::drawing::ColoringCount count(s.drawing);  // only for its denominator
   rt::RenderOptions fresh;
   fresh.caching = false;
@@ -98,7 +99,15 @@ void BM_StrokeTickNaive(benchmark::State& state) {
   }
   state.counters["share"] = share;
 }
+
+void BM_StrokeTick(benchmark::State& state) { strokeTick(state, false); }
+void BM_StrokeTickNaive(benchmark::State& state) { strokeTickNaive(state, false); }
+void BM_StrokeTickBlurred(benchmark::State& state) { strokeTick(state, true); }
+void BM_StrokeTickBlurredNaive(benchmark::State& state) { strokeTickNaive(state, true); }
+BENCHMARK(BM_StrokeTick)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_StrokeTickNaive)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_StrokeTickBlurred)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_StrokeTickBlurredNaive)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 void BM_PlaceCircles(benchmark::State& state) {
   auto shape = std::make_shared<rt::BitmapData>(kSide, kSide, true, 0);

@@ -19,7 +19,9 @@
 #include "runtime/display/Shape.h"
 #include "runtime/graphics/SvgImporter.h"
 #include "runtime/movie/Movie.h"
+#include "runtime/render/RasterResampler.h"
 #include "runtime/render/Renderer.h"
+#include "runtime/render/VectorRasterizer.h"
 
 namespace {
 
@@ -221,6 +223,32 @@ void BM_TitleScreenTickRender(benchmark::State& state) {
   state.counters["painted_px"] = benchmark::Counter(painted, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TitleScreenTickRender)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// The title's swaying girl at 1024 x 768, one frame of her sway either way: rasterized afresh
+// (what every frame cost before kept rasters were resampled), or a kept raster of her resampled.
+void BM_TitleGirlSwayFrame(benchmark::State& state) {
+  auto imp = rt::SvgImporter::importFile(ART + "title/title_girl.svg");
+  if (!imp.ok()) {
+    state.SkipWithError(imp.error.c_str());
+    return;
+  }
+  const bool resample = state.range(0) == 1;
+  const rt::Graphics& g = *imp.graphics;
+  rt::Matrix kept = rt::Matrix::compose(1.28, 1.28, -1.5, 400.3, 600.6);
+  rt::IntRect rect = rt::IntRect::roundOut(g.bounds(true, kept)).inflated(1);
+  rt::Raster raster(rect), frame({0, 0, 1024, 768});
+  rt::VectorRasterizer::draw(g, kept, {}, rt::PaintMode::Normal, raster.view(), rect, rt::RasterBackend::Agg);
+  int f = 0;
+  for (auto _ : state) {
+    rt::Matrix now = rt::Matrix::compose(1.28, 1.28 * 1.005, -1.5 + 0.05 * (f++ % 40), 400.3, 600.6);
+    if (resample)
+      rt::RasterResampler::over(raster.view(), kept.inverted().concat(now), frame.view(), frame.rect(), 1);
+    else
+      rt::VectorRasterizer::draw(g, now, {}, rt::PaintMode::Normal, frame.view(), frame.rect(), rt::RasterBackend::Agg);
+  }
+  state.counters["px"] = double(rect.area());
+}
+BENCHMARK(BM_TitleGirlSwayFrame)->Arg(0)->Arg(1)->ArgName("resampled")->Unit(benchmark::kMillisecond);
 
 // The title's first half second: six buttons growing, repainted every frame.
 void BM_TitleScreenGrowingButtons(benchmark::State& state) {

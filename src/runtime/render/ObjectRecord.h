@@ -45,8 +45,8 @@ struct LeafEntry {
   IntRect rect;            ///< in the piece's raster space
   Raster raster;
   uint64_t used = 0;
-  uint32_t resampled = 0;  ///< passes that drew it under another transform
-  bool whole = false;      ///< it holds all of the art (nothing was cut off)
+  uint32_t reused = 0;  ///< later passes that drew from it (resampled or not)
+  bool whole = false;   ///< it holds all of the art (nothing was cut off)
   bool ready = false;
 };
 

@@ -71,6 +71,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   }
   if (a.onStage) lc.approximate = false;
   if (LeafEntry* e = findLeaf(n, pass.number)) {
+    if (e->used != pass.number) e->reused++;
     e->used = pass.number;
     a.entry = e;
     return;
@@ -95,7 +96,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   if (lc.misses > 0 && a.onStage && a.ref.kind == ArtKind::Vector)
     if (LeafEntry* e = nearestLeaf(n)) {
       e->used = pass.number;
-      e->resampled++;
+      e->reused++;
       a.entry = e;
       a.resampled = true;
       lc.approximate = true;
@@ -107,7 +108,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   // still serve nearby transforms, a new one is made now and then for the next passes.
   if (lc.misses >= VOLATILE_PASSES && n.alpha >= 1 && a.ref.kind == ArtKind::Vector) {
     bool serving = false;
-    for (auto& e : lc.entries) serving = serving || (e->resampled > 0 && e->lookKey == a.lookKey);
+    for (auto& e : lc.entries) serving = serving || (e->reused > 0 && e->lookKey == a.lookKey);
     if (!serving || pass.number < lc.madePass + NEW_RASTER_EVERY) {
       if (!serving) {
         for (auto& e : lc.entries) _bytes -= e->raster.bytes();
@@ -120,11 +121,14 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   for (auto& e : lc.entries)  // the same art whose raster no longer covers enough, or older
     if (e->baseKey == a.baseKey && e->used != pass.number) victim = e.get();
   bool changing = victim != nullptr;
-  // Several rasters pay for one scale and turn at several sub-pixel positions; rasters of
-  // other scales, turns or versions are the first to go.
+  // Several rasters pay for one scale and turn at several sub-pixel positions, and for a few
+  // scales and turns of art that sways or pulses (it comes back to them). Rasters that can no
+  // longer serve (another version or tint) are the first to go, then rasters of other scales
+  // and turns that nothing used again.
   if (!victim)
     for (auto& e : lc.entries)
-      if (e->linearKey != a.linearKey && e->used != pass.number && (!victim || e->used < victim->used))
+      if (e->used != pass.number && (e->lookKey != a.lookKey || (e->linearKey != a.linearKey && e->reused == 0)) &&
+          (!victim || e->used < victim->used))
         victim = e.get();
   size_t limit = a.cover.area() <= SMALL_RASTER ? LEAF_ENTRIES_SMALL : LEAF_ENTRIES_BIG;
   if (!victim && lc.entries.size() < limit) victim = lc.entries.emplace_back(std::make_unique<LeafEntry>()).get();
@@ -139,7 +143,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   victim->lookKey = a.lookKey;
   victim->version = a.ref.version;
   victim->artToRaster = a.artToRaster;
-  victim->resampled = 0;
+  victim->reused = 0;
   lc.madePass = pass.number;
   // Art that changes may grow: leave it room, so that growing in place stays incremental.
   victim->rect = changing ? a.cover.united(withRoom(a.need)).intersected(a.coverLimit) : a.cover;

@@ -59,8 +59,9 @@ inline uint32_t blendOver(uint32_t d, uint32_t s) { return s + scale(d, 255 - (s
 }  // namespace
 
 bool RasterResampler::closeEnough(const Matrix& m) {
-  return std::abs(m.a - 1) <= MAX_LINEAR_CHANGE && std::abs(m.d - 1) <= MAX_LINEAR_CHANGE &&
-         std::abs(m.b) <= MAX_LINEAR_CHANGE && std::abs(m.c) <= MAX_LINEAR_CHANGE;
+  // The turn and the skew are the odd and even parts of the off-diagonal entries.
+  return std::abs(m.a - 1) <= MAX_SCALE_CHANGE && std::abs(m.d - 1) <= MAX_SCALE_CHANGE &&
+         std::abs(m.b - m.c) / 2 <= MAX_TURN && std::abs(m.b + m.c) / 2 <= MAX_TURN;
 }
 
 void RasterResampler::over(const RasterView& src, const Matrix& srcToDst, const RasterView& dst, const IntRect& clip,

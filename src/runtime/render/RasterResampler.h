@@ -11,10 +11,10 @@ namespace rt {
 /// contrast across the edge.
 class RasterResampler {
  public:
-  /// The largest difference from the identity, per entry of the linear part, that a kept
-  /// raster is drawn under: about 2.6 degrees of turn or 4.5 percent of scale. Further, a
-  /// bilinear filter starts to blur (growing) or to skip pixels (shrinking).
-  static constexpr double MAX_LINEAR_CHANGE = 0.045;
+  /// How far from the identity a kept raster is drawn: scales within 8 percent (further, a
+  /// bilinear filter starts to blur growing art and to skip pixels of shrinking art), turns
+  /// and skews within about 2.6 degrees (0.045 radians).
+  static constexpr double MAX_SCALE_CHANGE = 0.08, MAX_TURN = 0.045;
 
   /// True when `srcToDst` is close enough to a translation for a resampled raster to stand in
   /// for a fresh one.

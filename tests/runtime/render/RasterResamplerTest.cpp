@@ -67,9 +67,10 @@ TEST(RasterResampler, StandsInOnlyForSmallTurnsAndScales) {
       {"a turn of 2 degrees", Matrix::rotationRadians(2 * DEG), true},
       {"a turn of 3 degrees", Matrix::rotationRadians(3 * DEG), false},
       {"4 percent larger", Matrix::scaling(1.04, 1.04), true},
-      {"5 percent smaller across", Matrix::scaling(0.95, 1), false},
-      {"6 percent taller", Matrix::scaling(1, 1.06), false},
+      {"7 percent smaller across", Matrix::scaling(0.93, 1), true},
+      {"9 percent taller", Matrix::scaling(1, 1.09), false},
       {"a slight skew", Matrix(1, 0, 0.03, 1, 0, 0), true},
+      {"a skew of a tenth", Matrix(1, 0, 0.1, 1, 0, 0), false},
       {"mirrored", Matrix::scaling(-1, 1), false},
   };
   for (const Case& c : cases) EXPECT_EQ(RasterResampler::closeEnough(c.m), c.close) << c.what;

@@ -178,6 +178,36 @@ TEST_F(ColoringStepTest, TheBarOfTheBuildUpKindsMovesOnlyWhileTheButtonIsHeld) {
   EXPECT_EQ(bar->count(), held) << "checks go on, but the bar stands still with the button up";
 }
 
+TEST_F(ColoringStepTest, AtTheEndNoStageListenerIsLeft) {
+  // The bar's button tracking and the brushes listen on the stage while the action runs.
+  struct Case {
+    const char* key;
+    const char* symbol;
+    std::vector<std::pair<std::string, rt::PropertyValue>> props;
+  } cases[] = {
+      {"colorBasic", "drawClip", {{"thickness", 30.0}}},
+      {"colorErase", "eraseClip", {{"thickness", 30.0}}},
+      {"colorInc", "alphaClip", {}},
+      {"colorEraseA", "alphaClip", {}},
+  };
+  auto& stage = runtime.stage();
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    eventLog().clear();
+    build(c.symbol, std::string("a_1_") + c.key, c.props, true);
+    click(*tool("t_a"));
+    EXPECT_TRUE(stage.hasEventListener(rt::MouseEvent::MOUSE_DOWN));
+    EXPECT_TRUE(stage.hasEventListener(rt::MouseEvent::MOUSE_UP));
+    scribble();
+    hover(6);
+    ticks(52);
+    ASSERT_EQ(ended(), 1u);
+    EXPECT_FALSE(stage.hasEventListener(rt::MouseEvent::MOUSE_DOWN));
+    EXPECT_FALSE(stage.hasEventListener(rt::MouseEvent::MOUSE_UP));
+    stage.removeChild(unit.get());
+  }
+}
+
 TEST_F(ColoringStepTest, TheBuildUpBakesEachPieceOnePeriodAfterItsOwnAndReusesPieces) {
   build("alphaClip", "a_1_colorInc");
   click(*tool("t_a"));
@@ -514,6 +544,20 @@ TEST_F(CircleStepTest, CircleSetUpFaultsNameTheClip) {
   }
 }
 
+TEST_F(CircleStepTest, ACircleActionWithoutACircleSetUpIsAFaultNamingTheClip) {
+  for (std::string key : {"circleP", "circleR"}) {
+    SCOPED_TRACE(key);
+    EXPECT_EXIT(
+        {
+          rt::setTraceSink([](const std::string& l) { fprintf(stderr, "%s\n", l.c_str()); });
+          buildCircles(key);
+          ticks(2);
+        },
+        testing::ExitedWithCode(game_engine::error::GameError::EXIT_STATUS),
+        testing::HasSubstr("\"a_1_" + key + "\" has a component parameter named \"circles\""));
+  }
+}
+
 TEST_F(CircleStepTest, LeavingTheStageCancelsTheDelayedEnd) {
   buildCircles("circleP");
   circles(20);
@@ -525,6 +569,27 @@ TEST_F(CircleStepTest, LeavingTheStageCancelsTheDelayedEnd) {
   unit->parent()->removeChild(unit.get());
   ticks(40);
   EXPECT_EQ(ended(), 0u) << "the delayed end was cancelled";
+}
+
+TEST_F(CircleStepTest, AtTheEndNoStageListenerIsLeft) {
+  auto& stage = runtime.stage();
+  for (std::string key : {"circleP", "circleR"}) {
+    SCOPED_TRACE(key);
+    eventLog().clear();
+    _key = key;
+    buildCircles(key);
+    circles(20);
+    ticks(2);
+    click(*tool("t_a"));
+    EXPECT_TRUE(stage.hasEventListener(rt::MouseEvent::MOUSE_DOWN));
+    sweep({LEFT + 10, TOP + 10}, 8, 8, 10);
+    ASSERT_TRUE(placer()->actionDone());
+    ticks(32);
+    ASSERT_EQ(ended(), 1u);
+    EXPECT_FALSE(stage.hasEventListener(rt::MouseEvent::MOUSE_DOWN));
+    EXPECT_FALSE(stage.hasEventListener(rt::MouseEvent::MOUSE_UP));
+    stage.removeChild(unit.get());
+  }
 }
 
 TEST_F(CircleStepTest, LeavingTheStageEndsThePopUpsAtFullSize) {
