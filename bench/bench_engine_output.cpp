@@ -41,7 +41,7 @@ void BM_OutputRenderPicture(benchmark::State& state) {
     benchmark::DoNotOptimize(picture);
   }
 }
-BENCHMARK(BM_OutputRenderPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutputRenderPicture)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_OutputRenderAndEncode(benchmark::State& state) {
   rt::Runtime runtime(1024, 768);
@@ -54,7 +54,7 @@ void BM_OutputRenderAndEncode(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes);
   }
 }
-BENCHMARK(BM_OutputRenderAndEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutputRenderAndEncode)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One frame tick of audio with the looping music and eight effects running.
 void BM_SoundTickWithMusicAndEffects(benchmark::State& state) {

@@ -104,10 +104,14 @@ void BM_StrokeTick(benchmark::State& state) { strokeTick(state, false); }
 void BM_StrokeTickNaive(benchmark::State& state) { strokeTickNaive(state, false); }
 void BM_StrokeTickBlurred(benchmark::State& state) { strokeTick(state, true); }
 void BM_StrokeTickBlurredNaive(benchmark::State& state) { strokeTickNaive(state, true); }
-BENCHMARK(BM_StrokeTick)->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK(BM_StrokeTickNaive)->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK(BM_StrokeTickBlurred)->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK(BM_StrokeTickBlurredNaive)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_StrokeTick)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_StrokeTickNaive)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_StrokeTickBlurred)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_StrokeTickBlurredNaive)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 
 void BM_PlaceCircles(benchmark::State& state) {
   auto shape = std::make_shared<rt::BitmapData>(kSide, kSide, true, 0);

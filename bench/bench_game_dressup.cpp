@@ -60,7 +60,7 @@ void BM_DressupStill(benchmark::State& state) {
   if (!s.open()) return state.SkipWithError("the dress-up movie did not open");
   for (auto _ : state) s.frame();
 }
-BENCHMARK(BM_DressupStill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DressupStill)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Hair style 1 dragged around in a circle (it is made draggable for this).
 void BM_DressupDraggingAnItem(benchmark::State& state) {
@@ -84,7 +84,7 @@ void BM_DressupDraggingAnItem(benchmark::State& state) {
   }
   s.runtime.pointerUp();
 }
-BENCHMARK(BM_DressupDraggingAnItem)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DressupDraggingAnItem)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The doors always playing: a category click whenever they have come back to rest.
 void BM_DressupDoorsPlaying(benchmark::State& state) {
@@ -98,7 +98,7 @@ void BM_DressupDoorsPlaying(benchmark::State& state) {
     s.frame();
   }
 }
-BENCHMARK(BM_DressupDoorsPlaying)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DressupDoorsPlaying)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // From the click on an item button to the rendered frame that shows the item (each click
 // puts the item on or takes it off).
@@ -114,6 +114,6 @@ void BM_DressupClickToShownFrame(benchmark::State& state) {
     if (item->itemVisibility() == before) return state.SkipWithError("the click did not change the item");
   }
 }
-BENCHMARK(BM_DressupClickToShownFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DressupClickToShownFrame)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

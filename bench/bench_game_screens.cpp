@@ -222,7 +222,7 @@ void BM_TitleScreenTickRender(benchmark::State& state) {
   }
   state.counters["painted_px"] = benchmark::Counter(painted, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_TitleScreenTickRender)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleScreenTickRender)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The title's swaying girl at 1024 x 768, one frame of her sway either way: rasterized afresh
 // (what every frame cost before kept rasters were resampled), or a kept raster of her resampled.
@@ -254,14 +254,17 @@ BENCHMARK(BM_TitleGirlSwayFrame)->Arg(0)->Arg(1)->ArgName("resampled")->Unit(ben
 void BM_TitleScreenGrowingButtons(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    Scene s;
-    buildTitle(s);
+    auto s = std::make_unique<Scene>();
+    buildTitle(*s);
     state.ResumeTiming();
-    for (int i = 0; i < 15; ++i) s.frame();
+    for (int i = 0; i < 15; ++i) s->frame();
+    state.PauseTiming();  // the teardown is not part of the frames
+    s.reset();
+    state.ResumeTiming();
   }
   state.counters["frames"] = benchmark::Counter(15, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_TitleScreenGrowingButtons)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleScreenGrowingButtons)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The level select with every level open and the pointer moving on and off a card every six
 // frames, so its glow fades in and out.
@@ -279,7 +282,7 @@ void BM_LevelSelectHoverGlow(benchmark::State& state) {
     s.frame();
   }
 }
-BENCHMARK(BM_LevelSelectHoverGlow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelSelectHoverGlow)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The level select repainted whole each frame (no damage tracking to help).
 void BM_LevelSelectFullRepaint(benchmark::State& state) {
@@ -293,6 +296,6 @@ void BM_LevelSelectFullRepaint(benchmark::State& state) {
     s.frame();
   }
 }
-BENCHMARK(BM_LevelSelectFullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelSelectFullRepaint)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

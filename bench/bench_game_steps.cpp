@@ -86,7 +86,7 @@ void BM_TreatmentWaiting(benchmark::State& state) {
   if (!t.open()) return state.SkipWithError("the game's treatment did not open");
   for (auto _ : state) t.frame();
 }
-BENCHMARK(BM_TreatmentWaiting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TreatmentWaiting)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The longest treatment animation playing over the first step (started again whenever it
 // stops).
@@ -104,7 +104,7 @@ void BM_TreatmentAnimationPlaying(benchmark::State& state) {
   }
   state.counters["frames"] = clip->totalFrames();
 }
-BENCHMARK(BM_TreatmentAnimationPlaying)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TreatmentAnimationPlaying)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 /// A movie whose unit's body frame holds 30 clips: 10 actions, 10 zones, 10 hints ("busy"), or
 /// one action and 29 ignored clips ("quiet").

@@ -1,12 +1,14 @@
 // Renderer speed on a 1024 x 768 scene of 200 large translucent filled and stroked paths, each
 // figure printed beside the same work done by plain cairo (every shape drawn with
-// Graphics::render into one surface) in the same run: cairo_ms and speedup (cairo / ours).
+// Graphics::render into one surface, masks and blurs included) in the same loop: ms (ours, wall
+// time), cairo_ms and speedup (cairo / ours). Runs with helper threads count the CPU time of
+// every thread (the benchmark's CPU column).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -15,6 +17,8 @@
 #include "runtime/display/Shape.h"
 #include "runtime/display/Sprite.h"
 #include "runtime/graphics/BitmapData.h"
+#include "runtime/render/FilterEffects.h"
+#include "runtime/render/Raster.h"
 #include "runtime/render/Renderer.h"
 
 namespace {
@@ -120,13 +124,6 @@ struct PlainCairo {
   }
 };
 
-double msPer(const std::function<void()>& f, int reps) {
-  f();  // warm
-  auto t0 = Clock::now();
-  for (int i = 0; i < reps; ++i) f();
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / reps;
-}
-
 // Runs our side and plain cairo's one after the other in each iteration (so that a slow spell
 // of the machine falls on both), timing each; the benchmark's own time is ours.
 template <class Ours, class Theirs>
@@ -148,17 +145,6 @@ void alternating(benchmark::State& state, Ours&& ours, Theirs&& theirs) {
   state.counters["speedup"] = cairoMs / oursMs;
 }
 
-// Runs the loop, then reports our ms per iteration beside plain cairo's.
-template <class F>
-void measured(benchmark::State& state, double cairoMs, F&& body) {
-  auto t0 = Clock::now();
-  for (auto _ : state) body();
-  double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / double(state.iterations());
-  state.counters["ms"] = ms;
-  state.counters["cairo_ms"] = cairoMs;
-  state.counters["speedup"] = cairoMs / ms;
-}
-
 RenderOptions options(int threads, RasterBackend backend = VectorRasterizer::defaultBackend()) {
   RenderOptions o;
   o.threads = threads;
@@ -174,21 +160,23 @@ void BM_FullRepaintAllChange(benchmark::State& state) {
   auto turn = [&] {
     for (const auto& c : scene.stage.children()) c->setRotation(c->rotation() + 0.5);
   };
-  double cairoMs = msPer(
+  Renderer r(options(int(state.range(0)), RasterBackend(state.range(1))));
+  alternating(
+      state,
+      [&] {
+        turn();
+        benchmark::DoNotOptimize(r.renderFrame(scene.stage).width());
+      },
       [&] {
         turn();
         cairo.frame(scene.stage);
-      },
-      5);
-  Renderer r(options(int(state.range(0)), RasterBackend(state.range(1))));
-  measured(state, cairoMs, [&] {
-    turn();
-    benchmark::DoNotOptimize(r.renderFrame(scene.stage).width());
-  });
+      });
 }
 BENCHMARK(BM_FullRepaintAllChange)
     ->ArgsProduct({{0, 3}, {int(RasterBackend::Cairo), int(RasterBackend::Agg)}})
     ->ArgNames({"threads", "agg"})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // Full repaint from warm caches (the whole frame damaged, nothing rasterized again): each
@@ -196,19 +184,23 @@ BENCHMARK(BM_FullRepaintAllChange)
 void BM_FullRepaintFromCaches(benchmark::State& state) {
   Scene scene;
   PlainCairo cairo;
-  double cairoMs = msPer([&] { cairo.frame(scene.stage); }, 5);
   RenderOptions o = options(int(state.range(0)));
   o.flattenAfterFrames = state.range(1) ? 30 : 0;
   Renderer r(o);
   for (int i = 0; i < 40; ++i) r.renderFrame(scene.stage);
-  measured(state, cairoMs, [&] {
-    r.invalidateAll();
-    benchmark::DoNotOptimize(r.renderFrame(scene.stage).width());
-  });
+  alternating(
+      state,
+      [&] {
+        r.invalidateAll();
+        benchmark::DoNotOptimize(r.renderFrame(scene.stage).width());
+      },
+      [&] { cairo.frame(scene.stage); });
 }
 BENCHMARK(BM_FullRepaintFromCaches)
     ->ArgsProduct({{0, 3}, {0, 1}})
     ->ArgNames({"threads", "flatten"})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // One 200 x 200 object moves, turns and stretches over the scene, one runtime tick and one
@@ -235,7 +227,13 @@ void BM_TickOneObjectMoves(benchmark::State& state) {
         cairo.frame(scene.stage);
       });
 }
-BENCHMARK(BM_TickOneObjectMoves)->Arg(0)->Arg(3)->ArgName("threads")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickOneObjectMoves)
+    ->Arg(0)
+    ->Arg(3)
+    ->ArgName("threads")
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Nothing changes: a runtime tick and a frame.
 void BM_TickUnchanged(benchmark::State& state) {
@@ -254,7 +252,7 @@ void BM_TickUnchanged(benchmark::State& state) {
         cairo.frame(scene.stage);
       });
 }
-BENCHMARK(BM_TickUnchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickUnchanged)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // A 400 x 400 clip drawn into a bitmap and its opacity counted (what colouring progress does
 // each tick): a masked picture over a canvas, the mask a growing brush stroke.
@@ -289,33 +287,46 @@ struct ClipScene {
 void BM_DrawClipAndHistogram(benchmark::State& state) {
   ClipScene scene;
   BitmapData target(400, 400, true, 0);
-  // Plain cairo: clear, draw every piece's vector art (no mask: cairo alone has none of ours).
+  bool brush = state.range(1) != 0;
+  int k = 0;
+  auto moveBrush = [&] {
+    if (brush) scene.stroke->graphics().lineTo(20 + (k++ % 40) * 9, 380);  // the brush moves on
+  };
+  // Plain cairo: clear, the base, then the pattern's art through the stroke's opacity (its mask).
   auto cairoOnce = [&] {
+    moveBrush();
     target.fillRect(target.rect(), 0);
     cairo_t* cr = cairo_create(target.surface());
-    for (const auto& c : scene.clip->children()) {
-      if (auto* s = dynamic_cast<const Shape*>(c.get()))
-        s->art().render(cr);
-      else if (auto* sp = dynamic_cast<const Sprite*>(c.get()))
-        sp->graphics().render(cr);
-    }
+    for (const auto& c : scene.clip->children())
+      if (auto* s = dynamic_cast<const Shape*>(c.get())) s->art().render(cr);
+    cairo_push_group(cr);
+    scene.stroke->art().render(cr);
+    cairo_pattern_t* mask = cairo_pop_group(cr);
+    cairo_push_group(cr);
+    scene.pattern->graphics().render(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_mask(cr, mask);
+    cairo_pattern_destroy(mask);
     cairo_destroy(cr);
     target.markDirty();
     benchmark::DoNotOptimize(target.histogram().alpha[0]);
   };
-  double cairoMs = msPer(cairoOnce, 5);
   Renderer r(options(int(state.range(0))));
-  int k = 0;
-  measured(state, cairoMs, [&] {
-    if (state.range(1)) scene.stroke->graphics().lineTo(20 + (k++ % 40) * 9, 380);  // the brush moves on
-    target.fillRect(target.rect(), 0);
-    r.draw(target, *scene.clip);
-    benchmark::DoNotOptimize(target.histogram().alpha[0]);
-  });
+  alternating(
+      state,
+      [&] {
+        moveBrush();
+        target.fillRect(target.rect(), 0);
+        r.draw(target, *scene.clip);
+        benchmark::DoNotOptimize(target.histogram().alpha[0]);
+      },
+      cairoOnce);
 }
 BENCHMARK(BM_DrawClipAndHistogram)
     ->ArgsProduct({{0, 3}, {0, 1}})
     ->ArgNames({"threads", "brush"})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -350,27 +361,58 @@ void BM_TickBrushRevealsPattern(benchmark::State& state) {
     stroke->graphics().lineTo(300 + 280 * std::sin(k * 0.05), 200 + 180 * std::sin(k * 0.031));
   };
   for (int i = 0; i < state.range(0); ++i) next();
-  // Plain cairo: the picture and the stroke drawn every frame (no mask, no blur).
+  // Plain cairo: the picture drawn through the stroke, drawn and blurred again every frame.
   PlainCairo cairo;
-  double cairoMs = msPer(
-      [&] {
-        next();
-        cairo_t* cr = cairo_create(cairo.surface);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        cairo_translate(cr, 200, 150);
-        pattern->graphics().render(cr);
-        stroke->art().render(cr);
-        cairo_destroy(cr);
-      },
-      5);
+  int pad = 0, padY = 0;
+  FilterEffects::padding(stroke->filters(), 1, 1, pad, padY);
+  pad = std::max(pad, padY);
+  cairo_surface_t* maskSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 600 + 2 * pad, 400 + 2 * pad);
+  auto cairoOnce = [&] {
+    next();
+    cairo_t* m = cairo_create(maskSurface);
+    cairo_set_operator(m, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(m);
+    cairo_set_operator(m, CAIRO_OPERATOR_OVER);
+    cairo_translate(m, pad, pad);
+    stroke->art().render(m);
+    cairo_destroy(m);
+    cairo_surface_flush(maskSurface);
+    RasterView mv{cairo_image_surface_get_data(maskSurface),
+                  cairo_image_surface_get_stride(maskSurface),
+                  600 + 2 * pad,
+                  400 + 2 * pad,
+                  0,
+                  0,
+                  PixelFormat::ARGB32};
+    FilterEffects::apply(stroke->filters(), mv, 1, 1, true);
+    cairo_surface_mark_dirty(maskSurface);
+    cairo_t* cr = cairo_create(cairo.surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_translate(cr, 200, 150);
+    cairo_push_group(cr);
+    pattern->graphics().render(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_mask_surface(cr, maskSurface, -pad, -pad);
+    cairo_destroy(cr);
+  };
   Renderer r(options(3));
   r.renderFrame(runtime.stage());
-  measured(state, cairoMs, [&] {
-    next();
-    benchmark::DoNotOptimize(r.renderFrame(runtime.stage()).width());
-  });
+  alternating(
+      state,
+      [&] {
+        next();
+        benchmark::DoNotOptimize(r.renderFrame(runtime.stage()).width());
+      },
+      cairoOnce);
+  cairo_surface_destroy(maskSurface);
 }
-BENCHMARK(BM_TickBrushRevealsPattern)->Arg(10)->Arg(300)->ArgName("segments")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickBrushRevealsPattern)
+    ->Arg(10)
+    ->Arg(300)
+    ->ArgName("segments")
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -91,14 +91,19 @@ size_t countObjects(const rt::DisplayObject& o) {
 void BM_LoadMovie1000Symbols(benchmark::State& state) {
   const std::string dir = generated().dir();
   for (auto _ : state) {
+    state.PauseTiming();
     rt::SvgImporter::clearCache();
+    state.ResumeTiming();
     rt::MovieLoad load = rt::Movie::load(dir);
+    state.PauseTiming();  // the movie's teardown is not part of loading it
     if (!load.ok()) {
       state.SkipWithError(load.errorText().c_str());
       break;
     }
     benchmark::DoNotOptimize(load.movie);
     state.counters["symbols"] = static_cast<double>(load.movie->symbolCount());
+    load = {};
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_LoadMovie1000Symbols)->Unit(benchmark::kMillisecond);

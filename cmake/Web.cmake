@@ -6,7 +6,7 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
 # Everything runs on the page's one thread: no helper threads, no shared memory.
-set(ZEN_WEB_LINK_OPTIONS -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sSTACK_SIZE=1048576)
+set(ZEN_WEB_LINK_OPTIONS -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864)
 add_link_options(${ZEN_WEB_LINK_OPTIONS})
 
 # This C++ library has no floating-point std::from_chars; Debian's fast_float is a drop-in.
@@ -36,3 +36,20 @@ function(zen_node_test name)
                                      ${filter})
   set_tests_properties(node_${name} PROPERTIES LABELS "node" TIMEOUT 600)
 endfunction()
+
+# The prefix holds static libraries only: link each pkg-config target with its private
+# dependencies too (sndfile's codecs, cairo's pixman, fontconfig and freetype, ...).
+function(zen_link_static_pkgs)
+  foreach(p ${ARGN})
+    if(TARGET PkgConfig::${p})
+      set_property(TARGET PkgConfig::${p} PROPERTY INTERFACE_LINK_LIBRARIES "")
+      set_property(TARGET PkgConfig::${p} PROPERTY INTERFACE_LINK_OPTIONS "${${p}_STATIC_LDFLAGS}")
+    endif()
+  endforeach()
+endfunction()
+
+# The page carries its own fonts: Debian's DejaVu faces, which the content names.
+set(ZEN_WEB_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "Where DejaVuSans.ttf and DejaVuSans-Bold.ttf are")
+if(NOT EXISTS ${ZEN_WEB_FONT_DIR}/DejaVuSans-Bold.ttf)
+  message(FATAL_ERROR "the web build packs the DejaVu fonts: install fonts-dejavu-core (${ZEN_WEB_FONT_DIR})")
+endif()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The game as a web page, built with Debian's emscripten into build/web/ (index.html, zenthra.js,
-# zenthra.wasm and the LZ4-packed content in zenthra.data).
+# zenthra.wasm and the content, gzipped, in zenthra.data.gz).
 #
 #   scripts/web.sh            set up, build, write build/web/
 #   scripts/web.sh --serve    the same, then serve it on 127.0.0.1 (PORT, default 8000) and print the address
@@ -58,7 +58,10 @@ T2=$(date +%s)
 
 OUT=build/web
 mkdir -p "$OUT"
-cp packaging/web/index.html "$BUILD"/src/shell/zenthra.js "$BUILD"/src/shell/zenthra.wasm "$BUILD"/src/shell/zenthra.data "$OUT"/
+cp packaging/web/index.html "$BUILD"/src/shell/zenthra.js "$BUILD"/src/shell/zenthra.wasm "$OUT"/
+# The content goes compressed; the page unpacks it while the loading bar shows.
+gzip -9 -n -c "$BUILD"/src/shell/zenthra.data >"$OUT"/zenthra.data.gz
+rm -f "$OUT"/zenthra.data
 # The page's own loading screen shows the game's loading bar and preloader background.
 cp content/game/art/preloader/loading_bar_frame.svg content/game/art/preloader/loading_bar_fill.svg \
   content/game/art/preloader/preloader_bg.svg "$OUT"/
@@ -67,7 +70,8 @@ size() { stat -c %s "$1"; }
 WASM=$(size "$OUT/zenthra.wasm")
 WASM_GZ=$(gzip -9 -c "$OUT/zenthra.wasm" | wc -c)
 say "wrote $OUT: zenthra.wasm $((WASM / 1024)) KiB ($((WASM_GZ / 1024)) KiB gzipped), zenthra.js" \
-  "$(($(size "$OUT/zenthra.js") / 1024)) KiB, content $(($(size "$OUT/zenthra.data") / 1024)) KiB (LZ4)"
+  "$(($(size "$OUT/zenthra.js") / 1024)) KiB, content $(($(size "$BUILD/src/shell/zenthra.data") / 1024)) KiB" \
+  "($(($(size "$OUT/zenthra.data.gz") / 1024)) KiB gzipped)"
 say "times: libraries $((T1 - T0)) s, game $((T2 - T1)) s"
 LIMIT=$((3 * 1024 * 1024))
 if [ "$WASM_GZ" -gt "$LIMIT" ]; then
@@ -77,7 +81,7 @@ fi
 
 case "$MODE" in
   serve)
-    exec python3 tools/web/serve.py "$OUT" --port "${PORT:-8000}"
+    exec /usr/bin/python3 tools/web/serve.py "$OUT" --port "${PORT:-8000}"
     ;;
   test)
     cmake --build "$BUILD" -j "$(nproc)"
@@ -89,7 +93,7 @@ case "$MODE" in
       cmake --build build/release -j "$(nproc)" --target zenthra
       NATIVE=build/release/src/shell/zenthra
     fi
-    python3 tests/web/browser_test.py --page "$OUT" --native "$NATIVE" --out build/web-test
+    /usr/bin/python3 tests/web/browser_test.py --page "$OUT" --native "$NATIVE" --out build/web-test
     say "web job: $(($(date +%s) - T0)) s"
     ;;
 esac

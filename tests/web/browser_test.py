@@ -74,7 +74,7 @@ def compare(png_page, png_native, diff_path):
     worst = ImageChops.lighter(ImageChops.lighter(r, g), bl)
     over = worst.point(lambda v: 255 if v > CHANNEL_TOLERANCE else 0)
     share = over.histogram()[255] / (a.size[0] * a.size[1])
-    if share > PIXEL_SHARE:
+    if share > PIXEL_SHARE and diff_path:
         over.save(diff_path)
     return share, ""
 
@@ -88,7 +88,7 @@ class Page:
         return self.b.evaluate("Module._zen_ticks()")
 
     def locate(self, path):
-        return json.loads(self.b.evaluate(f"Module.UTF8ToString(Module._zen_locate({json.dumps(path)}))"))
+        return json.loads(self.b.evaluate(f"Module.ccall('zen_locate', 'string', ['string'], [{json.dumps(path)}])"))
 
     def ended(self):
         return self.b.evaluate("window.zenEnded === undefined ? null : window.zenEnded")
@@ -224,7 +224,7 @@ def main():
         browser.navigate(url)
         page = Page(browser)
         try:
-            browser.wait_for("typeof Module !== 'undefined' && !!Module._zen_ticks && Module._zen_ticks() > 0", 120,
+            browser.wait_for("window.zenRunning === true && Module._zen_ticks() > 0", 120,
                              "the game to start")
             # Sound waits for one tap where the browser asks for a gesture: the page says so.
             tap = browser.evaluate("getComputedStyle(document.getElementById('tap')).display")
@@ -245,6 +245,15 @@ def main():
                 if share > PIXEL_SHARE:
                     failures.append(f"{name}: {share * 100:.2f}% of the pixels differ from the native picture "
                                     f"(at most {PIXEL_SHARE * 100:.0f}%) {why}; see {out}/diff-{name}")
+            # The tolerance must still tell the screens apart: each page picture is far from the
+            # native picture of the screen before it.
+            for (before, _, _), (name, _, _) in zip(shots, shots[1:]):
+                with open(os.path.join(out, "page-" + name), "rb") as f:
+                    other, _ = compare(f.read(), os.path.join(native_dir, before), None)
+                print(f"  {name} against {before}: {other * 100:.2f}% differ", flush=True)
+                if other <= 5 * PIXEL_SHARE:
+                    failures.append(f"{name} is hardly told apart from {before} ({other * 100:.2f}%): "
+                                    "the comparison is too lax")
             report = browser.evaluate("Module.UTF8ToString(Module._zen_frame_report())")
             with open(os.path.join(out, "frames-browser.txt"), "w") as f:
                 f.write(report)
@@ -255,10 +264,17 @@ def main():
             logs = browser.events("Runtime.exceptionThrown")
             for e in logs:
                 failures.append("page exception: " + e["params"]["exceptionDetails"].get("text", "?"))
-        except Failure as e:
+        except (Failure, cdp.CdpError) as e:
             failures.append(str(e))
             with open(os.path.join(out, "page-at-failure.png"), "wb") as f:
                 f.write(browser.screenshot())
+        console = []
+        for e in browser.events("Runtime.consoleAPICalled"):
+            console.append(" ".join(str(a.get("value", a.get("description", ""))) for a in e["params"]["args"]))
+        with open(os.path.join(out, "console.txt"), "w") as f:
+            f.write("\n".join(console) + "\n")
+        if failures:
+            print("the page's console, last lines:\n  " + "\n  ".join(console[-30:]))
     server.shutdown()
     if failures:
         print("browser test FAILED:\n  " + "\n  ".join(failures))

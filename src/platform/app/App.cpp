@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <malloc.h>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -33,9 +34,22 @@ namespace platform {
 
 namespace {
 constexpr double kFrameRate = 30;  // the stage's rate until the movie sets its own
+
+// Rasters are large, many and short-lived. Left to itself the allocator raises its threshold
+// for mapping blocks on their own after each large free, so that later rasters come from the
+// heap and their memory stays with the process after they go; and each drawing thread gets
+// an arena of its own whose free space no other thread uses. A fixed threshold gives large
+// blocks back when they are freed, and the helper threads share one arena.
+void tuneAllocator() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  mallopt(M_ARENA_MAX, 2);
+#endif
 }
+}  // namespace
 
 App::App(const Options& options) : _options(options) {
+  tuneAllocator();  // before any thread allocates
   if (_options.logFile && !debugLog().toFile(*_options.logFile))
     debugLog().write("cannot write the log file " + *_options.logFile + "; logging to standard error");
   rt::setTraceSink([](const std::string& line) { debugLog().write(line); });

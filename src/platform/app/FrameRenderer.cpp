@@ -1,5 +1,6 @@
 #include "platform/app/FrameRenderer.h"
 #include <cairo.h>
+#include <algorithm>
 #include "runtime/graphics/BitmapData.h"
 #include "runtime/render/Renderer.h"
 
@@ -15,9 +16,13 @@ FramePixels pixelsOf(const rt::BitmapData* b) {
           cairo_image_surface_get_height(s), cairo_image_surface_get_stride(s)};
 }
 
+// Rasters kept between frames, in framebuffers' worth of memory: enough for the screen on
+// show and the transition over it, while screens left behind are let go.
+constexpr size_t CACHE_FRAMEBUFFERS = 12;
+
 class RuntimeFrameRenderer : public FrameRenderer {
  public:
-  explicit RuntimeFrameRenderer(int threads) : _renderer(optionsWith(threads)) {}
+  RuntimeFrameRenderer(int width, int height, int threads) : _renderer(optionsWith(width, height, threads)) {}
   FramePixels draw(rt::Stage& stage, std::vector<rt::Rectangle>& damage) override {
     const rt::BitmapData& frame = _renderer.renderFrame(stage);
     damage.clear();
@@ -31,9 +36,10 @@ class RuntimeFrameRenderer : public FrameRenderer {
   int threads() const override { return _renderer.options().threads; }
 
  private:
-  static rt::RenderOptions optionsWith(int threads) {
+  static rt::RenderOptions optionsWith(int width, int height, int threads) {
     rt::RenderOptions o;
     o.threads = threads;
+    o.cacheBudgetBytes = CACHE_FRAMEBUFFERS * size_t(std::max(width, 1)) * size_t(std::max(height, 1)) * 4;
     return o;
   }
   rt::Renderer _renderer;
@@ -41,8 +47,8 @@ class RuntimeFrameRenderer : public FrameRenderer {
 
 }  // namespace
 
-std::unique_ptr<FrameRenderer> makeFrameRenderer(int, int, int threads) {
-  return std::make_unique<RuntimeFrameRenderer>(threads);
+std::unique_ptr<FrameRenderer> makeFrameRenderer(int width, int height, int threads) {
+  return std::make_unique<RuntimeFrameRenderer>(width, height, threads);
 }
 
 }  // namespace platform

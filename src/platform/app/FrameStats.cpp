@@ -55,30 +55,50 @@ FrameStats::Spread FrameStats::spread(const std::vector<double>& values) {
   return s;
 }
 
+size_t FrameStats::startFrames() const {
+  size_t n = 0;
+  while (n < _frames.size() && _frames[n].screen.empty()) ++n;
+  return n == _frames.size() ? 0 : n;
+}
+
 std::string FrameStats::report(uint64_t peakMemoryBytes) const {
   std::vector<double> total, tick, render, damage;
   size_t over = 0, full = 0, cachePeak = 0;
   const double screen = static_cast<double>(_width) * _height;
-  for (const Frame& f : _frames) {
+  const size_t start = startFrames();
+  const std::span<const Frame> play(_frames.data() + start, _frames.size() - start);
+  for (const Frame& f : _frames) cachePeak = std::max(cachePeak, f.cacheBytes);
+  for (const Frame& f : play) {
     total.push_back(f.totalMs());
     tick.push_back(f.tickMs);
     render.push_back(f.renderMs);
     damage.push_back(screen > 0 ? 100.0 * static_cast<double>(f.damagePixels) / screen : 0);
     over += f.totalMs() > BUDGET_MS;
     full += static_cast<double>(f.damagePixels) >= screen;
-    cachePeak = std::max(cachePeak, f.cacheBytes);
   }
   std::string out = fmt("zenthra frame report: %zu frames at %dx%d, %d helper threads for drawing\n", _frames.size(),
                         _width, _height, _threads);
+  if (start > 0) {
+    double ms = 0, tk = 0, rd = 0;
+    for (size_t i = 0; i < start; ++i) {
+      ms += _frames[i].totalMs();
+      tk += _frames[i].tickMs;
+      rd += _frames[i].renderMs;
+    }
+    out +=
+        fmt("start        %zu %s before the first screen (the movie loads): %.2f ms (tick %.2f, render %.2f), "
+            "not in the figures below\n",
+            start, start == 1 ? "frame" : "frames", ms, tk, rd);
+  }
   Spread t = spread(total);
   out += spreadLine("frame ms", t) + "\n";
-  if (!_frames.empty()) {
-    const Frame& w = _frames[t.worstIndex];
+  if (!play.empty()) {
+    const Frame& w = play[t.worstIndex];
     out += fmt("worst frame  tick %llu on %s: %.2f ms (tick %.2f, render %.2f), %.1f%% repainted\n",
                static_cast<unsigned long long>(w.tick), w.screen.empty() ? "-" : w.screen.c_str(), w.totalMs(),
                w.tickMs, w.renderMs, screen > 0 ? 100.0 * static_cast<double>(w.damagePixels) / screen : 0);
   }
-  out += fmt("over %.0f ms    %zu of %zu frames\n", BUDGET_MS, over, _frames.size());
+  out += fmt("over %.0f ms    %zu of %zu frames\n", BUDGET_MS, over, play.size());
   out += spreadLine("tick ms", spread(tick)) + "\n";
   out += spreadLine("render ms", spread(render)) + "\n";
   out += spreadLine("damage %", spread(damage)) + fmt("  (%zu frames repainted whole)\n", full);

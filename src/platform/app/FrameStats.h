@@ -42,9 +42,13 @@ class FrameStats {
   /// Median, 90th and 99th percentile (nearest rank), worst and mean of the values.
   static Spread spread(const std::vector<double>& values);
 
-  /// The report: a summary (frame time with its worst frame's tick and screen, frames over the
-  /// budget, tick, render and damage, cache and peak memory), one line per screen, then a table
-  /// with one line per frame. `peakMemoryBytes` is the process's peak resident size.
+  /// The frames at the start before any screen shows (the game movie loads in the first), when a
+  /// screen shows later; 0 otherwise.
+  size_t startFrames() const;
+  /// The report: the start apart, a summary of the frames after it (frame time with its worst
+  /// frame's tick and screen, frames over the budget, tick, render and damage), cache and peak
+  /// memory, one line per screen, then a table with one line per frame. `peakMemoryBytes` is
+  /// the process's peak resident size.
   std::string report(uint64_t peakMemoryBytes) const;
   /// Writes the report; false with the reason when the file cannot be written.
   bool write(const std::string& file, uint64_t peakMemoryBytes, std::string* error) const;

@@ -79,6 +79,9 @@ EMSCRIPTEN_KEEPALIVE const char* zen_locate(const char* path) {
            {"width", b.width},
            {"height", b.height},
            {"visible", platform::ObjectPath::visibleOnStage(*o)}};
+      // The frame of the match that an automation "expect PATH frame N" looks at: the topmost,
+      // visible or not.
+      if (auto* clip = dynamic_cast<rt::MovieClip*>(p.select(stage, false))) j["frame"] = clip->currentFrame();
     } else {
       j = nullptr;
     }

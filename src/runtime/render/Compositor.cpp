@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace rt {
 
@@ -116,6 +117,64 @@ void Compositor::composite(CompositeOp op, const RasterView& src, const RasterVi
                         {c.right(), c.y, d.right() - c.right(), c.h}};
     for (const IntRect& p : parts) clear(dst, p);
   }
+}
+
+IntRect Compositor::opaqueRect(const RasterView& v, int block) {
+  if (v.empty() || v.format != PixelFormat::ARGB32 || block < 1) return {};
+  const int bw = v.width / block, bh = v.height / block;
+  if (bw == 0 || bh == 0) return {};
+  // Heights of opaque blocks ending at each block row, then the largest rectangle under that
+  // histogram, row by row (a stack of rising heights).
+  std::vector<int> height(size_t(bw) + 1, 0), stack;
+  std::vector<uint8_t> opaque(static_cast<size_t>(bw));
+  IntRect best;
+  int64_t bestArea = 0;
+  for (int by = 0; by < bh; ++by) {
+    std::fill(opaque.begin(), opaque.end(), uint8_t(1));
+    for (int y = by * block; y < (by + 1) * block; ++y) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(v.data + ptrdiff_t(y) * v.stride);
+      for (int bx = 0; bx < bw; ++bx) {
+        if (!opaque[size_t(bx)]) continue;
+        const uint32_t* p = row + bx * block;
+        uint32_t all = 0xFF000000u;
+        for (int i = 0; i < block; ++i) all &= p[i];
+        opaque[size_t(bx)] = all == 0xFF000000u;
+      }
+    }
+    for (int bx = 0; bx < bw; ++bx) height[size_t(bx)] = opaque[size_t(bx)] ? height[size_t(bx)] + 1 : 0;
+    stack.clear();
+    for (int bx = 0; bx <= bw; ++bx) {
+      int h = height[size_t(bx)];  // the sentinel column has height 0 and empties the stack
+      while (!stack.empty() && height[size_t(stack.back())] >= h) {
+        int top = height[size_t(stack.back())];
+        stack.pop_back();
+        int left = stack.empty() ? 0 : stack.back() + 1;
+        int64_t area = int64_t(top) * (bx - left);
+        if (area > bestArea) {
+          bestArea = area;
+          best = {v.x + left * block, v.y + (by - top + 1) * block, (bx - left) * block, top * block};
+        }
+      }
+      stack.push_back(bx);
+    }
+  }
+  if (best.empty()) return best;
+  // The grid cuts up to a block's width off each side: win back the pixels that are opaque.
+  auto opaqueRun = [&](int x, int y, int w, int h) {
+    for (int yy = y; yy < y + h; ++yy) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(v.data + ptrdiff_t(yy - v.y) * v.stride) + (x - v.x);
+      for (int i = 0; i < w; ++i)
+        if ((row[i] >> 24) != 0xFF) return false;
+    }
+    return true;
+  };
+  for (int k = 1; k < block && best.x > v.x && opaqueRun(best.x - 1, best.y, 1, best.h); ++k) best.x--, best.w++;
+  for (int k = 1; k < block && best.right() < v.x + v.width && opaqueRun(best.right(), best.y, 1, best.h); ++k)
+    best.w++;
+  for (int k = 1; k < block && best.y > v.y && opaqueRun(best.x, best.y - 1, best.w, 1); ++k) best.y--, best.h++;
+  for (int k = 1; k < block && best.bottom() < v.y + v.height && opaqueRun(best.x, best.bottom(), best.w, 1); ++k)
+    best.h++;
+  return best;
 }
 
 void Compositor::scaleAlpha(const RasterView& v, const IntRect& r, double alpha) {

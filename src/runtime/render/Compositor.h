@@ -31,6 +31,9 @@ class Compositor {
   /// Applies a colour transform to the pixels of `r` (on straight colours, as tints are
   /// defined); the alpha multiplier is applied too.
   static void tint(const RasterView& v, const IntRect& r, const ColorTransform& ct);
+  /// A large rectangle of `v` whose pixels are all fully opaque (empty when there is none),
+  /// found on a grid of `block` x `block` pixels: what a raster hides of everything under it.
+  static IntRect opaqueRect(const RasterView& v, int block = 8);
   /// The premultiplied form of a straight 0xAARRGGBB colour.
   static uint32_t premultiply(uint32_t argb);
   /// The straight form of a premultiplied pixel.

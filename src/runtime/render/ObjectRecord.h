@@ -44,6 +44,7 @@ struct LeafEntry {
   Matrix artToRaster;      ///< how the art was placed in the raster
   IntRect rect;            ///< in the piece's raster space
   Raster raster;
+  IntRect opaque;  ///< fully opaque pixels of the raster (large rasters only), in its space
   uint64_t used = 0;
   uint32_t reused = 0;  ///< later passes that drew from it (resampled or not)
   bool whole = false;   ///< it holds all of the art (nothing was cut off)
@@ -96,7 +97,8 @@ struct GroupCache {
   uint64_t ownKey = 0;  ///< the key without the children
   IntRect rect;
   Raster raster;
-  Raster source;  ///< with filters: the pixels before filtering, for partial updates
+  Raster source;   ///< with filters: the pixels before filtering, for partial updates
+  IntRect opaque;  ///< flattened runs: fully opaque pixels of the raster, in its space
   std::vector<ChildState> children;
   uint64_t used = 0;
   uint64_t renderedPass = 0;

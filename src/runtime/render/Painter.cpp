@@ -1,6 +1,7 @@
 #include "runtime/render/Painter.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "runtime/render/ArtRasterizer.h"
 #include "runtime/render/Compositor.h"
@@ -14,21 +15,215 @@ namespace {
 
 constexpr int64_t BAND_MIN_PIXELS = 1 << 16;  // less is painted by one thread
 
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
 }  // namespace
 
 // --- preparing -----------------------------------------------------------------------------------
 
 size_t Painter::prepare(const std::vector<IntRect>& rects, const RenderPass& pass, size_t& groupsRendered,
-                        size_t& groupsPatched) {
+                        size_t& groupsPatched, bool occlude) {
+  auto t0 = Clock::now();
   _pass = &pass;
   _groupsRendered = _groupsPatched = 0;
-  for (const IntRect& r : rects) collect(0, _list.size(), r);
-  size_t rasterized = _cache.runJobs(_pool, _backend);
-  for (const IntRect& r : rects) prepareGroups(0, _list.size(), r);
+  _ahead = 0;
+  _plan.clear();
+  _hidden.clear();
+  size_t rasterized = 0;
+  if (occlude && pass.useCaches)
+    planOcclusion(rects, rasterized);
+  else
+    for (const IntRect& r : rects) _plan.push_back({r, 0, false});
+  for (const PaintJob& j : _plan) collect(j.start, _list.size(), j.rect);
+  int64_t area = _cache.queuedArea();
+  auto t1 = Clock::now();
+  rasterized += _cache.runJobs(_pool, _backend);
+  if (area >= OCCLUSION_TILE * OCCLUSION_TILE) learnRate(msSince(t1), area);
+  for (const PaintJob& j : _plan) prepareGroups(j.start, _list.size(), j.rect);
+  if (!_hidden.empty() && _aheadMs > 0) rasterizeAhead(msSince(t0));
+  _isHidden.clear();
   groupsRendered += _groupsRendered;
   groupsPatched += _groupsPatched;
   _pass = nullptr;
   return rasterized;
+}
+
+// --- occlusion -----------------------------------------------------------------------------------
+
+// Where a top-level node hides everything under it: the fully opaque part of its kept raster,
+// when it composites that raster unchanged (full alpha, over).
+IntRect Painter::occluderRect(DrawNode& n) {
+  if (n.alpha < 1) return {};
+  if (n.isArt()) {
+    const ArtPiece& a = n.art();
+    if (a.mode != PaintMode::Normal || !a.direct.empty() || a.resampled) return {};
+    const LeafEntry* e = _cache.readyLeaf(n);
+    if (!e || e->opaque.empty()) return {};
+    return e->opaque.translated(a.rasterX, a.rasterY).intersected(n.bounds);
+  }
+  const GroupPiece& g = n.group();
+  if (!g.flat || !_cache.groupFresh(n, *_pass)) return {};
+  return _cache.cacheFor(n, *_pass).opaque.intersected(n.bounds);
+}
+
+namespace {
+
+struct Occluder {
+  IntRect rect;
+  uint32_t index;
+};
+
+// Whether the occluders from the top down to (and with) one of index >= `above` hide all of
+// `r`; `lowest` gets the index of the lowest one needed. `open` is scratch space.
+bool hidden(const IntRect& r, const std::vector<Occluder>& occluders, uint32_t above, std::vector<IntRect>& open,
+            uint32_t* lowest = nullptr) {
+  open.assign(1, r);
+  for (size_t k = occluders.size(); k-- > 0 && occluders[k].index >= above;) {
+    const IntRect& o = occluders[k].rect;
+    bool took = false;
+    for (size_t q = 0; q < open.size();) {
+      IntRect u = open[q];
+      if (!u.intersects(o)) {
+        ++q;
+        continue;
+      }
+      took = true;
+      open[q] = open.back();
+      open.pop_back();
+      IntRect c = u.intersected(o);
+      IntRect rest[4] = {{u.x, u.y, u.w, c.y - u.y},
+                         {u.x, c.bottom(), u.w, u.bottom() - c.bottom()},
+                         {u.x, c.y, c.x - u.x, c.h},
+                         {c.right(), c.y, u.right() - c.right(), c.h}};
+      for (const IntRect& p : rest)
+        if (!p.empty()) open.push_back(p);
+    }
+    if (took && open.empty()) {
+      if (lowest) *lowest = occluders[k].index;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// Cuts the rectangles into tiles and starts each tile at the lowest of the opaque pieces that
+// together hide it; neighbouring tiles that start at the same node are painted as one.
+void Painter::planOcclusion(const std::vector<IntRect>& rects, size_t& rasterized) {
+  std::vector<uint32_t> top;  // the top-level nodes
+  for (uint32_t i = 0; i < _list.size(); i = _list[i].end) top.push_back(i);
+  std::vector<Occluder> occluders;
+  for (uint32_t i : top) {
+    IntRect o = occluderRect(_list[i]);
+    if (o.w >= OCCLUSION_TILE && o.h >= OCCLUSION_TILE) occluders.push_back({o, i});
+  }
+  std::vector<IntRect> open;  // scratch
+  // Large pieces that have no raster yet may hide much (a transition's cover that has just
+  // appeared): from the top down, those that show are rasterized first, so that what they
+  // hide is not.
+  int64_t damaged = 0;
+  for (const IntRect& r : rects) damaged += r.area();
+  for (size_t t = top.size(); t-- > 0;) {
+    DrawNode& n = _list[top[t]];
+    if (!n.isArt() || n.alpha < 1 || n.art().mode != PaintMode::Normal || !n.art().direct.empty()) continue;
+    IntRect b = n.bounds;
+    if (b.area() * 8 < damaged || b.w < OCCLUSION_TILE || b.h < OCCLUSION_TILE || _cache.readyLeaf(n)) continue;
+    bool shows = false;
+    for (const IntRect& r : rects)
+      shows = shows || (r.intersects(b) && !hidden(r.intersected(b), occluders, top[t], open));
+    if (!shows) continue;
+    _cache.requestLeaf(n, *_pass);
+    rasterized += _cache.runJobs(_pool, _backend);
+    IntRect o = occluderRect(n);
+    if (o.w >= OCCLUSION_TILE && o.h >= OCCLUSION_TILE) {
+      auto at = std::find_if(occluders.begin(), occluders.end(), [&](const Occluder& q) { return q.index > top[t]; });
+      occluders.insert(at, {o, top[t]});
+    }
+  }
+  if (occluders.empty()) {
+    for (const IntRect& r : rects) _plan.push_back({r, 0, false});
+    return;
+  }
+  const int T = OCCLUSION_TILE;
+  auto floorTo = [T](int v) { return v >= 0 ? v / T * T : -((-v + T - 1) / T) * T; };
+  for (const IntRect& r : rects) {
+    if (r.empty()) continue;
+    size_t rowBegin = _plan.size(), rowCount = 0;  // the jobs of the row above
+    for (int ty = floorTo(r.y); ty < r.bottom(); ty += T) {
+      std::vector<PaintJob> row;
+      for (int tx = floorTo(r.x); tx < r.right(); tx += T) {
+        IntRect tile = IntRect{tx, ty, T, T}.intersected(r);
+        PaintJob job{tile, 0, false};
+        job.covered = hidden(tile, occluders, 0, open, &job.start);
+        PaintJob* last = row.empty() ? nullptr : &row.back();
+        if (last && last->start == job.start && last->covered == job.covered && last->rect.right() == tile.x)
+          last->rect.w += tile.w;
+        else
+          row.push_back(job);
+      }
+      bool same = rowCount == row.size();
+      for (size_t k = 0; same && k < row.size(); ++k) {
+        const PaintJob& above = _plan[rowBegin + k];
+        same = above.rect.x == row[k].rect.x && above.rect.w == row[k].rect.w && above.start == row[k].start &&
+               above.covered == row[k].covered && above.rect.bottom() == row[k].rect.y;
+      }
+      if (same) {
+        for (size_t k = 0; k < row.size(); ++k) _plan[rowBegin + k].rect.h += row[k].rect.h;
+        continue;
+      }
+      rowBegin = _plan.size();
+      rowCount = row.size();
+      _plan.insert(_plan.end(), row.begin(), row.end());
+    }
+  }
+  // What the tiles hide may still be wanted soon: it is rasterized ahead when time allows.
+  _isHidden.assign(_list.size(), 0);
+  for (const PaintJob& j : _plan)
+    if (j.covered) collectHidden(0, j.start, j.rect);
+}
+
+void Painter::collectHidden(uint32_t b, uint32_t e, const IntRect& clip) {
+  for (uint32_t i = b; i < e; i = _list[i].end) {
+    DrawNode& n = _list[i];
+    if (!n.bounds.intersects(clip)) continue;
+    if (n.isArt()) {
+      if (n.art().direct.empty() && !_isHidden[i]) {
+        _isHidden[i] = 1;
+        _hidden.push_back(i);
+      }
+      continue;
+    }
+    const GroupPiece& g = n.group();
+    if (!g.snapped && !g.flat) collectHidden(g.maskEnd, n.end, clip);  // cached groups are drawn when they show
+  }
+}
+
+// Rasterizes hidden art, one piece at a time, while the frame's preparation stays within the
+// budget; the cost of a piece is foreseen from its area at the rate the last pieces took.
+void Painter::rasterizeAhead(double spentMs) {
+  double left = _aheadMs - spentMs;
+  for (uint32_t i : _hidden) {
+    if (left <= 0) break;
+    DrawNode& n = _list[i];
+    ArtPiece& a = n.art();
+    if (a.entry || _cache.readyLeaf(n)) continue;  // wanted where it shows, or kept already
+    int64_t area = a.cover.area();
+    if (area <= 0 || double(area) * _nsPerPixel * 1e-6 > left) continue;
+    _cache.requestLeaf(n, *_pass);
+    if (!a.entry || a.entry->ready) continue;  // art that changes every frame gets no raster
+    auto t0 = Clock::now();
+    _ahead += _cache.runJobs(_pool, _backend);
+    double ms = msSince(t0);
+    left -= ms;
+    learnRate(ms, a.entry->rect.area());
+  }
+}
+
+void Painter::learnRate(double ms, int64_t pixels) {
+  double rate = ms * 1e6 / double(std::max<int64_t>(1, pixels));
+  _nsPerPixel = std::clamp(0.5 * _nsPerPixel + 0.5 * rate, 0.5, 200.0);
 }
 
 // The art that the rectangle needs, inside stale groups too, gets its raster.
@@ -82,6 +277,7 @@ void Painter::ensureGroup(DrawNode& n) {
       redrawGroup(n, gc);
       _groupsRendered++;
     }
+    gc.opaque = g.flat && mayOcclude(gc.raster.view()) ? Compositor::opaqueRect(gc.raster.view()) : IntRect{};
     gc.key = g.contentKey;
     gc.ownKey = g.ownKey;
     gc.rect = gc.raster.empty() ? g.content : gc.raster.rect();
@@ -237,15 +433,25 @@ void Painter::paintGroup(const DrawNode& n, const RasterView& dst, const IntRect
 }
 
 std::vector<IntRect> Painter::bands(const std::vector<IntRect>& rects) const {
-  int64_t area = 0;
-  for (const IntRect& r : rects) area += r.area();
-  int workers = _pool.threads() + 1;
-  if (workers <= 1 || area < BAND_MIN_PIXELS) return rects;
-  int64_t target = std::max<int64_t>(area / (workers * 2), 1 << 14);
+  std::vector<PaintJob> jobs;
+  for (const IntRect& r : rects) jobs.push_back({r, 0, false});
   std::vector<IntRect> out;
-  for (const IntRect& r : rects) {
-    int rows = int(std::clamp<int64_t>(target / std::max(r.w, 1), 8, r.h));
-    for (int y = r.y; y < r.bottom(); y += rows) out.push_back({r.x, y, r.w, std::min(rows, r.bottom() - y)});
+  for (const PaintJob& j : bands(jobs)) out.push_back(j.rect);
+  return out;
+}
+
+std::vector<Painter::PaintJob> Painter::bands(const std::vector<PaintJob>& jobs) const {
+  int64_t area = 0;
+  for (const PaintJob& j : jobs) area += j.rect.area();
+  int workers = _pool.threads() + 1;
+  if (workers <= 1 || area < BAND_MIN_PIXELS) return jobs;
+  int64_t target = std::max<int64_t>(area / (workers * 2), 1 << 14);
+  std::vector<PaintJob> out;
+  for (const PaintJob& j : jobs) {
+    const IntRect& r = j.rect;
+    int rows = int(std::clamp<int64_t>(target / std::max(r.w, 1), 8, 1 << 20));
+    for (int y = r.y; y < r.bottom(); y += rows)
+      out.push_back({{r.x, y, r.w, std::min(rows, r.bottom() - y)}, j.start, j.covered});
   }
   return out;
 }

@@ -14,24 +14,56 @@ class WorkerPool;
 /// or queues the rasters of art, rasterizes them, then draws the cached groups that are stale
 /// (or only their grown parts). Then paint() composites the list into any rectangle from those
 /// rasters; it only reads, so bands of a frame may be painted on several threads at once.
+///
+/// With occlusion on (stage frames), what lies under a large fully opaque raster is neither
+/// prepared nor painted: each rectangle is cut into tiles, and a tile that a piece hides
+/// whole is painted from that piece up. Art hidden this way is rasterized ahead, a little
+/// each frame within a time budget, so that it is ready when it shows (a screen built under
+/// a transition's cover, for instance).
 class Painter {
  public:
-  Painter(DisplayList& list, RasterCache& cache, WorkerPool& pool, RasterBackend backend)
-      : _list(list), _cache(cache), _pool(pool), _backend(backend) {}
+  /// A rectangle to paint, from the top-level node `start` up; `covered`: that node and the
+  /// opaque ones above it hide everything under it there, the background included.
+  struct PaintJob {
+    IntRect rect;
+    uint32_t start = 0;
+    bool covered = false;
+  };
+  /// Side of the tiles that occlusion works on; smaller opaque rasters hide nothing.
+  static constexpr int OCCLUSION_TILE = 64;
+
+  Painter(DisplayList& list, RasterCache& cache, WorkerPool& pool, RasterBackend backend, double aheadMs = 0)
+      : _list(list), _cache(cache), _pool(pool), _backend(backend), _aheadMs(aheadMs) {}
 
   /// Makes everything that painting `rects` needs; returns how many art pieces were rasterized
-  /// and adds to the counts of groups drawn and patched.
+  /// and adds to the counts of groups drawn and patched. `occlude`: leave out what opaque
+  /// rasters hide, and rasterize hidden art ahead.
   size_t prepare(const std::vector<IntRect>& rects, const RenderPass& pass, size_t& groupsRendered,
-                 size_t& groupsPatched);
+                 size_t& groupsPatched, bool occlude = false);
+  /// What the last prepare() planned to paint.
+  const std::vector<PaintJob>& plan() const { return _plan; }
+  /// Hidden art pieces rasterized ahead by the last prepare().
+  size_t rasterizedAhead() const { return _ahead; }
   /// Paints the whole list into `dst` (the target's space), within `clip`.
   void paint(const RasterView& dst, const IntRect& clip) const { paintRange(0, _list.size(), dst, clip); }
+  /// Paints a planned job (or a band of one).
+  void paint(const RasterView& dst, const PaintJob& job) const { paintRange(job.start, _list.size(), dst, job.rect); }
   /// Splits rectangles into bands for the helper threads when there is enough to paint.
   std::vector<IntRect> bands(const std::vector<IntRect>& rects) const;
+  /// The same for planned jobs.
+  std::vector<PaintJob> bands(const std::vector<PaintJob>& jobs) const;
+  /// True when a raster is large enough to be worth testing for what it hides.
+  static bool mayOcclude(const RasterView& v) { return v.width >= OCCLUSION_TILE && v.height >= OCCLUSION_TILE; }
   /// Paints `premultiplied` behind what the pixels of `r` hold.
   static void fillBehind(const RasterView& v, const IntRect& r, uint32_t premultiplied);
 
  private:
   void collect(uint32_t begin, uint32_t end, const IntRect& clip);
+  void planOcclusion(const std::vector<IntRect>& rects, size_t& rasterized);
+  IntRect occluderRect(DrawNode& node);
+  void collectHidden(uint32_t begin, uint32_t end, const IntRect& clip);
+  void rasterizeAhead(double spentMs);
+  void learnRate(double ms, int64_t pixels);
   void prepareGroups(uint32_t begin, uint32_t end, const IntRect& clip);
   void ensureGroup(DrawNode& group);
   void redrawGroup(DrawNode& group, GroupCache& gc);
@@ -45,9 +77,15 @@ class Painter {
   RasterCache& _cache;
   WorkerPool& _pool;
   RasterBackend _backend;
+  double _aheadMs;
+  std::vector<PaintJob> _plan;
+  double _nsPerPixel = 20;  // rasterizing cost, learnt from the jobs run
+  size_t _ahead = 0;
   // while preparing
   const RenderPass* _pass = nullptr;
   size_t _groupsRendered = 0, _groupsPatched = 0;
+  std::vector<uint32_t> _hidden;   // art nodes under occluders, not requested
+  std::vector<uint8_t> _isHidden;  // by node index
 };
 
 }  // namespace rt

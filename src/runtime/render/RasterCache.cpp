@@ -6,6 +6,7 @@
 #include "runtime/render/ArtRasterizer.h"
 #include "runtime/render/Compositor.h"
 #include "runtime/render/DamageTracker.h"
+#include "runtime/render/Painter.h"
 #include "runtime/render/RasterResampler.h"
 #include "runtime/render/RenderHash.h"
 #include "runtime/render/WorkerPool.h"
@@ -36,6 +37,15 @@ LeafEntry* RasterCache::findLeaf(const DrawNode& n, uint64_t pass) {
   LeafCache& lc = n.rec->leaf[a.artIndex][size_t(a.mode)];
   for (auto& e : lc.entries)
     if (e->key == a.key && e->rect.contains(a.need) && (e->ready || e->used == pass)) return e.get();
+  return nullptr;
+}
+
+const LeafEntry* RasterCache::readyLeaf(const DrawNode& n) const {
+  const ArtPiece& a = n.art();
+  if (a.entry) return a.entry->ready ? a.entry : nullptr;
+  const LeafCache& lc = n.rec->leaf[a.artIndex][size_t(a.mode)];
+  for (const auto& e : lc.entries)
+    if (e->ready && e->key == a.key && e->rect.contains(a.need)) return e.get();
   return nullptr;
 }
 
@@ -154,6 +164,12 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   _jobs.push_back({&n, victim, {}, false});
 }
 
+int64_t RasterCache::queuedArea() const {
+  int64_t area = 0;
+  for (const Job& j : _jobs) area += j.partial ? j.only.area() : j.entry->rect.area();
+  return area;
+}
+
 size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
   if (_jobs.empty()) return 0;
   // Text and bitmaps go through cairo paths that are kept on this thread.
@@ -166,6 +182,7 @@ size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
     if (j.partial) {
       Compositor::clear(r.view(), j.only);
       ArtRasterizer::draw(a, j.node->tint, a.artToRaster, r.view(), j.only, backend);
+      if (j.entry->opaque.intersects(j.only)) j.entry->opaque = Compositor::opaqueRect(r.view());
       return;
     }
     if (r.rect().w == want.w && r.rect().h == want.h && !r.empty()) {
@@ -176,6 +193,7 @@ size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
     }
     RasterView v = r.view();
     ArtRasterizer::draw(a, j.node->tint, a.artToRaster, v, v.rect(), backend);
+    j.entry->opaque = Painter::mayOcclude(v) ? Compositor::opaqueRect(v) : IntRect{};
   };
   pool.run(parallel.size(), [&](size_t i) { work(parallel[i]); });
   for (const Job& j : here) work(j);

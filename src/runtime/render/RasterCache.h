@@ -28,6 +28,10 @@ class RasterCache {
   /// Finds the raster of an art piece, or makes an entry and queues it for rasterizing; leaves
   /// art that changes every pass without one (it is drawn straight).
   void requestLeaf(DrawNode& node, const RenderPass& pass);
+  /// The ready raster that would draw an art piece now, if one is kept; queues nothing.
+  const LeafEntry* readyLeaf(const DrawNode& node) const;
+  /// Pixels of the rasters queued for the next runJobs().
+  int64_t queuedArea() const;
   /// Rasterizes the queued entries (vector art on the pool's threads); returns how many.
   size_t runJobs(WorkerPool& pool, RasterBackend backend);
 

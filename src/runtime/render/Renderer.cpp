@@ -51,7 +51,7 @@ struct Renderer::Impl {
         pool(options.threads),
         cache(records, options.cacheBudgetBytes),
         builder(list, records, damage, cache, options),
-        painter(list, cache, pool, options.backend) {}
+        painter(list, cache, pool, options.backend, options.aheadMs) {}
 
   void beginPass(PassView view, bool useCaches, bool smoothing, bool ownMask) {
     pass.number++;
@@ -63,9 +63,10 @@ struct Renderer::Impl {
     list.clear();
   }
 
-  void prepare(const std::vector<IntRect>& rects) {
+  void prepare(const std::vector<IntRect>& rects, bool occlude = false) {
     size_t resampledBefore = cache.resampledPieces();
-    stats.rasterized += painter.prepare(rects, pass, stats.groupsRendered, stats.groupsPatched);
+    stats.rasterized += painter.prepare(rects, pass, stats.groupsRendered, stats.groupsPatched, occlude);
+    stats.aheadPieces += painter.rasterizedAhead();
     stats.resampled += cache.resampledPieces() - resampledBefore;
   }
 
@@ -99,19 +100,28 @@ struct Renderer::Impl {
     const std::vector<IntRect>& rects = damage.endFrame(full, repaintAll || !pass.useCaches);
     repaintAll = false;
     if (!rects.empty()) {
-      prepare(rects);
+      prepare(rects, true);
       RasterView fb = viewOf(*framebuffer);
       uint32_t background = Compositor::premultiply(options.background);
       bool erasesStage = builder.escapingErase();
-      paintBands(rects, [&](const IntRect& r) {
+      std::vector<Painter::PaintJob> work = painter.bands(painter.plan());
+      auto paintJob = [&](const Painter::PaintJob& job) {
         // An erase outside any layer removes the stage's content: the background goes behind.
-        if (erasesStage)
-          Compositor::clear(fb, r);
-        else
-          Compositor::fill(fb, r, background);
-        painter.paint(fb, r);
-        if (erasesStage) Painter::fillBehind(fb, r, background);
-      });
+        // (Where an opaque piece hides everything under it, it paints every pixel itself.)
+        if (!job.covered) {
+          if (erasesStage)
+            Compositor::clear(fb, job.rect);
+          else
+            Compositor::fill(fb, job.rect, background);
+        }
+        painter.paint(fb, job);
+        if (erasesStage) Painter::fillBehind(fb, job.rect, background);
+      };
+      if (pass.useCaches)
+        pool.run(work.size(), [&](size_t i) { paintJob(work[i]); });
+      else
+        for (const Painter::PaintJob& job : work) paintJob(job);
+      for (const Painter::PaintJob& job : painter.plan()) stats.occludedJobs += job.covered;
       framebuffer->markDirty();
       stats.paintedPixels = damage.area();
     }

@@ -39,6 +39,9 @@ struct RenderOptions {
   int flattenAfterFrames = 30;
   /// Raster memory kept between frames; the least recently used rasters go first.
   size_t cacheBudgetBytes = size_t(256) << 20;
+  /// Stage frames leave out what large opaque rasters hide, and spend up to this many
+  /// milliseconds of a frame rasterizing that hidden art ahead (0: never ahead).
+  double aheadMs = 2.0;
 };
 
 /// What the last frame or draw did, for tests and benchmarks.
@@ -49,6 +52,8 @@ struct RenderStats {
   size_t groupsRendered = 0;  ///< cached groups (cache-as-bitmap, filters, flattened runs) drawn again
   size_t groupsPatched = 0;   ///< cached groups drawn again only where their content grew
   size_t flattenedRuns = 0;   ///< runs of still objects drawn from one raster
+  size_t aheadPieces = 0;     ///< pieces hidden under opaque rasters, rasterized before they show
+  size_t occludedJobs = 0;    ///< rectangles painted from an opaque piece up (what lies under it left out)
   int64_t paintedPixels = 0;  ///< framebuffer pixels repainted
   size_t cacheBytes = 0;      ///< raster memory held by the caches
 };

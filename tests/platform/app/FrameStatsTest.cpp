@@ -82,6 +82,40 @@ TEST(FrameStats, ReportNamesTheWorstFrameAndSplitsByScreen) {
   EXPECT_EQ(*(header + 9), "9\tMyLevelSelect\t2.000\t7.000\t1000\t3145728");
 }
 
+// The frames before the first screen (the movie loads in the first) are reported on a line of
+// their own and left out of the summary; a run that never shows a screen keeps them all.
+TEST(FrameStats, TheStartBeforeTheFirstScreenIsReportedApart) {
+  FrameStats stats(100, 10, 0);
+  stats.record({1, "", 80.0, 12.0, 1000, 0});
+  stats.record({2, "", 3.0, 2.0, 1000, 0});
+  for (int i = 3; i <= 6; ++i) stats.record({uint64_t(i), "Tts", 0.5, 0.5, 100, 0});
+  stats.record({7, "Tts", 1.0, 4.0, 1000, 0});
+  EXPECT_EQ(stats.startFrames(), 2u);
+  std::string text = stats.report(0);
+  auto ls = lines(text);
+  EXPECT_TRUE(hasLineStarting(ls,
+                              "start        2 frames before the first screen (the movie loads): 97.00 ms (tick "
+                              "83.00, render 14.00), not in the figures below"))
+      << text;
+  EXPECT_TRUE(hasLineStarting(ls, "frame ms     median    1.00  p90    5.00  p99    5.00  worst    5.00")) << text;
+  EXPECT_TRUE(hasLineStarting(ls, "worst frame  tick 7 on Tts: 5.00 ms")) << text;
+  EXPECT_TRUE(hasLineStarting(ls, "over 4 ms    1 of 5 frames")) << text;
+  EXPECT_NE(text.find("(1 frames repainted whole)"), std::string::npos) << text;
+  // The screens' table and the frames' table still hold every frame.
+  EXPECT_TRUE(hasLineStarting(ls, "-                             2")) << text;
+  auto header = std::find(ls.begin(), ls.end(), "tick\tscreen\ttick_ms\trender_ms\tdamage_px\tcache_bytes");
+  ASSERT_NE(header, ls.end());
+  EXPECT_EQ(ls.end() - header - 1, 7);
+
+  FrameStats noScreen(100, 10, 0);
+  noScreen.record({1, "", 50.0, 10.0, 1000, 0});
+  noScreen.record({2, "", 1.0, 1.0, 10, 0});
+  EXPECT_EQ(noScreen.startFrames(), 0u);
+  auto nl = lines(noScreen.report(0));
+  EXPECT_FALSE(hasLineStarting(nl, "start"));
+  EXPECT_TRUE(hasLineStarting(nl, "over 4 ms    1 of 2 frames"));
+}
+
 TEST(FrameStats, WritingIntoAMissingFolderSaysWhere) {
   FrameStats stats(10, 10, 0);
   std::string why;

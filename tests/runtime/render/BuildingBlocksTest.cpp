@@ -82,6 +82,41 @@ TEST(Compositor, OperatorsOnPremultipliedPixels) {
   EXPECT_NE(d[1], 0u);
 }
 
+// The opaque rectangle of a raster holds only fully opaque pixels and is the largest such
+// rectangle (to the pixel, for shapes made of rectangles), wherever the raster lies.
+TEST(Compositor, OpaqueRectIsTheLargestFullyOpaqueRectangle) {
+  struct Case {
+    const char* what;
+    IntRect raster;
+    std::vector<std::pair<IntRect, uint32_t>> fills;  // painted in order
+    IntRect expected;
+  };
+  const Case cases[] = {
+      {"all opaque", {0, 0, 64, 40}, {{{0, 0, 64, 40}, 0xFF102030}}, {0, 0, 64, 40}},
+      {"nothing", {0, 0, 64, 40}, {}, {}},
+      {"translucent everywhere", {0, 0, 64, 40}, {{{0, 0, 64, 40}, 0xFE0000FE}}, {}},
+      {"off the grid, placed anywhere", {-13, 7, 90, 70}, {{{-10, 10, 61, 43}, 0xFFFFFFFF}}, {-10, 10, 61, 43}},
+      {"the larger arm of an L",
+       {0, 0, 100, 100},
+       {{{0, 0, 100, 30}, 0xFF00FF00}, {{0, 0, 20, 100}, 0xFF00FF00}},
+       {0, 0, 100, 30}},
+      {"a hole splits it",
+       {0, 0, 100, 60},
+       {{{0, 0, 100, 60}, 0xFFFF0000}, {{30, 0, 3, 60}, 0x80800000}},
+       {33, 0, 67, 60}},
+      {"smaller than a block", {0, 0, 6, 6}, {{{0, 0, 6, 6}, 0xFFFFFFFF}}, {}},
+  };
+  for (const Case& c : cases) {
+    Raster r(c.raster);
+    for (const auto& [rect, colour] : c.fills) Compositor::fill(r.view(), rect, colour);
+    IntRect o = Compositor::opaqueRect(r.view());
+    EXPECT_EQ(o, c.expected) << c.what << ": " << o.x << "," << o.y << " " << o.w << "x" << o.h;
+    for (int y = o.y; y < o.bottom(); ++y)
+      for (int x = o.x; x < o.right(); ++x)
+        ASSERT_EQ(r.view().row32(y)[x - r.view().x] >> 24, 0xFFu) << c.what << " at " << x << "," << y;
+  }
+}
+
 TEST(Compositor, MaskAndAlphaTogetherMultiply) {
   Raster dst(IntRect{0, 0, 1, 1}), src(IntRect{0, 0, 1, 1}), mask(IntRect{0, 0, 1, 1}, PixelFormat::A8);
   Compositor::fill(src.view(), src.rect(), 0xFFFFFFFF);

@@ -2,6 +2,7 @@
 // loader, played by pointer strokes and frame ticks, and checked on the pixels it shows.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include "funcs/drawing/ColoringCount.h"
@@ -131,7 +132,8 @@ class ColourMovieTest : public StepTest {
   }
   /// Plays one colouring step: the tool, a stroke over the left part, a look at the pixels,
   /// then the whole pattern, the threshold and the end after the finish delay.
-  void colourStep(int step, const std::string& name, const std::string& toolName, bool removing, double delay) {
+  void colourStep(int step, const std::string& name, const std::string& toolName, bool removing, double delay,
+                  bool withBar = false) {
     SCOPED_TRACE(name);
     ASSERT_EQ(unit->currentStep(), step);
     auto* action = dynamic_cast<ColoringActionB*>(type(name));
@@ -165,11 +167,21 @@ class ColourMovieTest : public StepTest {
     EXPECT_EQ(shownAt(LEFT + SIDE + 30, TOP + 30), 0u) << "nothing shows outside the pattern";
     EXPECT_FALSE(action->actionDone());
     EXPECT_TRUE(actionClip->hasEventListener(rt::MouseEvent::MOUSE_MOVE));
+    auto* bar = dynamic_cast<units::steps::step_utils::ProgressByValue*>(action->progressBar());
+    ASSERT_EQ(bar != nullptr, withBar);
+    if (bar) {
+      // "colorErase" moves its bar at every check, the last one made with the button up.
+      EXPECT_TRUE(bar->clip()->visible());
+      EXPECT_EQ(bar->count(), unsigned(std::trunc((1 - part) * 100 / 0.9)));
+    }
 
     int startsBefore = doneStarts;
     scribble({LEFT - 5, TOP - 5, SIDE + 10, SIDE + 10}, 10, [&] { return action->actionDone(); });
     for (int i = 0; i < 8 && !action->actionDone(); ++i) hover(1);  // the build-up bakes its last pieces
     ASSERT_TRUE(action->actionDone()) << "share " << action->lastShare();
+    if (bar) {
+      EXPECT_EQ(bar->count(), 100u) << "full at nine tenths";
+    }
     EXPECT_EQ(doneStarts, startsBefore + 1) << "the done animation starts at the threshold";
     EXPECT_EQ(logOf("end:").size(), size_t(step - 1));
     tickN(int(delay * 30) - 8);
@@ -178,6 +190,9 @@ class ColourMovieTest : public StepTest {
     for (int i = 0; i < 12 && logOf("end:").size() < size_t(step); ++i) tick();
     ASSERT_EQ(logOf("end:").size(), size_t(step));
     EXPECT_EQ(action->counter(), nullptr) << "the counter and its bitmap go with the end";
+    if (bar) {
+      EXPECT_FALSE(bar->clip()->visible());
+    }
     EXPECT_FALSE(actionClip->hasEventListener(rt::MouseEvent::MOUSE_MOVE)) << "no more checks";
     EXPECT_EQ(actionClip->hasEventListener(rt::Event::ENTER_FRAME), tickListener) << "nor its tick listener";
     std::weak_ptr<ActionType> weak = weakType(name);
@@ -267,7 +282,7 @@ TEST_F(ColourMovieTest, EveryColouringCircleAndDrawerStepIsPlayedByStrokes) {
   ASSERT_NE(unit, nullptr);
   colourStep(1, "paint1_1_colorBasic", "brush_paint1", false, 1.5);
   if (HasFatalFailure()) return;
-  colourStep(2, "scrub1_1_colorErase", "sponge_scrub1", true, 1.5);
+  colourStep(2, "scrub1_1_colorErase", "sponge_scrub1", true, 1.5, true);
   if (HasFatalFailure()) return;
   colourStep(3, "mask1_1_colorInc", "mask_mask1", false, 1.6);
   if (HasFatalFailure()) return;

@@ -1,0 +1,183 @@
+// What opaque art hides is neither rasterized nor painted, and is rasterized ahead so that it
+// is ready when it shows; the pixels are always those of a full uncached repaint.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "runtime/display/Runtime.h"
+#include "runtime/display/Shape.h"
+#include "runtime/display/Sprite.h"
+#include "runtime/graphics/BitmapData.h"
+#include "runtime/render/Renderer.h"
+#include "runtime/render/RenderTestUtil.h"
+
+namespace rt::test {
+namespace {
+
+std::shared_ptr<Shape> box(double x, double y, double w, double h, uint32_t fill, double alpha = 1) {
+  auto s = std::make_shared<Shape>();
+  s->graphics().beginFill(fill, alpha);
+  s->graphics().drawRect(0, 0, w, h);
+  s->setX(x);
+  s->setY(y);
+  return s;
+}
+
+// A screen of translucent discs over a background, under a cover of two opaque halves that
+// close and open like curtains.
+struct CurtainScene {
+  static constexpr int W = 320, H = 200;
+  Runtime runtime{W, H};
+  Stage& stage = runtime.stage();
+  std::shared_ptr<Sprite> screen = std::make_shared<Sprite>();
+  std::shared_ptr<Shape> left = box(0, 0, W / 2 + 10, H, 0xCC3366);
+  std::shared_ptr<Shape> right = box(0, 0, W / 2 + 10, H, 0x993366);
+
+  CurtainScene() {
+    stage.addChild(screen);
+    stage.addChild(left);
+    stage.addChild(right);
+  }
+  // A new screen: a background and a few discs, drawn by art never rasterized before.
+  void buildScreen(uint32_t colour) {
+    screen->removeChildren();
+    screen->addChild(box(0, 0, W, H, colour));
+    for (int i = 0; i < 6; ++i) {
+      auto d = std::make_shared<Shape>();
+      d->graphics().beginFill(0x2040F0 + uint32_t(i) * 0x203000, 0.6);
+      d->graphics().drawCircle(0, 0, 18 + 3 * i);
+      d->setX(30 + i * 48);
+      d->setY(60 + (i % 3) * 40);
+      screen->addChild(d);
+    }
+  }
+  // 0: open (the halves off the stage), 1: closed (meeting in the middle).
+  void close(double amount) {
+    left->setX(-(W / 2 + 10) * (1 - amount));
+    right->setX(W / 2 - 10 + (W / 2 + 10) * (1 - amount));
+  }
+};
+
+RenderOptions cachedOptions(int threads) {
+  RenderOptions o;
+  o.threads = threads;
+  o.aheadMs = 1e9;  // a budget that always suffices: what is rasterized ahead does not depend on timing
+  return o;
+}
+
+void expectSamePixels(Renderer& cached, Renderer& uncached, Stage& stage, const char* when) {
+  PixelDiff d = diff(cached.renderFrame(stage), uncached.renderFrame(stage), 2);
+  ASSERT_LE(d.maxChannel, 2) << when << " at " << d.firstX << "," << d.firstY;
+}
+
+class Occlusion : public ::testing::TestWithParam<int> {};
+
+// A screen built while the curtains are closed is not rasterized at once but ahead, while it is
+// hidden; when the curtains open it shows from those rasters. Every frame matches a full repaint.
+TEST_P(Occlusion, ScreenBuiltUnderACoverIsRasterizedAheadAndShowsRight) {
+  CurtainScene scene;
+  Renderer cachedR(cachedOptions(GetParam())), uncachedR(RenderOptions{.caching = false});
+  scene.buildScreen(0xFFEEDD);
+  for (int f = 0; f <= 8; ++f) {  // the curtains close over the first screen
+    scene.close(f / 8.0);
+    expectSamePixels(cachedR, uncachedR, scene.stage, "closing");
+  }
+  EXPECT_GT(cachedR.stats().occludedJobs, 0u);
+
+  scene.buildScreen(0xDDEEFF);  // the screen changes under the cover
+  expectSamePixels(cachedR, uncachedR, scene.stage, "screen changed");
+  EXPECT_EQ(cachedR.stats().rasterized, 0u) << "nothing of the new screen shows";
+  EXPECT_EQ(cachedR.stats().aheadPieces, 7u) << "its background and six discs";
+
+  size_t rasterizedWhileOpening = 0;
+  for (int f = 8; f >= 0; --f) {
+    scene.close(f / 8.0);
+    expectSamePixels(cachedR, uncachedR, scene.stage, "opening");
+    rasterizedWhileOpening += cachedR.stats().rasterized;
+  }
+  EXPECT_EQ(rasterizedWhileOpening, 0u) << "the curtains and the screen were all ready";
+}
+
+// Without a budget for it, hidden art waits until it shows, and is rasterized then.
+TEST_P(Occlusion, WithoutABudgetHiddenArtIsRasterizedWhenItShows) {
+  CurtainScene scene;
+  RenderOptions o = cachedOptions(GetParam());
+  o.aheadMs = 0;
+  Renderer cachedR(o), uncachedR(RenderOptions{.caching = false});
+  scene.close(1);
+  expectSamePixels(cachedR, uncachedR, scene.stage, "closed");
+  scene.buildScreen(0xDDEEFF);
+  expectSamePixels(cachedR, uncachedR, scene.stage, "screen changed");
+  EXPECT_EQ(cachedR.stats().rasterized + cachedR.stats().aheadPieces, 0u);
+  scene.close(0);
+  expectSamePixels(cachedR, uncachedR, scene.stage, "open");
+  EXPECT_EQ(cachedR.stats().rasterized, 7u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, Occlusion, ::testing::Values(0, 2),
+                         [](const auto& p) { return p.param ? "Helpers" : "MainThread"; });
+
+// Covers that do not hide what is under them leave it painted: a translucent one, one seen at
+// half alpha, one with a hole, and art under an erase. Frames always match a full repaint.
+TEST(Occlusion, OnlyFullyOpaqueCoversHide) {
+  struct Case {
+    const char* what;
+    double fillAlpha;
+    double objectAlpha;
+    bool hole;
+  };
+  const Case cases[] = {
+      {"translucent fill", 0.99, 1, false},
+      {"object at half alpha", 1, 0.5, false},
+      {"a hole in the cover", 1, 1, true},
+  };
+  for (const Case& c : cases) {
+    Runtime runtime(256, 192);
+    auto under = box(20, 20, 200, 150, 0x22AA44, 0.8);
+    runtime.stage().addChild(under);
+    auto cover = std::make_shared<Shape>();
+    cover->graphics().beginFill(0x3344CC, c.fillAlpha, FillRule::EvenOdd);
+    cover->graphics().drawRect(0, 0, 256, 192);
+    if (c.hole) cover->graphics().drawRect(100, 80, 20, 20);
+    cover->graphics().endFill();
+    cover->setAlpha(c.objectAlpha);
+    runtime.stage().addChild(cover);
+    Renderer cachedR(cachedOptions(0)), uncachedR(RenderOptions{.caching = false});
+    for (int f = 0; f < 4; ++f) {
+      under->setX(20 + f);  // what is under changes every frame
+      expectSamePixels(cachedR, uncachedR, runtime.stage(), c.what);
+    }
+    if (!c.hole) {
+      EXPECT_EQ(cachedR.stats().occludedJobs, 0u) << c.what;
+    }
+  }
+}
+
+// A cover of two halves hides the middle only together. Where nothing is ready yet, the large
+// pieces on top are rasterized first, so that what they hide waits; moving art on top stays
+// painted.
+TEST(Occlusion, HalvesTogetherHideAndArtAboveStillShows) {
+  CurtainScene scene;
+  auto bee = std::make_shared<Shape>();
+  bee->graphics().beginFill(0xFFDD00, 0.7);
+  bee->graphics().drawCircle(0, 0, 12);
+  scene.stage.addChild(bee);
+  scene.buildScreen(0xFFEEDD);
+  scene.close(1);
+  Renderer cachedR(cachedOptions(0)), uncachedR(RenderOptions{.caching = false});
+  expectSamePixels(cachedR, uncachedR, scene.stage, "first frame");
+  EXPECT_EQ(cachedR.stats().rasterized, 3u) << "the halves and the bee";
+  EXPECT_EQ(cachedR.stats().aheadPieces, 7u) << "the screen under them";
+  for (int f = 0; f < 6; ++f) {
+    bee->setX(40 + f * 50.3);
+    bee->setY(100 + f * 7.1);
+    expectSamePixels(cachedR, uncachedR, scene.stage, "bee over the closed cover");
+  }
+  cachedR.invalidateAll();
+  expectSamePixels(cachedR, uncachedR, scene.stage, "whole frame");
+  EXPECT_GT(cachedR.stats().occludedJobs, 0u);
+}
+
+}  // namespace
+}  // namespace rt::test
