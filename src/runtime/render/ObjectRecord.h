@@ -8,6 +8,7 @@
 #include "runtime/geom/Rectangle.h"
 #include "runtime/render/DamageRegion.h"
 #include "runtime/render/Raster.h"
+#include "runtime/render/RasterResampler.h"
 
 namespace rt {
 
@@ -46,8 +47,9 @@ struct LeafEntry {
   Raster raster;
   IntRect opaque;  ///< fully opaque pixels of the raster (large rasters only), in its space
   uint64_t used = 0;
-  uint32_t reused = 0;  ///< later passes that drew from it (resampled or not)
-  bool whole = false;   ///< it holds all of the art (nothing was cut off)
+  uint32_t reused = 0;                          ///< later passes that drew from it (resampled or not)
+  std::vector<RasterResampler::RowSpan> spans;  ///< where its rows hold anything (made when resampled)
+  bool whole = false;                           ///< it holds all of the art (nothing was cut off)
   bool ready = false;
 };
 
