@@ -129,7 +129,7 @@ struct Scene {
   BenchLibrary lib;
   std::shared_ptr<Navigator> holder = std::make_shared<Navigator>();
   rt::Renderer renderer;
-  Scene() {
+  explicit Scene(const rt::RenderOptions& options = {}) : renderer(options) {
     game_engine::global::Globals::reset();
     game_engine::sound::SoundList::reset();
     holder->setScaleX(1.28);
@@ -207,7 +207,11 @@ bool buildLevelSelect(Scene& s) {
 // The game's own title screen once its buttons have grown, as it stays while nobody clicks:
 // the girl sways, the logo floats, hearts and twinkles play their timelines.
 void BM_TitleScreenTickRender(benchmark::State& state) {
-  Scene s;
+  // plain_cairo: every frame drawn whole by cairo, without caches (the reference).
+  rt::RenderOptions plain;
+  plain.caching = false;
+  plain.backend = rt::RasterBackend::Cairo;
+  Scene s(state.range(0) == 1 ? plain : rt::RenderOptions{});
   rt::MovieLoad load = rt::Movie::load(std::string(ZEN_CONTENT_DIR) + "/game");
   if (!load.ok()) {
     state.SkipWithError(load.errorText().c_str());
@@ -222,7 +226,13 @@ void BM_TitleScreenTickRender(benchmark::State& state) {
   }
   state.counters["painted_px"] = benchmark::Counter(painted, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_TitleScreenTickRender)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleScreenTickRender)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("plain_cairo")
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The title's swaying girl at 1024 x 768, one frame of her sway either way: rasterized afresh
 // (what every frame cost before kept rasters were resampled), or a kept raster of her resampled.
@@ -234,21 +244,31 @@ void BM_TitleGirlSwayFrame(benchmark::State& state) {
   }
   const bool resample = state.range(0) == 1;
   const rt::Graphics& g = *imp.graphics;
-  rt::Matrix kept = rt::Matrix::compose(1.28, 1.28, -1.5, 400.3, 600.6);
+  // Placed wholly inside the frame, at a sub-pixel position.
+  rt::Rectangle at = g.bounds(true, rt::Matrix::compose(1.28, 1.28, -1.5, 0, 0));
+  const double x = 300.3 - at.x, y = 100.6 - at.y;
+  rt::Matrix kept = rt::Matrix::compose(1.28, 1.28, -1.5, x, y);
   rt::IntRect rect = rt::IntRect::roundOut(g.bounds(true, kept)).inflated(1);
   rt::Raster raster(rect), frame({0, 0, 1024, 768});
   rt::VectorRasterizer::draw(g, kept, {}, rt::PaintMode::Normal, raster.view(), rect, rt::RasterBackend::Agg);
+  auto spans = rt::RasterResampler::spansOf(raster.view());
   int f = 0;
   for (auto _ : state) {
-    rt::Matrix now = rt::Matrix::compose(1.28, 1.28 * 1.005, -1.5 + 0.05 * (f++ % 40), 400.3, 600.6);
+    rt::Matrix now = rt::Matrix::compose(1.28, 1.28 * 1.005, -1.5 + 0.05 * (f++ % 40), x, y);
     if (resample)
-      rt::RasterResampler::over(raster.view(), kept.inverted().concat(now), frame.view(), frame.rect(), 1);
+      rt::RasterResampler::over(raster.view(), kept.inverted().concat(now), frame.view(), frame.rect(), 1, &spans);
     else
       rt::VectorRasterizer::draw(g, now, {}, rt::PaintMode::Normal, frame.view(), frame.rect(), rt::RasterBackend::Agg);
   }
-  state.counters["px"] = double(rect.area());
+  state.counters["px"] = double(rect.intersected(frame.rect()).area());
 }
-BENCHMARK(BM_TitleGirlSwayFrame)->Arg(0)->Arg(1)->ArgName("resampled")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleGirlSwayFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("resampled")
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The title's first half second: six buttons growing, repainted every frame.
 void BM_TitleScreenGrowingButtons(benchmark::State& state) {

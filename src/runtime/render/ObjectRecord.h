@@ -8,6 +8,7 @@
 #include "runtime/geom/Rectangle.h"
 #include "runtime/render/DamageRegion.h"
 #include "runtime/render/Raster.h"
+#include "runtime/render/RasterResampler.h"
 
 namespace rt {
 
@@ -46,8 +47,9 @@ struct LeafEntry {
   Raster raster;
   IntRect opaque;  ///< fully opaque pixels of the raster (large rasters only), in its space
   uint64_t used = 0;
-  uint32_t reused = 0;  ///< later passes that drew from it (resampled or not)
-  bool whole = false;   ///< it holds all of the art (nothing was cut off)
+  uint32_t reused = 0;                          ///< later passes that drew from it (resampled or not)
+  std::vector<RasterResampler::RowSpan> spans;  ///< where its rows hold anything (made when resampled)
+  bool whole = false;                           ///< it holds all of the art (nothing was cut off)
   bool ready = false;
 };
 
@@ -66,6 +68,12 @@ struct AppendMark {
   uint64_t hash = 0;                   ///< of everything up to there
 };
 
+/// Where art stood on the stage in a frame, to tell how fast it moves.
+struct SweepMark {
+  uint64_t frame = 0;
+  double a = 0, b = 0, c = 0, d = 0, x = 0, y = 0;
+};
+
 /// The rasters and memos of one art of an object in one paint mode.
 struct LeafCache {
   std::vector<std::unique_ptr<LeafEntry>> entries;
@@ -78,6 +86,7 @@ struct LeafCache {
   uint32_t misses = 0;       ///< passes in a row whose drawing, scale or turn differs from the last
   uint64_t madePass = 0;     ///< the last pass that made one of its rasters
   bool approximate = false;  ///< the stage shows it resampled from a raster of another transform
+  SweepMark sweep;           ///< where it stood in the last stage frame
 };
 
 /// What a cached group's direct child was when the group was last drawn.

@@ -371,7 +371,8 @@ void Painter::paintArt(const DrawNode& n, const RasterView& dst, const IntRect& 
   }
   if (a.entry && a.entry->ready && a.resampled) {
     Matrix artToTarget = a.artToRaster.concat(Matrix::translation(a.rasterX, a.rasterY));
-    RasterResampler::over(a.entry->raster.view(), a.entry->artToRaster.inverted().concat(artToTarget), dst, r, n.alpha);
+    RasterResampler::over(a.entry->raster.view(), a.entry->artToRaster.inverted().concat(artToTarget), dst, r, n.alpha,
+                          &a.entry->spans);
     return;
   }
   if (a.entry && a.entry->ready) {

@@ -95,6 +95,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
         e->version = a.ref.version;
         e->used = pass.number;
         e->ready = false;
+        e->spans.clear();
         _bytes -= e->raster.bytes();  // counted again when the job is done
         a.entry = e.get();
         _jobs.push_back({&n, e.get(), a.grown.intersected(e->rect), true});
@@ -107,6 +108,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
     if (LeafEntry* e = nearestLeaf(n)) {
       e->used = pass.number;
       e->reused++;
+      if (e->spans.empty()) e->spans = RasterResampler::spansOf(e->raster.view());
       a.entry = e;
       a.resampled = true;
       lc.approximate = true;
@@ -154,6 +156,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   victim->version = a.ref.version;
   victim->artToRaster = a.artToRaster;
   victim->reused = 0;
+  victim->spans.clear();
   lc.madePass = pass.number;
   // Art that changes may grow: leave it room, so that growing in place stays incremental.
   victim->rect = changing ? a.cover.united(withRoom(a.need)).intersected(a.coverLimit) : a.cover;

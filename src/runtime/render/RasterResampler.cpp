@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -25,13 +26,14 @@ inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {
 }
 
 #ifdef __SSE2__
-// The four channels of each pixel in 16-bit lanes: the rows first, then the columns.
-inline uint32_t bilinear(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t fx, uint32_t fy) {
+// Each pair holds a pixel and its right neighbour (low word first). The four channels of
+// each pixel in 16-bit lanes: the rows first, then the columns.
+inline uint32_t bilinear(uint64_t top, uint64_t bottom, uint32_t fx, uint32_t fy) {
   const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
-  __m128i top = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(uint64_t(p01) << 32 | p00)), zero);
-  __m128i bot = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(uint64_t(p11) << 32 | p10)), zero);
-  __m128i v = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - fy))),
-                            _mm_mullo_epi16(bot, _mm_set1_epi16(short(fy))));
+  __m128i t = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(top)), zero);
+  __m128i b = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(bottom)), zero);
+  __m128i v =
+      _mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(short(256 - fy))), _mm_mullo_epi16(b, _mm_set1_epi16(short(fy))));
   v = _mm_srli_epi16(_mm_add_epi16(v, half), 8);
   __m128i wx = _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - fx)), _mm_set1_epi16(short(fx)));
   __m128i h = _mm_mullo_epi16(v, wx);
@@ -40,8 +42,8 @@ inline uint32_t bilinear(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11,
   return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(h, zero)));
 }
 #else
-inline uint32_t bilinear(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t fx, uint32_t fy) {
-  return lerp(lerp(p00, p10, fy), lerp(p01, p11, fy), fx);
+inline uint32_t bilinear(uint64_t top, uint64_t bottom, uint32_t fx, uint32_t fy) {
+  return lerp(lerp(uint32_t(top), uint32_t(bottom), fy), lerp(uint32_t(top >> 32), uint32_t(bottom >> 32), fy), fx);
 }
 #endif
 
@@ -64,8 +66,21 @@ bool RasterResampler::closeEnough(const Matrix& m) {
          std::abs(m.b - m.c) / 2 <= MAX_TURN && std::abs(m.b + m.c) / 2 <= MAX_TURN;
 }
 
+std::vector<RasterResampler::RowSpan> RasterResampler::spansOf(const RasterView& src) {
+  std::vector<RowSpan> out(size_t(std::max(src.height, 0)));
+  if (src.empty() || src.format != PixelFormat::ARGB32) return out;
+  for (int y = 0; y < src.height; ++y) {
+    const uint32_t* p = reinterpret_cast<const uint32_t*>(src.data + ptrdiff_t(y) * src.stride);
+    int b = 0, e = src.width;
+    while (b < e && p[b] == 0) ++b;
+    while (e > b && p[e - 1] == 0) --e;
+    out[size_t(y)] = {b, e};
+  }
+  return out;
+}
+
 void RasterResampler::over(const RasterView& src, const Matrix& srcToDst, const RasterView& dst, const IntRect& clip,
-                           double alpha) {
+                           double alpha, const std::vector<RowSpan>* spans) {
   if (src.empty() || dst.empty() || src.format != PixelFormat::ARGB32 || dst.format != PixelFormat::ARGB32) return;
   if (!(alpha > 0) || !srcToDst.isInvertible()) return;
   // Only where the transformed source can reach.
@@ -82,28 +97,53 @@ void RasterResampler::over(const RasterView& src, const Matrix& srcToDst, const 
     if (ix < 0 || iy < 0 || ix >= w || iy >= h) return 0;
     return reinterpret_cast<const uint32_t*>(src.data + ptrdiff_t(iy) * src.stride)[ix];
   };
+  const bool useSpans = spans && spans->size() == size_t(h) && dxx > 0;
   for (int y = c.y; y < c.bottom(); ++y) {
     Point p = inv.transform(Point{c.x + 0.5, y + 0.5});
     int64_t sx = fixed(p.x - src.x - 0.5), sy = fixed(p.y - src.y - 0.5);
     uint32_t* row = dst.row32(y) + (c.x - dst.x);
-    for (int i = 0; i < c.w; ++i, sx += dxx, sy += dxy) {
-      int64_t ix = sx >> FRAC_BITS, iy = sy >> FRAC_BITS;
-      if (ix < -1 || iy < -1 || ix >= w || iy >= h) continue;
-      uint32_t fx = uint32_t((sx >> (FRAC_BITS - 8)) & 0xFF), fy = uint32_t((sy >> (FRAC_BITS - 8)) & 0xFF);
-      uint32_t p00, p01, p10, p11;
-      if (ix >= 0 && iy >= 0 && ix + 1 < w && iy + 1 < h) {
-        const uint32_t* t = reinterpret_cast<const uint32_t*>(src.data + ptrdiff_t(iy) * src.stride) + ix;
-        const uint32_t* b = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(t) + src.stride);
-        p00 = t[0], p01 = t[1], p10 = b[0], p11 = b[1];
-      } else {
-        p00 = texel(ix, iy), p01 = texel(ix + 1, iy), p10 = texel(ix, iy + 1), p11 = texel(ix + 1, iy + 1);
+    int from = 0, to = c.w;
+    if (useSpans) {
+      // The source rows this row samples, and the columns where any of them holds something:
+      // only the pixels whose samples reach those columns can change.
+      int64_t yEnd = sy + dxy * (c.w - 1);
+      int r0 = int(std::max<int64_t>(std::min(sy, yEnd) >> FRAC_BITS, 0));
+      int r1 = int(std::min<int64_t>((std::max(sy, yEnd) >> FRAC_BITS) + 1, h - 1));
+      int lo = w, hi = 0;
+      for (int r = r0; r <= r1; ++r) {
+        const RowSpan& s = (*spans)[size_t(r)];
+        if (s.begin < s.end) lo = std::min(lo, s.begin), hi = std::max(hi, s.end);
       }
+      if (lo >= hi) continue;
+      // ix + 1 >= lo and ix < hi, with ix = floor((sx + i * dxx) / ONE).
+      int64_t first = ((int64_t(lo) - 1) * ONE - sx + dxx - 1) / dxx, last = (int64_t(hi) * ONE - sx) / dxx + 1;
+      from = int(std::clamp<int64_t>(first - 1, 0, c.w));
+      to = int(std::clamp<int64_t>(last + 1, 0, c.w));
+      sx += dxx * from;
+      sy += dxy * from;
+    }
+    for (int i = from; i < to; ++i, sx += dxx, sy += dxy) {
+      int64_t ix = sx >> FRAC_BITS, iy = sy >> FRAC_BITS;
+      uint32_t fx = uint32_t((sx >> (FRAC_BITS - 8)) & 0xFF), fy = uint32_t((sy >> (FRAC_BITS - 8)) & 0xFF);
       uint32_t s;
-      if (p00 == p01 && p00 == p10 && p00 == p11) {
-        if (p00 == 0) continue;
-        s = p00;
+      if (uint64_t(ix) < uint64_t(w - 1) && uint64_t(iy) < uint64_t(h - 1)) {
+        // All four samples inside: two pairs of neighbours from two rows.
+        const uint8_t* t = src.data + ptrdiff_t(iy) * src.stride + ix * 4;
+        uint64_t top, bot;
+        std::memcpy(&top, t, 8);
+        std::memcpy(&bot, t + src.stride, 8);
+        if (top == bot && uint32_t(top) == uint32_t(top >> 32)) {
+          s = uint32_t(top);  // flat: nothing to filter
+          if (s == 0) continue;
+        } else {
+          s = bilinear(top, bot, fx, fy);
+        }
       } else {
-        s = bilinear(p00, p01, p10, p11, fx, fy);
+        if (ix < -1 || iy < -1 || ix >= w || iy >= h) continue;
+        uint64_t top = uint64_t(texel(ix + 1, iy)) << 32 | texel(ix, iy);
+        uint64_t bot = uint64_t(texel(ix + 1, iy + 1)) << 32 | texel(ix, iy + 1);
+        if (top == 0 && bot == 0) continue;
+        s = bilinear(top, bot, fx, fy);
       }
       if (k != 255) s = scale(s, k);
       uint32_t sa = s >> 24;

@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 #include "runtime/geom/Matrix.h"
 #include "runtime/render/Raster.h"
 
@@ -16,14 +17,24 @@ class RasterResampler {
   /// and skews within about 2.6 degrees (0.045 radians).
   static constexpr double MAX_SCALE_CHANGE = 0.08, MAX_TURN = 0.045;
 
+  /// The columns of one row of a raster that hold anything: [begin, end), relative to its
+  /// first pixel; begin == end for an empty row.
+  struct RowSpan {
+    int begin = 0, end = 0;
+  };
+
   /// True when `srcToDst` is close enough to a translation for a resampled raster to stand in
   /// for a fresh one.
   static bool closeEnough(const Matrix& srcToDst);
 
+  /// The spans of every row of `src`, so that drawing it can skip what is empty around art.
+  static std::vector<RowSpan> spansOf(const RasterView& src);
+
   /// Composites `src` over `dst` with every point p of src's space placed at srcToDst(p);
-  /// the source's opacity is scaled by `alpha`. Only pixels inside `clip` change.
+  /// the source's opacity is scaled by `alpha`. Only pixels inside `clip` change. `spans`,
+  /// when given, are src's (from spansOf).
   static void over(const RasterView& src, const Matrix& srcToDst, const RasterView& dst, const IntRect& clip,
-                   double alpha);
+                   double alpha, const std::vector<RowSpan>* spans = nullptr);
 };
 
 }  // namespace rt

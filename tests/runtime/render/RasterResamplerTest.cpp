@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "runtime/graphics/Graphics.h"
 #include "runtime/render/Compositor.h"
@@ -126,6 +127,28 @@ TEST(RasterResampler, ATurnedAndScaledRasterIsAFreshOneInsideAndCloseAtTheEdges)
     EXPECT_GT(w.overTwo, EDGE_PIXELS) << c.what;
     EXPECT_GT(w.largest, 80) << c.what;
   }
+}
+
+// Skipping what is empty around the art (by the raster's row spans) changes no pixel.
+TEST(RasterResampler, RowSpansSkipOnlyEmptyPixels) {
+  Graphics g = flag();
+  Raster src = rasterOf(g, Matrix::compose(1, 1, 8, 20.4, 3.3), {0, 0, 110, 70});
+  std::vector<RasterResampler::RowSpan> spans = RasterResampler::spansOf(src.view());
+  ASSERT_EQ(spans.size(), 70u);
+  EXPECT_EQ(spans[0].begin, spans[0].end);  // above the art
+  EXPECT_LT(spans[30].begin, spans[30].end);
+  const Matrix moves[] = {Matrix::compose(1, 1, 2.5, 3.7, -1.2), Matrix::compose(0.93, 1.07, -2, -4.5, 6.25),
+                          Matrix::translation(-30.5, 0.5)};
+  const IntRect clips[] = {{0, 0, 120, 80}, {25, 10, 40, 33}};
+  for (const Matrix& m : moves)
+    for (const IntRect& clip : clips) {
+      Raster a({0, 0, 120, 80}), b({0, 0, 120, 80});
+      Compositor::fill(a.view(), a.rect(), 0xFF336699);
+      Compositor::fill(b.view(), b.rect(), 0xFF336699);
+      RasterResampler::over(src.view(), m, a.view(), clip, 0.8);
+      RasterResampler::over(src.view(), m, b.view(), clip, 0.8, &spans);
+      EXPECT_EQ(apart(a, b).largest, 0) << m.tx << " in " << clip.w << "x" << clip.h;
+    }
 }
 
 TEST(RasterResampler, OnlyPixelsInsideTheClipChange) {
