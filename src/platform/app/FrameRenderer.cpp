@@ -18,7 +18,7 @@ FramePixels pixelsOf(const rt::BitmapData* b) {
 
 // Rasters kept between frames, in framebuffers' worth of memory: enough for the screen on
 // show and the transition over it, while screens left behind are let go.
-constexpr size_t CACHE_FRAMEBUFFERS = 12;
+constexpr size_t CACHE_FRAMEBUFFERS = 10;
 
 class RuntimeFrameRenderer : public FrameRenderer {
  public:

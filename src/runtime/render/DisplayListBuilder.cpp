@@ -16,9 +16,11 @@ namespace rt {
 
 namespace {
 
-constexpr int CULL_MARGIN = 64;          // rasters reach this far past the visible area
-constexpr int MAX_DEPTH = 200;           // deeper trees (or mask cycles) are cut off
-constexpr uint32_t MIN_FLAT_PIECES = 4;  // fewer pieces are composited as they are
+constexpr int CULL_MARGIN = 64;           // rasters reach this far past the visible area
+constexpr int MAX_DEPTH = 200;            // deeper trees (or mask cycles) are cut off
+constexpr uint32_t MIN_FLAT_PIECES = 4;   // fewer pieces are composited as they are
+constexpr double SWEEP_SPEED = 6;         // device pixels a frame: art this fast sits on whole pixels
+constexpr double SWEEP_AREA = 256 * 256;  // when it is at least this large
 
 ColorTransform ownTint(const DisplayObject& o) {
   ColorTransform t = o.colorTransform();
@@ -110,22 +112,38 @@ void DisplayListBuilder::emitArt(ObjectRecord* rec, uint8_t index, const ArtRef&
   n.alpha = ctx.coverage ? 1 : tint.alphaMultiplier;
   n.tint = ctx.coverage ? ColorTransform{} : withoutAlpha(tint);
   if (!(n.alpha > 0) && n.tint.alphaOffset <= 0) return;
-  // The raster space sits on whole pixels; the art keeps a sub-pixel phase of 1/steps.
-  const double steps = _options.subpixelSteps;
   const Matrix& m = artToTarget;
+  LeafCache& lc = rec->leaf[index][size_t(a.mode)];
+  // Large art that sweeps across the stage (a transition's cover) sits on whole pixels while it
+  // moves fast and keeps one raster of all of it: at that speed a fraction of a pixel does not
+  // show, and it is not rasterized again at each step as it comes into view.
+  bool sweeping = false;
+  if (ctx.tracked && ref.kind == ArtKind::Vector) {
+    SweepMark& sw = lc.sweep;
+    bool steady = sw.frame + 1 == _damage.frame() && sw.a == m.a && sw.b == m.b && sw.c == m.c && sw.d == m.d;
+    double moved = steady ? std::max(std::abs(m.tx - sw.x), std::abs(m.ty - sw.y)) : 0;
+    if (moved >= SWEEP_SPEED) {
+      Rectangle r = ObjectArt::bounds(lc.bounds, a.ref, Matrix(m.a, m.b, m.c, m.d, 0, 0));
+      sweeping = r.width * r.height >= SWEEP_AREA;
+    }
+    sw = {_damage.frame(), m.a, m.b, m.c, m.d, m.tx, m.ty};
+  }
+  // The raster space sits on whole pixels; the art keeps a sub-pixel phase of 1/steps.
+  const double steps = sweeping ? 1 : _options.subpixelSteps;
   double qx = std::round(std::clamp(m.tx, -1e8, 1e8) * steps) / steps;
   double qy = std::round(std::clamp(m.ty, -1e8, 1e8) * steps) / steps;
   a.rasterX = int(std::floor(qx));
   a.rasterY = int(std::floor(qy));
   a.artToRaster = Matrix(m.a, m.b, m.c, m.d, qx - a.rasterX, qy - a.rasterY);
-  LeafCache& lc = rec->leaf[index][size_t(a.mode)];
   IntRect local = IntRect::roundOut(ObjectArt::bounds(lc.bounds, a.ref, a.artToRaster)).inflated(1);
   n.bounds = local.translated(a.rasterX, a.rasterY).intersected(ctx.cull);
   if (n.bounds.empty()) return;
   a.need = n.bounds.translated(-a.rasterX, -a.rasterY);
   if (ref.kind == ArtKind::Bitmap && a.mode == PaintMode::Normal && n.tint.isIdentity() && a.artToRaster == Matrix{})
     a.direct = viewOf(a.ref.bitmap());
-  a.coverLimit = ctx.cull.inflated(CULL_MARGIN).translated(-a.rasterX, -a.rasterY);
+  int margin = sweeping ? 2 * std::max(ctx.cull.w, ctx.cull.h) : CULL_MARGIN;  // what sweeps in soon
+  a.coverLimit = ctx.cull.inflated(margin).translated(-a.rasterX, -a.rasterY);
+  if (sweeping) a.coverLimit = a.coverLimit.intersected(local);  // it moves, but does not grow
   a.cover = local.intersected(a.coverLimit);
   a.extent = local;
   RenderHash k;

@@ -68,6 +68,12 @@ struct AppendMark {
   uint64_t hash = 0;                   ///< of everything up to there
 };
 
+/// Where art stood on the stage in a frame, to tell how fast it moves.
+struct SweepMark {
+  uint64_t frame = 0;
+  double a = 0, b = 0, c = 0, d = 0, x = 0, y = 0;
+};
+
 /// The rasters and memos of one art of an object in one paint mode.
 struct LeafCache {
   std::vector<std::unique_ptr<LeafEntry>> entries;
@@ -80,6 +86,7 @@ struct LeafCache {
   uint32_t misses = 0;       ///< passes in a row whose drawing, scale or turn differs from the last
   uint64_t madePass = 0;     ///< the last pass that made one of its rasters
   bool approximate = false;  ///< the stage shows it resampled from a raster of another transform
+  SweepMark sweep;           ///< where it stood in the last stage frame
 };
 
 /// What a cached group's direct child was when the group was last drawn.

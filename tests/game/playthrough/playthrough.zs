@@ -207,9 +207,13 @@ shot 10_treatment_06_bubbles_midstroke.png
 up
 wait 40
 expect treatment/body frame 6
-scribble treatment/body/i_bubbles in 120
+# four quick strokes down the bath, between and beside the first ones, bring up the rest; the
+# picture is taken before the step ends 1 s after nine tenths are up (the strokes and the wait
+# take less than that)
+stroke treatment/body/i_bubbles@0.08,0.1 treatment/body/i_bubbles@0.08,0.88 treatment/body/i_bubbles@0.31,0.88 treatment/body/i_bubbles@0.31,0.1 treatment/body/i_bubbles@0.71,0.1 treatment/body/i_bubbles@0.71,0.88 treatment/body/i_bubbles@0.92,0.88 treatment/body/i_bubbles@0.92,0.1 in 3
 move 20 740
 wait 2
+expect treatment/body frame 6
 shot 10_treatment_06_bubbles_up.png
 wait 40
 expect treatment/body frame 7

@@ -179,5 +179,45 @@ TEST(Occlusion, HalvesTogetherHideAndArtAboveStillShows) {
   EXPECT_GT(cachedR.stats().occludedJobs, 0u);
 }
 
+// Large art sweeping fast across the stage (a transition's cover) is drawn on whole pixels from
+// one raster of all of it: rasterized once, however far it goes. Slow or small art keeps its
+// sub-pixel place. Cached frames match an uncached renderer that saw the same motion.
+TEST(Sweeping, LargeFastArtSitsOnWholePixelsAndIsRasterizedOnce) {
+  struct Case {
+    const char* what;
+    double w, h, step;
+    bool sweeps;
+  };
+  const Case cases[] = {
+      {"large and fast", 300, 240, 23, true},
+      {"large and slow", 300, 240, 1.5, false},
+      {"small and fast", 100, 80, 23, false},
+  };
+  for (const Case& c : cases) {
+    Runtime runtime(320, 240);
+    runtime.stage().addChild(box(0, 0, 320, 240, 0xEEEEEE));
+    auto wave = std::make_shared<Shape>();
+    wave->graphics().beginFill(0x3366FF, 0.9);
+    wave->graphics().drawEllipse(0, 0, c.w, c.h);
+    runtime.stage().addChild(wave);
+    Renderer cachedR(cachedOptions(0)), uncachedR(RenderOptions{.caching = false});
+    size_t rasterizedLater = 0;
+    for (int f = 0; f < 12; ++f) {
+      wave->setX(320 - f * c.step + 0.5);
+      expectSamePixels(cachedR, uncachedR, runtime.stage(), c.what);
+      if (f >= 3) rasterizedLater += cachedR.stats().rasterized;
+    }
+    // Placed there without a history, the art sits at its own sub-pixel place.
+    Renderer fresh(RenderOptions{.caching = false});
+    PixelDiff d = diff(fresh.renderFrame(runtime.stage()), *uncachedR.framebuffer(), 0);
+    if (c.sweeps) {
+      EXPECT_EQ(rasterizedLater, 0u) << c.what;
+      EXPECT_GT(d.maxChannel, 2) << c.what << ": drawn on a whole pixel";
+    } else {
+      EXPECT_EQ(d.maxChannel, 0) << c.what << ": drawn where it is";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rt::test

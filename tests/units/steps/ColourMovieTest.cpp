@@ -17,6 +17,7 @@
 #include "units/steps/action_types/special_actions/Drawer.h"
 #include "units/steps/actions_brain/ActionBrain.h"
 #include "units/steps/step_utils/ProgressByValue.h"
+#include "units/steps/step_utils/StepCheck.h"
 
 namespace steps_test {
 
@@ -316,6 +317,11 @@ TEST_F(ColourMovieTest, EveryColouringCircleAndDrawerStepIsPlayedByStrokes) {
   EXPECT_TRUE(finishes(7, 12));
   EXPECT_EQ(std::count(traces.begin(), traces.end(), "Drawer Done"), 1);
   EXPECT_EQ(logOf("end:glitter"), std::vector<std::string>{"end:glitter"});
+}
+
+TEST_F(ColourMovieTest, TheStaticCheckFindsNoFaultInIt) {
+  ASSERT_NE(movie, nullptr);
+  EXPECT_EQ(units::steps::step_utils::StepCheck::check(*movie), std::vector<std::string>{});
 }
 
 }  // namespace
