@@ -604,11 +604,12 @@ def steps(m):
             P('HintTap', 'hint_stersb1', *spot1),
             P('HintTap', 'hint_stersb2', *spot2),
         ]),
-        # the brush wipes the mud smudges off her face: gone when a tenth is left
+        # the brush wipes the mud smudges off her face: gone when a tenth is left (the hint rubs,
+        # as in every painting step: a tap does nothing here)
         ('Wash her face', 'messy', [
             P(pattern_clip(m, 'FaceDirt', ['TreatFaceDirt'], 'funcs.drawing::PatternErasing'),
               'stersb3_1_colorErase', properties={'thickness': 34}),
-            P('HintTap', 'hint_stersb3', *G(0, -122)),
+            P('HintRub', 'hint_stersb3', *G(0, -122)),
             value_bar(m, 'stersb3'),
             sound('Wipe', 'stersb3'),
         ]),
@@ -715,6 +716,14 @@ def steps(m):
     ]
 
 
+CAPTION_SIZE = 22
+
+
+def caption_size(caption):
+    """The caption's text size: a long caption is set smaller, so it stays inside its ribbon."""
+    return CAPTION_SIZE if len(caption) <= 16 else 19
+
+
 def build(art_root):
     m = Movie(art_root)
     base_symbols(m)
@@ -725,7 +734,8 @@ def build(art_root):
     texts = {}
     for i, (caption, _, _) in enumerate(story):
         texts[f'TxtTreatStep{i + 1}'] = {'type': 'text', 'text': caption, 'font': 'DejaVu Sans', 'bold': True,
-                                         'size': 22, 'color': '#ffffff', 'align': 'center', 'width': 260}
+                                         'size': caption_size(caption), 'color': '#ffffff', 'align': 'center',
+                                         'width': 260}
     m.symbols['TxtTreatBeautiful'] = {'type': 'text', 'text': 'Beautiful!', 'font': 'DejaVu Sans', 'bold': True,
                                       'size': 30, 'color': '#ffffff', 'align': 'center', 'width': 220}
     m.symbols.update(texts)
@@ -740,7 +750,7 @@ def build(art_root):
         clips.append({'frame': fr, 'place': objs})
         captions.append({'frame': fr, 'place': [
             P('CaptionMint', 'caption', 166, 64, scale=0.78),
-            P(f'TxtTreatStep{fr}', 'caption_text', 36, 50,
+            P(f'TxtTreatStep{fr}', 'caption_text', 36, 50 + (CAPTION_SIZE - caption_size(caption)) / 2,
               filters=[{'type': 'glow', 'color': '#1f8a66', 'blur': 4, 'strength': 6, 'alpha': 0.9}])]})
     m.clip('TreatmentBody', [{'name': 'look', 'keyframes': looks}, {'name': 'bubbles', 'keyframes': bubbles},
                              {'name': 'step', 'keyframes': clips},
