@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "runtime/render/ArtRasterizer.h"
 #include "runtime/render/Compositor.h"
@@ -57,7 +58,8 @@ IntRect Painter::occluderRect(DrawNode& n) {
   if (n.alpha < 1) return {};
   if (n.isArt()) {
     const ArtPiece& a = n.art();
-    if (a.mode != PaintMode::Normal || !a.direct.empty() || a.resampled) return {};
+    if (a.mode != PaintMode::Normal || !a.direct.empty()) return {};
+    if (a.resampled) return resampledOpaque(a).intersected(n.bounds);
     const LeafEntry* e = _cache.readyLeaf(n);
     if (!e || e->opaque.empty()) return {};
     return e->opaque.translated(a.rasterX, a.rasterY).intersected(n.bounds);
@@ -108,6 +110,25 @@ bool hidden(const IntRect& r, const std::vector<Occluder>& occluders, uint32_t a
 }
 
 }  // namespace
+
+// A raster resampled under a turn or scale close to its own hides, inside its opaque part as it
+// is placed, the pixels whose filter taps all fall there: a rectangle inscribed in the turned
+// and scaled opaque part, less a margin for the taps.
+IntRect Painter::resampledOpaque(const ArtPiece& a) {
+  const LeafEntry* e = a.entry;
+  if (!e || !e->ready || e->opaque.w <= 4 || e->opaque.h <= 4 || !e->artToRaster.isInvertible()) return {};
+  Matrix artToTarget = a.artToRaster.concat(Matrix::translation(a.rasterX, a.rasterY));
+  Matrix m = e->artToRaster.inverted().concat(artToTarget);
+  const IntRect& o = e->opaque;
+  double w = o.w - 4, h = o.h - 4;
+  Point c = m.transform(Point{o.x + o.w / 2.0, o.y + o.h / 2.0});
+  double iw = std::abs(m.a) * w - std::abs(m.c) * h, ih = std::abs(m.d) * h - std::abs(m.b) * w;
+  if (!(iw > 0 && ih > 0)) return {};
+  double x0 = std::ceil(c.x - iw / 2), y0 = std::ceil(c.y - ih / 2);
+  double x1 = std::floor(c.x + iw / 2), y1 = std::floor(c.y + ih / 2);
+  if (!(x1 > x0 && y1 > y0) || std::abs(x0) > 1e8 || std::abs(y0) > 1e8 || x1 - x0 > 1e8 || y1 - y0 > 1e8) return {};
+  return {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+}
 
 // Cuts the rectangles into tiles and starts each tile at the lowest of the opaque pieces that
 // together hide it; neighbouring tiles that start at the same node are painted as one.
