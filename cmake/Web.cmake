@@ -19,6 +19,19 @@ endif()
 file(COPY ${ZEN_FAST_FLOAT_DIR}/fast_float DESTINATION ${CMAKE_BINARY_DIR}/web-include)
 include_directories(SYSTEM ${CMAKE_BINARY_DIR}/web-include)
 
+# Tests left out under node, each for a reason of the platform (the native build runs them all):
+# helper threads (there are none), AGG-only partial repaints of growing drawings and AGG's
+# exact agreement of cached rasters with direct drawing (the web build draws with cairo), named pipes, subprocesses (lp, xdg-open, zenity), file size limits and
+# racing writer processes, capturing standard error (it goes to the console, not a file), and
+# checks of what a program that ended left behind.
+set(ZEN_NODE_TEST_FILTER_test_runtime_render
+    "-WorkerPool.*:OffscreenDrawer.SharedIsOnePerThread:Backends/CacheConsistency.*:Threads/*:CacheConsistency.Growing*:Sweeping.*")
+set(ZEN_NODE_TEST_FILTER_test_runtime_movie "-MovieFolderPaths.NamedPipesAreRefusedWithoutWaiting")
+set(ZEN_NODE_TEST_FILTER_test_platform
+    "-DebugLog.LinesFromSeveralThreadsNeverInterleave:DebugLog.LinesWrittenJustBeforeAnAbruptExitAreKept:SoundLibrary.BackgroundDecoding*:LoaderTest.FailuresNameTheFileAndTheReason:Subprocess.*:XdgLinkOpener.*:ZenitySaveDialogTest.*:PrintJobTest.GoesToTheDefaultPrintQueueWhenThereIsOne:PrintJobTest.NoDefaultDestinationOrAFailingQueueKeepsThePdf:PrintJobTest.KeptPdfsNeverReplaceEarlierOnes:AtomicFile.AFailedWriteLeavesNoTemporaryFile:AllMethods/AtomicFileClaim.RacingWriters*")
+set(ZEN_NODE_TEST_FILTER_test_engine
+    "-GameFrameTest.SocialAndStudioButtonsWithoutGameInfoOpenNothing:LevelSelectTest.MisnumberedChoicesAreReportedAndStillReachable")
+
 # A unit test binary run under node, as one CTest test labelled "node". It reads and writes
 # the real file system (NODERAWFS); tests/web/node_test.sh gives each run a temporary folder of
 # its own, since every WebAssembly process has the same pid and names made from it would

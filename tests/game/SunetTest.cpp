@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include "game/GameTestSupport.h"
 #include "game/Sunet.h"
@@ -19,15 +20,28 @@ class SunetTest : public gametest::GameTest {
   }
 };
 
-TEST_F(SunetTest, RegistersTheNineSoundsInOrderWithTheirVolumes) {
+TEST_F(SunetTest, RegistersTheGamesSoundsInOrderWithTheirVolumes) {
   auto loader = std::make_shared<game::Sunet>();
   EXPECT_EQ(loader->qualifiedClassName(), "Sunet");
   stage().addChild(loader);
   ticks(1);
   auto& list = SoundList::singleton();
-  const std::vector<std::pair<std::string, double>> expected = {{"Clocksound", 1}, {"Foarfece", 1}, {"Cling", 0.8},
-                                                                {"clickitem", 1},  {"Music", 0.3},  {"Success", 0.8},
-                                                                {"Click", 1},      {"shower", 1},   {"cream", 1}};
+  const std::vector<std::pair<std::string, double>> expected = {{"Clocksound", 1},
+                                                                {"Foarfece", 1},
+                                                                {"Cling", 0.8},
+                                                                {"clickitem", 1},
+                                                                {"Music", 0.3},
+                                                                {"Success", 0.8},
+                                                                {"Click", 1},
+                                                                {"shower", 1},
+                                                                {"cream", 1},
+                                                                // the treatment's painting and sweeping sounds
+                                                                {"Swish", 0.7},
+                                                                {"Pop", 0.8},
+                                                                {"Rinse", 0.8},
+                                                                {"Wipe", 0.8},
+                                                                {"Sparkle", 0.7},
+                                                                {"MaskSet", 0.9}};
   ASSERT_EQ(list.instanceVector().size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(expected[i].first);
@@ -52,6 +66,24 @@ TEST_F(SunetTest, RegistersTheNineSoundsInOrderWithTheirVolumes) {
     EXPECT_FALSE(t->isPlaying) << name;
   }
   EXPECT_EQ(mixer.activeChannels(), 1u);
+}
+
+TEST_F(SunetTest, EverySoundFileOfTheGameIsRegisteredButTheRollOverBlip) {
+  auto loader = std::make_shared<game::Sunet>();
+  stage().addChild(loader);
+  ticks(1);
+  const auto& names = SoundList::singleton().instanceVector();
+  const std::filesystem::path folder = std::filesystem::path(ZEN_CONTENT_DIR) / "game" / "sounds";
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    if (e.path().extension() != ".wav") continue;
+    ++files;
+    std::string name = e.path().stem().string();
+    bool registered = std::find(names.begin(), names.end(), name) != names.end();
+    // "Hover" is asked for by name only: a sound made but never registered.
+    EXPECT_EQ(registered, name != "Hover") << name;
+  }
+  EXPECT_EQ(files, names.size() + 1);
 }
 
 TEST_F(SunetTest, StepSoundsPlayByName) {

@@ -3,7 +3,8 @@
 
 Standard library only. The output is deterministic (fixed random seed), so
 running it again gives byte-identical files. Every file is 44.1 kHz, 16-bit,
-mono WAV, normalised to a peak of -3 dBFS (the roll-over blip to -9 dBFS).
+mono WAV, normalised to a peak of -3 dBFS (the roll-over blip and the sounds that repeat while
+the player paints or sweeps lower, see SOUNDS).
 
     python3 tools/content/make_sounds.py [output_dir]
 
@@ -379,6 +380,115 @@ def make_cream(rng):
     return out
 
 
+def fade_tail(sig, seconds=0.01):
+    """Fades the last samples out, so that a sound cut at its length never ends on a click."""
+    n = min(len(sig), int(seconds * RATE))
+    out = list(sig)
+    for i in range(n):
+        out[len(out) - 1 - i] *= i / n
+    return out
+
+
+def bubble_pop(f, seconds=0.06, tau=0.014):
+    """One small bubble popping up: a quick upward glide with a hint of its octave."""
+    s = sweep(f, f * 2.4, seconds, curve=0.35, partials=((1, 1.0), (2, 0.15)))
+    return apply(s, exp_decay(len(s), tau, attack=0.0015))
+
+
+def make_swish(rng):
+    # a soft make-up brush stroke: breathy noise that brightens in the middle of the stroke and
+    # swells in and out with no edge, so strokes played one after another run into each other
+    secs = 0.32
+    n = int(secs * RATE)
+    src = noise(secs, rng)
+    low = bandpass(src, 1700, 0.7)
+    high = bandpass(src, 4300, 0.9)
+    out = []
+    for i in range(n):
+        x = i / (n - 1)
+        bright = math.sin(math.pi * x)
+        e = math.sin(math.pi * x ** 0.8) ** 2
+        out.append(e * ((1.0 - 0.55 * bright) * low[i] + 0.55 * bright * high[i]))
+    return lowpass(out, 7500) + silence(0.02)
+
+
+def make_pop(rng):
+    # bubbles coming up under the sponge: three soft pops, unevenly spaced and pitched
+    out = silence(0.3)
+    for t0, f, gain in ((0.0, 620, 1.0), (0.075, 860, 0.65), (0.165, 530, 0.85)):
+        mix_into(out, bubble_pop(f * rng.uniform(0.95, 1.05)), t0, gain)
+    return out
+
+
+def make_rinse(rng):
+    # the shower washing bubbles away: a short swoosh of water and a few bursting bubbles
+    secs = 0.5
+    n = int(secs * RATE)
+    wash = lowpass(bandpass(noise(secs, rng), 1100, 0.6), 3000)
+    e = [min(1.0, i / (0.06 * RATE)) * math.exp(-max(0.0, i / RATE - 0.06) / 0.16) for i in range(n)]
+    out = [0.8 * v for v in apply(wash, e)]
+    for t0, f in ((0.03, 1500), (0.11, 1950), (0.21, 1300)):
+        burst = sweep(f, f * 1.6, 0.035, curve=0.5)
+        burst = apply(burst, exp_decay(len(burst), 0.008, attack=0.0008))
+        fizz = highpass(noise(0.05, rng), 5000)
+        fizz = apply(fizz, exp_decay(len(fizz), 0.01, attack=0.0005))
+        mix_into(out, burst, t0, 0.5)
+        mix_into(out, fizz, t0, 0.25)
+    return fade_tail(out, 0.04)
+
+
+def make_wipe(rng):
+    # a damp sponge wiping across her face and back: two low, grainy rubs
+    secs = 0.44
+    out = silence(secs)
+    for k, (t0, f) in enumerate(((0.0, 850), (0.21, 1150))):
+        part = 0.22
+        n = int(part * RATE)
+        rub = lowpass(bandpass(noise(part, rng), f, 0.9), 2600)
+        # the sponge's grain: the level wavers a little, smoothly
+        grain, level, target = [], 1.0, 1.0
+        for i in range(n):
+            if i % 300 == 0:
+                target = 0.6 + 0.4 * rng.random()
+            level += (target - level) * 0.02
+            grain.append(level)
+        e = [math.sin(math.pi * i / n) ** 1.5 for i in range(n)]
+        mix_into(out, apply(apply(rub, grain), e), t0, 1.0 if k == 0 else 0.8)
+    return out
+
+
+def make_sparkle(rng):
+    # glitter from the wand: three glassy twinkles over a faint high shimmer
+    secs = 0.5
+    out = silence(secs)
+    n = int(0.4 * RATE)
+    shimmer = apply(highpass(noise(0.4, rng), 7000), env_adsr(n, 0.05, 0.1, 0.5, 0.2))
+    mix_into(out, shimmer, 0.0, 0.12)
+    for k, name in enumerate(('B6', 'E7', 'G#7')):
+        mix_into(out, tone(note_freq(name), 0.3, GLASS, tau=0.06), 0.02 + 0.08 * k, 0.5 - 0.1 * k)
+    return fade_tail(out)
+
+
+def make_mask_set(rng):
+    # the face mask sets (a 2.2 s animation at 30 frames a second): two cucumber slices land on
+    # her eyes (frames 14 and 18), the little clock ticks round, a chime when it has gone round
+    out = silence(2.4)
+    for t0, f in ((0.43, 300), (0.57, 360)):
+        plop = sweep(f * 1.8, f, 0.09, curve=0.5, partials=((1, 1.0), (2, 0.2)))
+        plop = apply(plop, exp_decay(len(plop), 0.025, attack=0.002))
+        squish = lowpass(noise(0.06, rng), 1800)
+        squish = apply(squish, exp_decay(len(squish), 0.012, attack=0.001))
+        mix_into(out, plop, t0, 0.8)
+        mix_into(out, squish, t0, 0.3)
+    for k in range(6):
+        f = 2600 if k % 2 == 0 else 2000
+        tick = tone(f, 0.04, ((1, 1.0), (1.5, 0.3)), tau=0.006, attack=0.0005)
+        mix_into(out, tick, 0.62 + 0.2 * k, 0.22)
+    mix_into(out, tone(note_freq('G6'), 0.6, GLASS, tau=0.18), 1.72, 0.55)
+    mix_into(out, tone(note_freq('C7'), 0.55, GLASS, tau=0.15), 1.8, 0.45)
+    return out
+
+
 def make_music(rng):
     """Sixteen seconds of a gentle music-box tune, 120 bpm, eight bars of 4/4.
 
@@ -461,6 +571,12 @@ USES = {
     'shower': 'shower spray with droplets, fades in and out',
     'cream': 'cream, shampoo, bubbles or brush: soft scrubbing and bubble pops',
     'Music': 'background music: a gentle music-box tune in F major at 120 bpm; loops seamlessly',
+    'Swish': 'the make-up brush painting (a treatment sound clip asks for it): a soft breathy swish',
+    'Pop': 'bath bubbles coming up under the sponge: three soft pops',
+    'Rinse': 'bubbles washed away by the shower: a swoosh of water and bursting bubbles',
+    'Wipe': 'a damp sponge wiping the face or the mask off: two grainy rubs',
+    'Sparkle': 'glitter painted with the wand: glassy twinkles over a high shimmer',
+    'MaskSet': 'the face mask setting: two cucumber plops, a ticking clock, a chime',
 }
 
 SOUNDS = [
@@ -475,6 +591,13 @@ SOUNDS = [
     ('shower', make_shower, PEAK_DBFS),
     ('cream', make_cream, PEAK_DBFS),
     ('Music', make_music, PEAK_DBFS),
+    # played again and again while the player paints or sweeps: kept softer
+    ('Swish', make_swish, -9.0),
+    ('Pop', make_pop, -6.0),
+    ('Rinse', make_rinse, -6.0),
+    ('Wipe', make_wipe, -8.0),
+    ('Sparkle', make_sparkle, -8.0),
+    ('MaskSet', make_mask_set, PEAK_DBFS),
 ]
 
 

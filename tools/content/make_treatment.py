@@ -506,6 +506,12 @@ MASK = ['TreatFaceMask']
 VALUE_BAR_AT = (640, 130)
 
 
+def sound(name, *ids, delay_ms=0):
+    """A sound clip: the sound `name` of the game's sound list for the actions `ids`. An animation
+    plays it once, delay_ms after it starts; a brush or a sweep again and again while it works."""
+    return P('TreatSoundMark', '_'.join(['sound', name, str(delay_ms), *ids]))
+
+
 def value_bar(m, action_id):
     if 'ValueBar' not in m.symbols:
         m.clip('ValueBarFill', [still('art', P('TreatBarFill', 'art'))])
@@ -564,9 +570,10 @@ def blush_drawer(m):
     rx, ry = G(34, -90)
     return m.clip('BlushDrawer', [{'name': 'cheeks', 'keyframes': [
         {'frame': 1, 'place': [P(left, 'pensula1_1_colorInc'), P('HintRub', 'hint_pensula1', lx, ly, scale=0.7),
-                               value_bar(m, 'pensula1')]},
+                               value_bar(m, 'pensula1'), sound('Swish', 'pensula1')]},
         {'frame': 2, 'place': [*overlay(['TreatBlushLeft']), P(right, 'pensula1_2_colorInc'),
-                               P('HintRub', 'hint_pensula1', rx, ry, scale=0.7), value_bar(m, 'pensula1')]},
+                               P('HintRub', 'hint_pensula1', rx, ry, scale=0.7), value_bar(m, 'pensula1'),
+                               sound('Swish', 'pensula1')]},
     ]}], frames=2, extra={'actions': {'1': ['stop']}})
 
 
@@ -597,12 +604,14 @@ def steps(m):
             P('HintTap', 'hint_stersb1', *spot1),
             P('HintTap', 'hint_stersb2', *spot2),
         ]),
-        # the brush wipes the mud smudges off her face: gone when a tenth is left
+        # the brush wipes the mud smudges off her face: gone when a tenth is left (the hint rubs,
+        # as in every painting step: a tap does nothing here)
         ('Wash her face', 'messy', [
             P(pattern_clip(m, 'FaceDirt', ['TreatFaceDirt'], 'funcs.drawing::PatternErasing'),
               'stersb3_1_colorErase', properties={'thickness': 34}),
-            P('HintTap', 'hint_stersb3', *G(0, -122)),
+            P('HintRub', 'hint_stersb3', *G(0, -122)),
             value_bar(m, 'stersb3'),
+            sound('Wipe', 'stersb3'),
         ]),
         ('Shower time!', 'messy', [
             P(anim_shower(m, 'ShowerWash', 'wet'), 'dus1_1_animZoneB'),
@@ -624,6 +633,7 @@ def steps(m):
             P('TreatSoundMark', 'stersb1_1_circleP'),
             P('HintRub', 'hint_stersb1', *BATH_HINT),
             value_bar(m, 'stersb1'),
+            sound('Pop', 'stersb1'),
         ]),
         # the shower sweeps the bubbles away first; then a tap on her hair rinses the foam out
         # (the foam is the first frame of the rinse, shown from the start of the step: startV, preV)
@@ -634,6 +644,7 @@ def steps(m):
             P('TreatSoundMark', 'dus1_1_circleR'),
             P('HintRub', 'hint_dus1', *BATH_HINT),
             value_bar(m, 'dus1'),
+            sound('Rinse', 'dus1'),
         ]),
         ('Towel dry', 'rinsed', [
             P(anim_towel(m), 'stersgreen1_1_animB'),
@@ -646,6 +657,8 @@ def steps(m):
             P(pattern_clip(m, 'MaskOn', MASK), 'pensula1_1_colorInc'),
             P('HintRub', 'hint_pensula1', *G(0, -112)),
             value_bar(m, 'pensula1'),
+            sound('Swish', 'pensula1'),
+            sound('MaskSet', 'masca'),
         ]),
         # the sponge wipes it off, a little more with every pass; the mask shows from the start
         # of the step and of its group (startV, preV), not only once the sponge is picked
@@ -653,6 +666,7 @@ def steps(m):
             P(pattern_clip(m, 'MaskOff', MASK), 'stersb1_1_colorEraseA_startV_preV'),
             P('HintRub', 'hint_stersb1', *G(0, -112)),
             value_bar(m, 'stersb1'),
+            sound('Wipe', 'stersb1'),
         ]),
         ('Comb out the knots', 'tangled', [
             P(anim_comb(m, COMB_ZONE[0] + COMB_ZONE[2] / 2, COMB_ZONE[1], COMB_ZONE[3]), 'perie1_1_lineAnimB'),
@@ -688,6 +702,7 @@ def steps(m):
               'glitz1_1_colorBasic', properties={'thickness': 30}),
             P('HintRub', 'hint_glitz1', *G(-34, -90), scale=0.8),
             value_bar(m, 'glitz1'),
+            sound('Sparkle', 'glitz1'),
         ]),
         # then, all by itself, the finale; its cheer comes 0.3 s after it starts
         ('Glitter!', 'styled', [
@@ -696,9 +711,17 @@ def steps(m):
             P(hz, 'zone_glitz2', HAIR_ZONE[0], HAIR_ZONE[1]),
             P('HintTap', 'hint_glitz2', *head_hint),
             P(anim_finale(m), 'shine_2_animNext'),
-            {'symbol': 'TreatSoundMark', 'name': 'sound_Success_300_shine'},
+            sound('Success', 'shine', delay_ms=300),
         ]),
     ]
+
+
+CAPTION_SIZE = 22
+
+
+def caption_size(caption):
+    """The caption's text size: a long caption is set smaller, so it stays inside its ribbon."""
+    return CAPTION_SIZE if len(caption) <= 16 else 19
 
 
 def build(art_root):
@@ -711,7 +734,8 @@ def build(art_root):
     texts = {}
     for i, (caption, _, _) in enumerate(story):
         texts[f'TxtTreatStep{i + 1}'] = {'type': 'text', 'text': caption, 'font': 'DejaVu Sans', 'bold': True,
-                                         'size': 22, 'color': '#ffffff', 'align': 'center', 'width': 260}
+                                         'size': caption_size(caption), 'color': '#ffffff', 'align': 'center',
+                                         'width': 260}
     m.symbols['TxtTreatBeautiful'] = {'type': 'text', 'text': 'Beautiful!', 'font': 'DejaVu Sans', 'bold': True,
                                       'size': 30, 'color': '#ffffff', 'align': 'center', 'width': 220}
     m.symbols.update(texts)
@@ -726,7 +750,7 @@ def build(art_root):
         clips.append({'frame': fr, 'place': objs})
         captions.append({'frame': fr, 'place': [
             P('CaptionMint', 'caption', 166, 64, scale=0.78),
-            P(f'TxtTreatStep{fr}', 'caption_text', 36, 50,
+            P(f'TxtTreatStep{fr}', 'caption_text', 36, 50 + (CAPTION_SIZE - caption_size(caption)) / 2,
               filters=[{'type': 'glow', 'color': '#1f8a66', 'blur': 4, 'strength': 6, 'alpha': 0.9}])]})
     m.clip('TreatmentBody', [{'name': 'look', 'keyframes': looks}, {'name': 'bubbles', 'keyframes': bubbles},
                              {'name': 'step', 'keyframes': clips},

@@ -325,9 +325,15 @@ PrintResult PrintJob::send() {
     return result;
   }
 #ifdef __EMSCRIPTEN__
-  // A page has no print queue: the player gets the PDF page as a download.
+  // A page has no print queue: the player gets the PDF page as a download. A run given a folder
+  // for its PDFs (headless, tests) keeps it there.
+  if (!_options.pdfFolder.empty()) return keepPdf("a web page has no print queue");
   SafeFileName name = SaveDialog::sanitise(_options.title, ".pdf");
-  offerDownload(_pdf, name.full(), "application/pdf");
+  if (!offerDownload(_pdf, name.full(), "application/pdf")) {
+    result.reason = "there is no page to download the PDF into";
+    fail("not printed: " + result.reason);
+    return result;
+  }
   result.status = PrintResult::Status::SavedPdf;
   result.path = name.full();
   result.reason = "a web page has no print queue";

@@ -13,7 +13,11 @@ constexpr double MAX_TICKS_PER_CALL = 8.0;
 
 // The page's sound: one context for the run; the page asks for the tap that starts it.
 EM_JS(int, zen_audio_open, (int rate), {
-  var AC = window.AudioContext || window.webkitAudioContext;
+  var AC = null;
+  if (typeof AudioContext != 'undefined')
+    AC = AudioContext;
+  else if (typeof webkitAudioContext != 'undefined')
+    AC = webkitAudioContext;
   if (!AC) return 0;
   var ctx;
   try {

@@ -5,7 +5,8 @@ namespace platform {
 
 namespace {
 
-EM_JS(void, zen_download, (const uint8_t* bytes, int length, const char* name, const char* mime), {
+EM_JS(int, zen_download, (const uint8_t* bytes, int length, const char* name, const char* mime), {
+  if (typeof document == 'undefined') return 0;
   var data = HEAPU8.slice(bytes, bytes + length);
   var url = URL.createObjectURL(new Blob([data], {
     type:
@@ -21,12 +22,13 @@ EM_JS(void, zen_download, (const uint8_t* bytes, int length, const char* name, c
   if (Module.onDownload) Module.onDownload(a.download, length);
   setTimeout(
       function() { URL.revokeObjectURL(url); }, 60000);
+  return 1;
 });
 
 }  // namespace
 
-void offerDownload(std::span<const uint8_t> bytes, const std::string& fileName, const std::string& mimeType) {
-  zen_download(bytes.data(), static_cast<int>(bytes.size()), fileName.c_str(), mimeType.c_str());
+bool offerDownload(std::span<const uint8_t> bytes, const std::string& fileName, const std::string& mimeType) {
+  return zen_download(bytes.data(), static_cast<int>(bytes.size()), fileName.c_str(), mimeType.c_str()) != 0;
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "runtime/render/ArtRasterizer.h"
 #include "runtime/render/Compositor.h"
@@ -38,8 +39,10 @@ size_t Painter::prepare(const std::vector<IntRect>& rects, const RenderPass& pas
   for (const PaintJob& j : _plan) collect(j.start, _list.size(), j.rect);
   int64_t area = _cache.queuedArea();
   auto t1 = Clock::now();
-  rasterized += _cache.runJobs(_pool, _backend);
-  if (area >= OCCLUSION_TILE * OCCLUSION_TILE) learnRate(msSince(t1), area);
+  size_t jobs = _cache.runJobs(_pool, _backend);
+  rasterized += jobs;
+  if (area >= OCCLUSION_TILE * OCCLUSION_TILE)
+    learnRate(msSince(t1) * double(std::min<size_t>(jobs, size_t(_pool.threads() + 1))), area);
   for (const PaintJob& j : _plan) prepareGroups(j.start, _list.size(), j.rect);
   if (!_hidden.empty() && _aheadMs > 0) rasterizeAhead(msSince(t0));
   _isHidden.clear();
@@ -57,7 +60,8 @@ IntRect Painter::occluderRect(DrawNode& n) {
   if (n.alpha < 1) return {};
   if (n.isArt()) {
     const ArtPiece& a = n.art();
-    if (a.mode != PaintMode::Normal || !a.direct.empty() || a.resampled) return {};
+    if (a.mode != PaintMode::Normal || !a.direct.empty()) return {};
+    if (a.resampled) return resampledOpaque(a).intersected(n.bounds);
     const LeafEntry* e = _cache.readyLeaf(n);
     if (!e || e->opaque.empty()) return {};
     return e->opaque.translated(a.rasterX, a.rasterY).intersected(n.bounds);
@@ -108,6 +112,25 @@ bool hidden(const IntRect& r, const std::vector<Occluder>& occluders, uint32_t a
 }
 
 }  // namespace
+
+// A raster resampled under a turn or scale close to its own hides, inside its opaque part as it
+// is placed, the pixels whose filter taps all fall there: a rectangle inscribed in the turned
+// and scaled opaque part, less a margin for the taps.
+IntRect Painter::resampledOpaque(const ArtPiece& a) {
+  const LeafEntry* e = a.entry;
+  if (!e || !e->ready || e->opaque.w <= 4 || e->opaque.h <= 4 || !e->artToRaster.isInvertible()) return {};
+  Matrix artToTarget = a.artToRaster.concat(Matrix::translation(a.rasterX, a.rasterY));
+  Matrix m = e->artToRaster.inverted().concat(artToTarget);
+  const IntRect& o = e->opaque;
+  double w = o.w - 4, h = o.h - 4;
+  Point c = m.transform(Point{o.x + o.w / 2.0, o.y + o.h / 2.0});
+  double iw = std::abs(m.a) * w - std::abs(m.c) * h, ih = std::abs(m.d) * h - std::abs(m.b) * w;
+  if (!(iw > 0 && ih > 0)) return {};
+  double x0 = std::ceil(c.x - iw / 2), y0 = std::ceil(c.y - ih / 2);
+  double x1 = std::floor(c.x + iw / 2), y1 = std::floor(c.y + ih / 2);
+  if (!(x1 > x0 && y1 > y0) || std::abs(x0) > 1e8 || std::abs(y0) > 1e8 || x1 - x0 > 1e8 || y1 - y0 > 1e8) return {};
+  return {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+}
 
 // Cuts the rectangles into tiles and starts each tile at the lowest of the opaque pieces that
 // together hide it; neighbouring tiles that start at the same node are painted as one.
@@ -200,24 +223,37 @@ void Painter::collectHidden(uint32_t b, uint32_t e, const IntRect& clip) {
   }
 }
 
-// Rasterizes hidden art, one piece at a time, while the frame's preparation stays within the
-// budget; the cost of a piece is foreseen from its area at the rate the last pieces took.
+// Rasterizes hidden art while the frame's preparation stays within the budget, in batches that
+// the helper threads share; the cost of a piece is foreseen from its area at the rate (one
+// thread's) that the last pieces took.
 void Painter::rasterizeAhead(double spentMs) {
+  const int workers = _pool.threads() + 1;
   double left = _aheadMs - spentMs;
-  for (uint32_t i : _hidden) {
-    if (left <= 0) break;
-    DrawNode& n = _list[i];
-    ArtPiece& a = n.art();
-    if (a.entry || _cache.readyLeaf(n)) continue;  // wanted where it shows, or kept already
-    int64_t area = a.cover.area();
-    if (area <= 0 || double(area) * _nsPerPixel * 1e-6 > left) continue;
-    _cache.requestLeaf(n, *_pass);
-    if (!a.entry || a.entry->ready) continue;  // art that changes every frame gets no raster
+  size_t next = 0;
+  while (left > 0 && next < _hidden.size()) {
+    double sumMs = 0, maxMs = 0;
+    int64_t batchArea = 0;
+    int batch = 0;
+    for (; next < _hidden.size() && batch < workers; ++next) {
+      DrawNode& n = _list[_hidden[next]];
+      ArtPiece& a = n.art();
+      if (a.entry || _cache.readyLeaf(n)) continue;  // wanted where it shows, or kept already
+      int64_t area = a.cover.area();
+      double ms = double(area) * _nsPerPixel * 1e-6;
+      if (area <= 0 || std::max(maxMs, ms) > left || (sumMs + ms) / workers > left) continue;
+      _cache.requestLeaf(n, *_pass);
+      if (!a.entry || a.entry->ready) continue;  // art that changes every frame gets no raster
+      sumMs += ms;
+      maxMs = std::max(maxMs, ms);
+      batchArea += a.entry->rect.area();
+      ++batch;
+    }
+    if (batch == 0) break;
     auto t0 = Clock::now();
     _ahead += _cache.runJobs(_pool, _backend);
     double ms = msSince(t0);
     left -= ms;
-    learnRate(ms, a.entry->rect.area());
+    learnRate(ms * std::min(batch, workers), batchArea);
   }
 }
 

@@ -61,6 +61,7 @@ class Painter {
   void collect(uint32_t begin, uint32_t end, const IntRect& clip);
   void planOcclusion(const std::vector<IntRect>& rects, size_t& rasterized);
   IntRect occluderRect(DrawNode& node);
+  static IntRect resampledOpaque(const ArtPiece& art);
   void collectHidden(uint32_t begin, uint32_t end, const IntRect& clip);
   void rasterizeAhead(double spentMs);
   void learnRate(double ms, int64_t pixels);

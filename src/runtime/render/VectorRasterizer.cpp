@@ -153,15 +153,22 @@ class GradientSpans {
   }
 
   /// `toBuffer` maps art space to the pixels of `dst` (origin at its first pixel).
-  GradientSpans(const RasterView& dst, const IntRect& clip, const Gradient& g, const Matrix& toBuffer, double alpha)
-      : _dst(dst), _clip(clip), _g(g), _toGradient(g.matrix.concat(toBuffer).inverted()) {
-    double last = 0;
-    std::vector<GradientStop> stops;
-    for (const GradientStop& st : g.stops) {  // non-decreasing positions within [0, 1], as cairo takes them
-      last = std::clamp(std::max(last, st.ratio), 0.0, 1.0);
-      stops.push_back({last, st.color});
+  GradientSpans(const RasterView& dst, const IntRect& clip, const std::shared_ptr<const Gradient>& gradient,
+                const Matrix& toBuffer, double alpha)
+      : _dst(dst),
+        _clip(clip),
+        _g(*gradient),
+        _toGradient(_g.matrix.concat(toBuffer).inverted()),
+        _table(tableFor(gradient, alpha)) {
+    const Gradient& g = _g;
+    // Along a row, a linear gradient's position grows by the same amount at every pixel.
+    if (g.type == GradientType::Linear) {
+      const Matrix& m = _toGradient;
+      double dx = g.x2 - g.x1, dy = g.y2 - g.y1, len2 = dx * dx + dy * dy;
+      _tx = (m.a * dx + m.b * dy) / len2;
+      _ty = (m.c * dx + m.d * dy) / len2;
+      _t0 = ((m.tx - g.x1) * dx + (m.ty - g.y1) * dy) / len2;
     }
-    for (size_t i = 0; i <= TABLE; ++i) _table[i] = colorAt(stops, double(i) / TABLE, alpha);
   }
 
   void prepare() {}
@@ -179,10 +186,12 @@ class GradientSpans {
       if (solid) len = -len;
       int x0 = std::max(x, _clip.x), x1 = std::min(x + len, _clip.right());
       if (!solid) covers += x0 - x;
-      for (int i = x0; i < x1; ++i) {
+      const bool linear = _g.type == GradientType::Linear;
+      double t = _t0 + _tx * (x0 + 0.5) + _ty * (y + 0.5);
+      for (int i = x0; i < x1; ++i, t += _tx) {
         uint32_t c = solid ? *covers : *covers++;
         if (c == 0) continue;
-        uint32_t s = at(i + 0.5, y + 0.5);
+        uint32_t s = linear ? entry(t) : at(i + 0.5, y + 0.5);
         if (c != 255) s = SolidSpans::scale(s, c);
         row[i] = (s >> 24) == 255 ? s : SolidSpans::over(row[i], s);
       }
@@ -194,27 +203,77 @@ class GradientSpans {
  private:
   static constexpr size_t TABLE = 4096;
 
-  // cairo's colour at position t: alpha interpolated, the straight colour interpolated and
-  // multiplied by it, each rounded to 8 bits.
-  static uint32_t colorAt(const std::vector<GradientStop>& stops, double t, double alpha) {
-    const GradientStop* l = &stops.front();
-    const GradientStop* r = l;
-    if (t >= stops.back().ratio) {
-      l = r = &stops.back();
-    } else if (t > l->ratio) {
-      size_t k = 0;
-      while (stops[k + 1].ratio <= t) ++k;
-      l = &stops[k];
-      r = &stops[k + 1];
+  // The colours of a gradient at TABLE + 1 positions, for one opacity.
+  struct Table {
+    std::weak_ptr<const Gradient> gradient;
+    double alpha = 0;
+    uint64_t used = 0;
+    uint32_t colors[TABLE + 1];
+  };
+
+  // The tables of the gradients drawn lately, per thread: art is drawn again and again (each
+  // frame, each raster) and its gradients do not change. A gradient that is gone frees its
+  // place; the one used longest ago makes room.
+  static const uint32_t* tableFor(const std::shared_ptr<const Gradient>& gradient, double alpha) {
+    constexpr size_t KEPT = 32;
+    thread_local std::vector<std::unique_ptr<Table>> tables;
+    thread_local uint64_t clock = 0;
+    ++clock;
+    Table* victim = nullptr;
+    for (auto& t : tables) {
+      if (t->alpha == alpha && t->gradient.lock() == gradient) {
+        t->used = clock;
+        return t->colors;
+      }
+      if (!victim || t->gradient.expired() || (!victim->gradient.expired() && t->used < victim->used)) victim = t.get();
     }
-    double f = r->ratio > l->ratio ? (t - l->ratio) / (r->ratio - l->ratio) : 0.0;
-    double la = std::clamp(l->color.alpha * alpha, 0.0, 1.0), ra = std::clamp(r->color.alpha * alpha, 0.0, 1.0);
-    double a = (la + (ra - la) * f) * 255;
-    auto ch = [&](int sh) {
-      double lc = ((l->color.rgb >> sh) & 0xFF) / 255.0, rc = ((r->color.rgb >> sh) & 0xFF) / 255.0;
-      return uint32_t(a * (lc + (rc - lc) * f) + 0.5) << sh;
+    if (tables.size() < KEPT && !(victim && victim->gradient.expired()))
+      victim = tables.emplace_back(std::make_unique<Table>()).get();
+    victim->gradient = gradient;
+    victim->alpha = alpha;
+    victim->used = clock;
+    build(*gradient, alpha, victim->colors);
+    return victim->colors;
+  }
+
+  static void build(const Gradient& g, double alpha, uint32_t* colors) {
+    double last = 0;
+    std::vector<GradientStop> stops;
+    for (const GradientStop& st : g.stops) {  // non-decreasing positions within [0, 1], as cairo takes them
+      last = std::clamp(std::max(last, st.ratio), 0.0, 1.0);
+      stops.push_back({last, st.color});
+    }
+    // Each entry is cairo's colour at its position: alpha interpolated, the straight colour
+    // interpolated and multiplied by it, each rounded to 8 bits. Stop by stop, so that the
+    // 4097 entries cost a few multiplications each.
+    auto color = [&](const GradientStop& st, double out[4]) {
+      out[0] = std::clamp(st.color.alpha * alpha, 0.0, 1.0) * 255;
+      for (int c = 0; c < 3; ++c) out[c + 1] = ((st.color.rgb >> (16 - 8 * c)) & 0xFF) / 255.0;
     };
-    return uint32_t(a + 0.5) << 24 | ch(16) | ch(8) | ch(0);
+    auto word = [](double a, double r, double gr, double b) {
+      return uint32_t(a + 0.5) << 24 | uint32_t(a * r + 0.5) << 16 | uint32_t(a * gr + 0.5) << 8 |
+             uint32_t(a * b + 0.5);
+    };
+    double first[4], lastC[4];
+    color(stops.front(), first);
+    color(stops.back(), lastC);
+    size_t i = 0;
+    for (; i <= TABLE && double(i) / TABLE <= stops.front().ratio; ++i)
+      colors[i] = word(first[0], first[1], first[2], first[3]);
+    for (size_t k = 0; k + 1 < stops.size(); ++k) {
+      const GradientStop &l = stops[k], &r = stops[k + 1];
+      if (!(r.ratio > l.ratio)) continue;
+      double lc[4], rc[4];
+      color(l, lc);
+      color(r, rc);
+      double span = 1 / (r.ratio - l.ratio);
+      for (; i <= TABLE && double(i) / TABLE < r.ratio; ++i) {
+        double f = (double(i) / TABLE - l.ratio) * span;
+        double a = lc[0] + (rc[0] - lc[0]) * f;
+        colors[i] = word(a, lc[1] + (rc[1] - lc[1]) * f, lc[2] + (rc[2] - lc[2]) * f, lc[3] + (rc[3] - lc[3]) * f);
+      }
+    }
+    for (; i <= TABLE; ++i) colors[i] = word(lastC[0], lastC[1], lastC[2], lastC[3]);
   }
 
   uint32_t at(double px, double py) const {
@@ -246,6 +305,10 @@ class GradientSpans {
           return 0;
       }
     }
+    return entry(t);
+  }
+
+  uint32_t entry(double t) const {
     if (!(t > 0)) return _table[0];
     if (t >= 1) return _table[TABLE];
     return _table[size_t(t * TABLE + 0.5)];
@@ -255,7 +318,8 @@ class GradientSpans {
   IntRect _clip;
   const Gradient& _g;
   Matrix _toGradient;
-  uint32_t _table[TABLE + 1];
+  double _t0 = 0, _tx = 0, _ty = 0;  // linear: the position at a pixel centre (x, y) is _t0 + _tx x + _ty y
+  const uint32_t* _table;
 };
 
 uint32_t premultipliedWord(const Color& c, double alpha) {
@@ -335,8 +399,8 @@ void renderPaint(Rasterizer& ras, Scanline& sl, const Paint& p, double opacity, 
     agg::render_scanlines(ras, sl, spans);
   } else if (p.kind == Paint::Kind::Gradient && GradientSpans::usable(p)) {
     Matrix toBuffer(mtx.sx, mtx.shy, mtx.shx, mtx.sy, mtx.tx, mtx.ty);
-    auto spans = std::make_unique<GradientSpans>(dst, c, *p.gradient, toBuffer, opacity);
-    agg::render_scanlines(ras, sl, *spans);
+    GradientSpans spans(dst, c, p.gradient, toBuffer, opacity);
+    agg::render_scanlines(ras, sl, spans);
   }
 }
 

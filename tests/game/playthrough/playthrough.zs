@@ -159,6 +159,7 @@ expect treatment/body frame 2
 scribble treatment/body/stersb3_1_colorErase in 60
 move 20 740
 wait 2
+expect treatment/body frame 2
 shot 10_treatment_02_face_clean.png
 wait 50
 expect treatment/body frame 3
@@ -207,9 +208,13 @@ shot 10_treatment_06_bubbles_midstroke.png
 up
 wait 40
 expect treatment/body frame 6
-scribble treatment/body/i_bubbles in 120
+# four quick strokes down the bath, between and beside the first ones, bring up the rest; the
+# picture is taken before the step ends 1 s after nine tenths are up (the strokes and the wait
+# take less than that)
+stroke treatment/body/i_bubbles@0.08,0.1 treatment/body/i_bubbles@0.08,0.88 treatment/body/i_bubbles@0.31,0.88 treatment/body/i_bubbles@0.31,0.1 treatment/body/i_bubbles@0.71,0.1 treatment/body/i_bubbles@0.71,0.88 treatment/body/i_bubbles@0.92,0.88 treatment/body/i_bubbles@0.92,0.1 in 3
 move 20 740
 wait 2
+expect treatment/body frame 6
 shot 10_treatment_06_bubbles_up.png
 wait 40
 expect treatment/body frame 7
@@ -281,6 +286,7 @@ expect treatment/body frame 10
 scribble treatment/body/stersb1_1_colorEraseA_startV_preV in 90
 move 20 740
 wait 2
+expect treatment/body frame 10
 shot 10_treatment_10_wiped.png
 wait 60
 expect treatment/body frame 11
@@ -344,6 +350,7 @@ wait 8
 scribble treatment/body/blush1_1_drawer/pensula1_2_colorInc in 6
 move 20 740
 wait 2
+expect treatment/body frame 15
 shot 10_treatment_15_blush_done.png
 wait 54
 expect treatment/body frame 16
@@ -356,9 +363,11 @@ shot 10_treatment_16_cheeks_midstroke.png
 up
 wait 60
 expect treatment/body frame 16
-scribble treatment/body/glitz1_1_colorBasic in 60
+# (a quick one: the picture comes before the step ends, 1.5 s after nine tenths show)
+scribble treatment/body/glitz1_1_colorBasic in 30
 move 20 740
 wait 2
+expect treatment/body frame 16
 shot 10_treatment_16_cheeks_done.png
 wait 50
 expect treatment/body frame 17

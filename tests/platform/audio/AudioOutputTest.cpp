@@ -1,7 +1,9 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/NullAudioOutput.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/audio/SdlAudioOutput.h"
+#endif
 
 #include "platform/audio/AudioFixtures.h"
 
@@ -16,7 +18,9 @@ using platform::Channel;
 using platform::Mixer;
 using platform::MIXER_RATE;
 using platform::NullAudioOutput;
+#ifndef __EMSCRIPTEN__
 using platform::SdlAudioOutput;
+#endif
 
 namespace {
 
@@ -132,6 +136,7 @@ TEST(NullAudioOutput, TickDeliversEndNoticesOnTheTickTheSoundEnds) {
   EXPECT_EQ(mixer.pendingNotices(), 0u);
 }
 
+#ifndef __EMSCRIPTEN__  // the web build has no SDL; its output is the page's Web Audio
 TEST(SdlAudioOutput, OpensTheDummyDriverAndFillsItsQueue) {
   ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   Mixer mixer;
@@ -151,6 +156,7 @@ TEST(SdlAudioOutput, OpensTheDummyDriverAndFillsItsQueue) {
   EXPECT_TRUE(ended) << "the tick delivers notices";
   EXPECT_LE(output->queuedFrames(), output->targetQueuedFrames());
 }
+#endif
 
 TEST(AudioOutputFactory, FallsBackToTheNullOutputWithADebugLine) {
   ScopedEnv driver("SDL_AUDIODRIVER", "no_such_audio_driver");
@@ -178,6 +184,7 @@ TEST(AudioOutputFactory, HeadlessNeverTriesTheDevice) {
   EXPECT_TRUE(lines.empty());
 }
 
+#ifndef __EMSCRIPTEN__  // node has no sound device
 TEST(AudioOutputFactory, OpensTheDeviceWhenThereIsOne) {
   ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   Mixer mixer;
@@ -187,3 +194,4 @@ TEST(AudioOutputFactory, OpensTheDeviceWhenThereIsOne) {
   EXPECT_FALSE(output->isNull()) << (lines.empty() ? "" : lines[0]);
   EXPECT_TRUE(lines.empty());
 }
+#endif

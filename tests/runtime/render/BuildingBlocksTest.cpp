@@ -295,6 +295,36 @@ TEST_P(Backends, AggMatchesCairo) {
 INSTANTIATE_TEST_SUITE_P(Art, Backends, ::testing::ValuesIn(kArt),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// The colours of each gradient are its own: a gradient made where a freed one lived, or the
+// same one at another opacity, is not drawn with colours kept for another.
+TEST(Backends, AggGradientColoursFollowEachGradientAndOpacity) {
+  if (!VectorRasterizer::aggAvailable()) GTEST_SKIP() << "built without AGG";
+  auto centre = [](uint32_t from, uint32_t to, double opacity) {
+    auto gr = std::make_shared<Gradient>();
+    gr->stops = {{0, {from, 1}}, {1, {to, 1}}};
+    gr->x2 = 20;
+    Graphics g;
+    g.beginGradientFill(gr);
+    g.drawRect(0, 0, 20, 4);
+    Raster r(IntRect{0, 0, 20, 4});
+    ColorTransform tint;
+    tint.alphaMultiplier = opacity;
+    VectorRasterizer::draw(g, {}, tint, PaintMode::Normal, r.view(), r.rect(), RasterBackend::Agg);
+    return r.view().row32(2)[1];  // near the start: the first stop's colour
+  };
+  for (int round = 0; round < 3; ++round) {
+    uint32_t red = centre(0xFF0000, 0x0000FF, 1);
+    EXPECT_EQ(red >> 24, 0xFFu) << round;
+    EXPECT_GT((red >> 16) & 0xFF, 0xE0u) << round;
+    EXPECT_LT((red >> 8) & 0xFF, 0x30u) << round;
+    uint32_t green = centre(0x00FF00, 0xFFFF00, 1);
+    EXPECT_EQ(green >> 24, 0xFFu) << round;
+    EXPECT_LT((green >> 16) & 0xFF, 0x30u) << round;
+    EXPECT_GT((green >> 8) & 0xFF, 0xE0u) << round;
+    EXPECT_NEAR(double(centre(0x00FF00, 0xFFFF00, 0.5) >> 24), 128, 1) << round;
+  }
+}
+
 // Gradients drawn by AGG take cairo's colours: inside the shapes (away from the anti-aliased
 // edges, which differ as they do for one colour) no channel is more than 2 apart.
 TEST(Backends, AggGradientsTakeCairosColoursInsideShapes) {

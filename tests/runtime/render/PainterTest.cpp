@@ -2,6 +2,7 @@
 // is ready when it shows; the pixels are always those of a full uncached repaint.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -177,6 +178,43 @@ TEST(Occlusion, HalvesTogetherHideAndArtAboveStillShows) {
   cachedR.invalidateAll();
   expectSamePixels(cachedR, uncachedR, scene.stage, "whole frame");
   EXPECT_GT(cachedR.stats().occludedJobs, 0u);
+}
+
+// A cover that sways a little is drawn resampled from a kept raster; it still hides what lies
+// under its opaque middle, and what sticks out beside it still shows.
+TEST(Occlusion, ASwayingResampledCoverStillHides) {
+  Runtime runtime(200, 150);
+  runtime.stage().addChild(box(0, 0, 200, 150, 0xFFFFFF));
+  auto under = std::make_shared<Shape>();
+  under->graphics().beginFill(0x000000);
+  under->graphics().drawCircle(0, 0, 10);
+  runtime.stage().addChild(under);
+  auto cover = std::make_shared<Shape>();
+  cover->graphics().beginFill(0xCC6699);
+  cover->graphics().drawRect(-70, -50, 140, 100);
+  cover->setX(100);
+  cover->setY(75);
+  runtime.stage().addChild(cover);
+  Renderer cachedR(cachedOptions(0)), uncachedR(RenderOptions{.caching = false});
+  size_t resampled = 0, occluded = 0;
+  for (int f = 0; f < 48; ++f) {
+    double phase = std::sin(f * 2 * 3.14159265358979323846 / 16);
+    cover->setRotation(2.4 * phase);
+    // Round and round just outside the cover's corners and edges, then across it.
+    double a = f * 2 * 3.14159265358979323846 / 12;
+    double r = f < 36 ? 1.0 : 0.4;
+    under->setX(100 + r * 78 * std::cos(a));
+    under->setY(75 + r * 58 * std::sin(a));
+    PixelDiff d = diff(cachedR.renderFrame(runtime.stage()), uncachedR.renderFrame(runtime.stage()), 2);
+    ASSERT_LE(d.maxChannel, 64) << "frame " << f << " at " << d.firstX << "," << d.firstY;
+    ASSERT_LE(d.overOne, 2 * 500) << "frame " << f;  // along the cover's edges only
+    if (cachedR.stats().resampled > 0) {
+      resampled++;
+      occluded += cachedR.stats().occludedJobs > 0;
+    }
+  }
+  EXPECT_GT(resampled, 10u);
+  EXPECT_EQ(occluded, resampled);
 }
 
 // Large art sweeping fast across the stage (a transition's cover) is drawn on whole pixels from

@@ -59,16 +59,30 @@ inline void expectGolden(const BitmapData& actual, const std::string& name, int 
   std::string err;
   auto ref = BitmapData::loadPng(path, &err);
   ASSERT_TRUE(ref) << err << " (run with ZEN_UPDATE_GOLDEN=1 to make it)";
+  // Pixels whose largest (premultiplied) channel or alpha difference is over the tolerance.
+  auto countOver = [&](int tol) {
+    int64_t n = 0;
+    for (int y = 0; y < actual.height() && ref->width() == actual.width(); ++y)
+      for (int x = 0; x < actual.width(); ++x) {
+        uint32_t p = actual.getPixel32(x, y), q = ref->getPixel32(x, y);
+        auto pm = [](uint32_t c, int sh) { return int(((c >> sh) & 0xFF) * (c >> 24) / 255); };
+        int m = std::abs(int(p >> 24) - int(q >> 24));
+        for (int sh : {16, 8, 0}) m = std::max(m, std::abs(pm(p, sh) - pm(q, sh)));
+        if (m > tol) ++n;
+      }
+    return n;
+  };
+#ifdef __EMSCRIPTEN__
+  // The references are drawn by the native build's rasteriser (AGG where it is there); the web
+  // build rasterises with cairo and pixman without SIMD, whose edge coverage and gradient steps
+  // differ. There a pixel counts as different beyond 16 levels, up to 4% of the pixels may, and
+  // none by more than 64: a wrong colour, a missing shape or a shifted edge still fails.
+  tolerance = std::max(tolerance, 16);
+  allowedPixels = std::max<int64_t>(allowedPixels, int64_t(actual.width()) * actual.height() * 4 / 100);
+  EXPECT_LE(diff(actual, *ref, tolerance).maxChannel, 64) << name << ": a pixel differs by more than 64 levels";
+#endif
   PixelDiff d = diff(actual, *ref, tolerance);
-  int64_t bad = 0;
-  for (int y = 0; y < actual.height() && ref->width() == actual.width(); ++y)
-    for (int x = 0; x < actual.width(); ++x) {
-      uint32_t p = actual.getPixel32(x, y), q = ref->getPixel32(x, y);
-      auto pm = [](uint32_t c, int sh) { return int(((c >> sh) & 0xFF) * (c >> 24) / 255); };
-      int m = std::abs(int(p >> 24) - int(q >> 24));
-      for (int sh : {16, 8, 0}) m = std::max(m, std::abs(pm(p, sh) - pm(q, sh)));
-      if (m > tolerance) ++bad;
-    }
+  int64_t bad = countOver(tolerance);
   if (bad > allowedPixels) actual.savePng(name + ".actual.png");
   EXPECT_LE(bad, allowedPixels) << name << ": " << bad << " pixels differ by more than " << tolerance << " (largest "
                                 << d.maxChannel << ", first at " << d.firstX << "," << d.firstY << "); wrote " << name

@@ -1,6 +1,7 @@
 // The colouring, circle and drawer actions in steps, painted and swept by pointer strokes.
 #include <gmock/gmock.h>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include "funcs/drawing/ColoringCount.h"
 #include "funcs/drawing/PatternDrawing.h"
@@ -56,12 +57,14 @@ class ColoringStepTest : public StepTest {
   /// One step: the action (with instance properties) over the pattern area, its tool button,
   /// and a progress bar when asked.
   void build(const std::string& symbol, const std::string& name,
-             std::vector<std::pair<std::string, rt::PropertyValue>> props = {}, bool withBar = false) {
+             std::vector<std::pair<std::string, rt::PropertyValue>> props = {}, bool withBar = false,
+             const std::string& soundClip = "") {
     auto b = body(1);
     auto& s = rt::test::TestLibrary::place(*b, symbol, name, 1, 1);
     s.state.matrix = rt::Matrix::translation(LEFT, TOP);
     s.properties = std::move(props);
     if (withBar) put(*b, "barClip", "progBar_a", 1, 1, 0, 300);
+    if (!soundClip.empty()) put(*b, "plainClip", soundClip, 1, 1, 600, 500);
     makeUnit(b, group({"t_a"}));
     ticks(2);
   }
@@ -85,6 +88,26 @@ class ColoringStepTest : public StepTest {
       runtime.pointerMove(LEFT + 10 + i % 80, TOP + 50);
       ticks(1);
     }
+  }
+  /// Presses at the stage point and moves the pointer along a row of the area, a tick after
+  /// each move, then releases; the most channels that played at once.
+  size_t strokeRow(double y, int moves, double from = LEFT + 5, double step = 9) {
+    size_t most = 0;
+    runtime.pointerMove(from, y);
+    runtime.pointerDown();
+    for (int i = 1; i <= moves; ++i) {
+      runtime.pointerMove(from + std::fmod(step * i, SIDE - 10), y);
+      ticks(1);
+      most = std::max(most, mixer.activeChannels());
+    }
+    runtime.pointerUp();
+    return most;
+  }
+  /// A short effect (0.2 s, 6 ticks) that counts its finished passes.
+  std::shared_ptr<game_engine::sound::SoundTrack> countedSound(const std::string& name, int& passes) {
+    auto track = sound(name, 0.2);
+    track->setOnComplete([&passes](game_engine::sound::SoundTrack&) { ++passes; });
+    return track;
   }
   ActionType* type(const std::string& name) const { return unit->brain()->actionTypes().at(name).get(); }
   ColoringActionB* coloring(const std::string& name) const { return dynamic_cast<ColoringActionB*>(type(name)); }
@@ -176,6 +199,81 @@ TEST_F(ColoringStepTest, TheBarOfTheBuildUpKindsMovesOnlyWhileTheButtonIsHeld) {
   EXPECT_GT(held, 0u);
   hover(10);
   EXPECT_EQ(bar->count(), held) << "checks go on, but the bar stands still with the button up";
+}
+
+TEST_F(ColoringStepTest, TheBlockSoundPlaysWhileTheBrushPaintsOneAtATime) {
+  struct Case {
+    const char* key;
+    const char* symbol;
+    std::vector<std::pair<std::string, rt::PropertyValue>> props;
+  } cases[] = {
+      {"colorBasic", "drawClip", {{"thickness", 30.0}}},
+      {"colorErase", "eraseClip", {{"thickness", 30.0}}},
+      {"colorInc", "alphaClip", {}},
+      {"colorEraseA", "alphaClip", {}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    eventLog().clear();
+    int passes = 0;
+    auto brush = countedSound("Brush", passes);
+    std::string name = std::string("a_1_") + c.key;
+    build(c.symbol, name, c.props, false, "sound_Brush_0_a");
+    strokeRow(TOP + 50, 12);
+    ticks(8);
+    EXPECT_EQ(passes, 0) << "no sound before the tool is picked";
+    click(*tool("t_a"));
+    hover(12);
+    ticks(8);
+    EXPECT_EQ(passes, 0) << "moves without the button held paint nothing and sound nothing";
+    // A stroke of 40 ticks: one 6-tick sound after another, never two at once.
+    EXPECT_EQ(strokeRow(TOP + 50, 40), 1u);
+    EXPECT_TRUE(brush->isPlaying || passes > 0);
+    ticks(8);
+    EXPECT_GE(passes, 4);
+    EXPECT_LE(passes, 7);
+    // Painted to the end: the brush sounds on after the threshold, until the action ends.
+    scribble();
+    hover(3);
+    ASSERT_TRUE(coloring(name)->actionDone());
+    int atThreshold = passes + (brush->isPlaying ? 1 : 0);
+    EXPECT_EQ(strokeRow(TOP + 20, 12), 1u);
+    ticks(8);
+    EXPECT_GT(passes, atThreshold) << "the brush still sounds while the end waits";
+    ticks(60);
+    ASSERT_EQ(ended(), 1u);
+    int atEnd = passes;
+    strokeRow(TOP + 50, 12);
+    ticks(8);
+    EXPECT_EQ(passes, atEnd) << "an ended action sounds no more";
+    runtime.stage().removeChild(unit.get());
+  }
+}
+
+TEST_F(ColoringStepTest, WithoutABlockSoundTheBrushIsSilentAndOtherSoundsAreLeftAlone) {
+  int passes = 0;
+  countedSound("Brush", passes);
+  build("drawClip", "a_1_colorBasic", {{"thickness", 30.0}}, false, "sound_Brush_0_b");
+  click(*tool("t_a"));
+  EXPECT_EQ(strokeRow(TOP + 50, 20), 0u);
+  ticks(8);
+  EXPECT_EQ(passes, 0) << "the sound belongs to another action";
+}
+
+TEST_F(ColoringStepTest, ADelayedBlockSoundWaitsItsDelayAndIsQueuedOnce) {
+  int passes = 0;
+  auto brush = countedSound("Brush", passes);
+  build("alphaClip", "a_1_colorInc", {}, false, "sound_Brush_500_a");
+  click(*tool("t_a"));
+  // Ten brush moves within the half second: one start is queued, not ten.
+  EXPECT_EQ(strokeRow(TOP + 50, 10), 0u);
+  EXPECT_FALSE(brush->isPlaying);
+  ticks(6);
+  EXPECT_TRUE(brush->isPlaying);
+  EXPECT_EQ(mixer.activeChannels(), 1u);
+  ticks(8);
+  EXPECT_EQ(passes, 1);
+  EXPECT_EQ(mixer.activeChannels(), 0u) << "no queued start left behind";
 }
 
 TEST_F(ColoringStepTest, AtTheEndNoStageListenerIsLeft) {
@@ -464,6 +562,47 @@ TEST_F(CircleStepTest, NineteenOfTwentyShowAndEighteenOfTwentyHide) {
     ticks(3);
     EXPECT_EQ(ended(), 1u);
     EXPECT_EQ(SettingsHandler::singleton().circlesMc(), clip) << "the circles go back to the handler";
+  }
+}
+
+TEST_F(CircleStepTest, ASweepPlaysTheBlockSoundOnlyWhenItReachesCirclesOneAtATime) {
+  for (const char* key : {"circleP", "circleR"}) {
+    SCOPED_TRACE(key);
+    int passes = 0;
+    countedSound("Pop", passes);
+    _key = key;
+    auto b = body(1);
+    put(*b, "anim1", std::string("a_1_") + key, 1, 1, LEFT, TOP);
+    put(*b, "plainClip", "sound_Pop_0_a", 1, 1, 600, 500);
+    makeUnit(b, group({"t_a"}));
+    auto clip = circles(20, 110);  // rows of 5 circles, 110 apart: x = 10, 120, ... of the clip
+    ticks(2);
+    click(*tool("t_a"));
+    ASSERT_TRUE(placer()->armed());
+    // A sweep over the gap between two rows reaches nothing: silence.
+    sweep({LEFT + 10, TOP + 65}, 6, 0, 12);
+    ticks(8);
+    EXPECT_EQ(placer()->completion(), 0);
+    EXPECT_EQ(passes, 0);
+    // Along the first row, one tick a circle: five circles reached, but one sound at a time.
+    size_t most = 0;
+    runtime.pointerMove(LEFT + 10, TOP + 10);
+    runtime.pointerDown();
+    for (int i = 0; i < 5; ++i) {
+      runtime.pointerMove(LEFT + 10 + 110 * i, TOP + 10);
+      ticks(1);
+      most = std::max(most, mixer.activeChannels());
+    }
+    runtime.pointerUp();
+    EXPECT_EQ(placer()->completion(), 5);
+    EXPECT_EQ(most, 1u);
+    ticks(8);
+    EXPECT_EQ(passes, 1) << "the reaches came while the first sound played";
+    // The same row again reaches nothing new: silence.
+    sweep({LEFT + 10, TOP + 10}, 110, 0, 4);
+    ticks(8);
+    EXPECT_EQ(passes, 1);
+    runtime.stage().removeChild(unit.get());
   }
 }
 

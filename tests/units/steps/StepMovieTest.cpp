@@ -137,12 +137,14 @@ TEST_F(StepMovieTest, TheCheckFindsNoFaultInItAndEveryFaultInTheBrokenOne) {
   auto lines = StepCheck::check(*l.movie);
   EXPECT_THAT(lines,
               testing::ElementsAre(
-                  HasSubstr("movie.json:28: step unit \"Bodiless\" has no child clip"),
+                  HasSubstr("movie.json:35: step unit \"Bodiless\" has no child clip"),
                   HasSubstr("frame 1, \"dus1_1_animZoneB\": needs a zone but no zone lists \"dus1\""),
                   HasSubstr("frame 1, \"zome_dus1\": holds no action-type key (\"zome\" looks like a misspelt"),
                   HasSubstr("frame 1, \"hnt_all_anim\": is read as an action but looks like a misspelt \"hint\""),
                   HasSubstr("frame 2, \"perie1_1_animB\": waits for a tool button but no tool button lists"),
-                  HasSubstr("frame 2, \"x_1_animNext\": shares its full name")));
+                  HasSubstr("frame 2, \"x_1_animNext\": shares its full name"),
+                  HasSubstr("frame 2, \"sound_Bubbels_0_x\": names the sound \"Bubbels\", which the movie does not"),
+                  HasSubstr("frame 2, \"d_1_drawer\" frame 2, \"sound_Peep_0_n\": names the sound \"Peep\"")));
   EXPECT_THAT(units::ContentChecks::names(), testing::Contains("steps"));
   EXPECT_EQ(units::ContentChecks::runAll(*l.movie).size(), lines.size());
 }

@@ -132,13 +132,20 @@ void ActionType::playSound(const std::string& soundName) {
   auto track = sounds.getSound(soundName);
   if (!track || track->isPlaying) return;
   if (_block && _block->sound && _block->sound->soundName == soundName && _block->sound->delay > 0) {
+    // One delayed start at a time: asked again while it waits, the sound is not queued twice.
+    if (_soundWait.active()) return;
     std::weak_ptr<game_engine::sound::SoundTrack> weak = track;
-    _delayed.push_back(requireRuntime().tweens().delayedCall(*this, _block->sound->delay, [weak] {
+    _soundWait = requireRuntime().tweens().delayedCall(*this, _block->sound->delay, [weak] {
       if (auto t = weak.lock()) t->play();
-    }));
+    });
+    _delayed.push_back(_soundWait);
     return;
   }
   track->play();
+}
+
+void ActionType::playStrokeSound() {
+  if (_soundName) playSound(*_soundName);
 }
 
 void ActionType::playActionDoneSound() {

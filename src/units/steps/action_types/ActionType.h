@@ -77,6 +77,12 @@ class ActionType : public game_engine::entity::Entity {
 
   void endType();
   void playSound(const std::string& soundName);
+  /// Plays the block's sound, when it has one, for a stroke that does some work (a brush move
+  /// with the button held, a sweep that reaches circles). Like playSound it starts nothing while
+  /// the sound plays or its delayed start waits, so a long stroke gives one sound after another
+  /// instead of a pile of them.
+  void playStrokeSound();
+  bool hasBlockSound() const { return _soundName.has_value(); }
   void playActionDoneSound();
   void playActionDoneAnimation(rt::MovieClip* over = nullptr);
   void addLockListener(rt::EventDispatcher* dispatcher, const std::string& type, const rt::Listener& listener,
@@ -140,6 +146,8 @@ class ActionType : public game_engine::entity::Entity {
   bool _inclusive = false;
   uint64_t _countStartTick = 0;
   std::vector<rt::TweenHandle> _delayed;
+  /// The delayed start of the block's sound that is still waiting, if any.
+  rt::TweenHandle _soundWait;
   std::vector<std::pair<std::weak_ptr<rt::MovieClip>, int>> _doneAnimScripts;
 };
 

@@ -73,6 +73,10 @@ void checkUnit(const rt::Movie& movie, const rt::MovieSymbol& unit, std::vector<
       clips.push_back({s->name, firstChildIsShape(movie, s->symbol)});
       spans.push_back(s);
     }
+    auto report = [&](const std::string& where, const std::string& clip, const std::string& problem) {
+      out.push_back(where + ": " + who + ", body \"" + bodySpan->symbol + "\" frame " + std::to_string(f) + ", \"" +
+                    clip + "\": " + problem);
+    };
     for (const auto& fault : StepRules::checkFrame(clips, buttons, true)) {
       std::string where = at(bodySpan->where);
       for (auto* s : spans)
@@ -81,9 +85,29 @@ void checkUnit(const rt::Movie& movie, const rt::MovieSymbol& unit, std::vector<
           break;
         }
       // The reasons are worded to follow the clip's name ("that holds ...").
-      std::string problem = fault.reason.rfind("that ", 0) == 0 ? fault.reason.substr(5) : fault.reason;
-      out.push_back(where + ": " + who + ", body \"" + bodySpan->symbol + "\" frame " + std::to_string(f) + ", \"" +
-                    fault.clip + "\": " + problem);
+      report(where, fault.clip, fault.reason.rfind("that ", 0) == 0 ? fault.reason.substr(5) : fault.reason);
+    }
+    // A sound clip that names a sound the movie lacks would play nothing, and say nothing;
+    // a drawer's frames are nested steps with sound clips of their own.
+    auto checkSounds = [&](const std::vector<const rt::TimelineSpan*>& frameSpans, const std::string& in) {
+      for (auto* s : frameSpans) {
+        auto parts = NC::split(s->name);
+        if (parts.size() < 2 || parts[0] != NC::SOUND_ACTION_TAG || !movie.soundFile(parts[1]).empty()) continue;
+        report(at(s->where), in + s->name, "names the sound \"" + parts[1] + "\", which the movie does not have");
+      }
+    };
+    checkSounds(spans, "");
+    for (auto* s : spans) {
+      auto drawer = NC::findActionKey(NC::split(s->name)) == std::optional<std::string>("drawer")
+                        ? movie.clipDefinition(s->symbol)
+                        : nullptr;
+      if (!drawer) continue;
+      for (int g = 1; g <= drawer->totalFrames; ++g) {
+        std::vector<const rt::TimelineSpan*> nested;
+        for (auto* n : onFrame(*drawer, g))
+          if (isClip(movie, n->symbol)) nested.push_back(n);
+        checkSounds(nested, s->name + "\" frame " + std::to_string(g) + ", \"");
+      }
     }
   }
 }

@@ -125,6 +125,8 @@ void CirclesPlacerB::onSweep(rt::Event&) {
       if (list.empty()) _bubbles.erase(it);
     }
   for (auto& c : reached) reach(c);
+  // One sound for the move, not one per circle: a sweep over many circles gives no storm.
+  if (!reached.empty()) playStrokeSound();
 }
 
 void CirclesPlacerB::reach(const std::shared_ptr<rt::DisplayObject>& circle) {

@@ -9,6 +9,7 @@ namespace units::steps::action_types::button_actions {
 /// "circleP": pick the tool, then sweep the pointer with the button held over the circles that
 /// the circle set-up scattered; those near the pointer pop up. Done after the finish delay once
 /// more than nine tenths are reached. The circles clip is shown where the action clip stands.
+/// A block sound plays for a sweep move that reaches circles, one at a time.
 class CirclesPlacerB : public ActionType {
   RT_CLASS(CirclesPlacerB, ActionType)
   CirclesPlacerB();

@@ -51,6 +51,9 @@ void ColoringActionB::onButtonClick(rt::MouseEvent&) {
   startDrawing();
   _coloringCount->setDirtySource(rt::lifeBound(this, [](ColoringActionB& self) { return self.dirtyArea(); }));
   addLockListener(actionClip(), rt::MouseEvent::MOUSE_MOVE, rt::Listener(this, &ColoringActionB::onCheck));
+  // Not a lock listener: the brush sounds until the end, also after the threshold.
+  if (hasBlockSound())
+    listenWhileVisible(actionClip(), rt::MouseEvent::MOUSE_MOVE, rt::Listener(this, &ColoringActionB::onStroke));
   listenWhileVisible(actionClip(), rt::Event::ENTER_FRAME, rt::Listener(this, &ColoringActionB::onTick));
   _stage = actionClip()->stage();
   if (progressBar() && _stage) {
@@ -60,6 +63,11 @@ void ColoringActionB::onButtonClick(rt::MouseEvent&) {
 }
 
 void ColoringActionB::onTick(rt::Event&) { _newFrame = true; }
+
+void ColoringActionB::onStroke(rt::Event& e) {
+  auto* move = dynamic_cast<rt::MouseEvent*>(&e);
+  if (move && move->buttonDown()) playStrokeSound();
+}
 void ColoringActionB::onDown(rt::Event&) { _mouseDown = true; }
 void ColoringActionB::onUp(rt::Event&) { _mouseDown = false; }
 
@@ -85,6 +93,7 @@ void ColoringActionB::onCheck(rt::Event&) {
 void ColoringActionB::stopListening() {
   if (!actionClip()) return;
   removeLockListener(actionClip(), rt::MouseEvent::MOUSE_MOVE, rt::Listener(this, &ColoringActionB::onCheck));
+  Entity::stopListening(actionClip(), rt::MouseEvent::MOUSE_MOVE, rt::Listener(this, &ColoringActionB::onStroke));
   Entity::stopListening(actionClip(), rt::Event::ENTER_FRAME, rt::Listener(this, &ColoringActionB::onTick));
   if (_stage) {
     Entity::stopListening(_stage, rt::MouseEvent::MOUSE_DOWN, rt::Listener(this, &ColoringActionB::onDown));

@@ -13,7 +13,8 @@ namespace units::steps::action_types::button_actions {
 /// What the colouring types share: pick the tool, then paint over the action clip; the share
 /// measured on pointer moves over the clip (at most once a tick) ends the action after the
 /// finish delay once it passes the threshold (above 0.9 revealing, below 0.1 removing). The
-/// done animation plays at the threshold and again at the end.
+/// done animation plays at the threshold and again at the end. A block sound plays while the
+/// brush moves over the clip with the button held, from the tool pick to the end, one at a time.
 class ColoringActionB : public ActionType {
   RT_CLASS(ColoringActionB, ActionType)
   ~ColoringActionB() override;
@@ -57,6 +58,7 @@ class ColoringActionB : public ActionType {
 
  private:
   void onCheck(rt::Event&);
+  void onStroke(rt::Event&);
   void onTick(rt::Event&);
   void onDown(rt::Event&);
   void onUp(rt::Event&);
