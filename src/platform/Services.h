@@ -1,6 +1,8 @@
 #pragma once
 #include <filesystem>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -26,6 +28,9 @@ struct Services {
   /// The navigator frame that the game starts on after the preloader (--unit); 0: the title.
   /// The first navigator made takes it and sets it back to 0.
   unsigned startUnit = 0;
+  /// Where the game's random sources start (--seed); unset: from the machine. Scripted runs take
+  /// a fixed seed unless one is given, so that their pictures come out the same every time.
+  std::optional<std::uint64_t> randomSeed;
 };
 
 /// The services of this run (all null until the program sets them).

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <fmt/format.h>
+#include <optional>
 #include <random>
 #include <unordered_set>
 #include "runtime/display/DisplayObjectContainer.h"
@@ -10,6 +11,7 @@
 #include "runtime/display/Runtime.h"
 #include "runtime/display/Stage.h"
 #include "runtime/display/Trace.h"
+#include "platform/Services.h"
 #include "runtime/movie/Movie.h"
 
 namespace game_engine::util {
@@ -411,11 +413,28 @@ double Util::clamp(double v, double min, double max) {
   return v;
 }
 
-double Util::randomRange(double min, double max) {
-  static std::mt19937_64 engine{std::random_device{}()};
-  std::uniform_real_distribution<double> r(0.0, 1.0);
-  return min + (max - min) * r(engine);
+namespace {
+// One engine for the run, started again whenever the run's seed changes (a test, a new app).
+std::mt19937_64& randomEngine() {
+  static std::mt19937_64 engine;
+  static std::optional<std::uint64_t> seededWith;
+  static bool started = false;
+  const auto& seed = platform::services().randomSeed;
+  if (!started || seed != seededWith) {
+    engine.seed(seed ? *seed : std::random_device{}());
+    seededWith = seed;
+    started = true;
+  }
+  return engine;
 }
+}  // namespace
+
+double Util::randomRange(double min, double max) {
+  std::uniform_real_distribution<double> r(0.0, 1.0);
+  return min + (max - min) * r(randomEngine());
+}
+
+std::uint32_t Util::randomSeed() { return static_cast<std::uint32_t>(randomEngine()() >> 32); }
 
 std::vector<int> Util::getRangeInt(int from, int to) {
   std::vector<int> out;

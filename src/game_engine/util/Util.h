@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -192,6 +193,9 @@ class Util {
   static double clamp(double v, double min, double max);
   /// min + (max - min) * r, r uniform in [0, 1).
   static double randomRange(double min, double max);
+  /// A seed for a random source of its own (circles, sparkles): drawn from the run's seed when it
+  /// has one, so that a scripted run places them the same way every time.
+  static std::uint32_t randomSeed();
   /// from, from + 1, ..., to; empty when from > to.
   static std::vector<int> getRangeInt(int from, int to);
   /// `target` moved by whole turns to within 180 degrees of `angle`.

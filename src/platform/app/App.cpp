@@ -223,6 +223,11 @@ std::optional<int> App::begin(const std::function<void(rt::Runtime&)>& start) {
     }
   }
   services().scripted = _script != nullptr;
+  services().randomSeed.reset();
+  if (_options.seed)
+    services().randomSeed = std::uint64_t(*_options.seed);
+  else if (_script)
+    services().randomSeed = SCRIPTED_SEED;
   start(*_runtime);
   renderFrame();  // the first frame exists before any script command looks at it
   if (_options.randomInput) _random = std::make_unique<RandomInput>(*_runtime, std::uint64_t(*_options.randomInput));

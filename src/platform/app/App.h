@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +31,9 @@ namespace platform {
 /// 1 / frame-rate clock; windowed runs are paced by the wall clock.
 class App {
  public:
+  /// The seed of the game's random sources in a scripted run given no --seed.
+  static constexpr std::uint64_t SCRIPTED_SEED = 1;
+
   explicit App(const Options& options);
   ~App();
   App(const App&) = delete;

@@ -16,7 +16,8 @@ bool wholeNumber(const std::string& s, long lo, long hi, long& out) {
 std::string usageLine(const std::string& program) {
   return "usage: " + program +
          " [--headless] [--frames N] [--size WxH] [--banner H] [--save-dir DIR] [--log FILE] [--movie PATH]"
-         " [--script FILE] [--unit N] [--stats FILE] [--threads N] [--random-input SEED] [--check] [--contract]";
+         " [--script FILE] [--unit N] [--stats FILE] [--threads N] [--random-input SEED] [--seed N] [--check] "
+         "[--contract]";
 }
 
 ParsedOptions parseOptions(int argc, const char* const* argv) {
@@ -103,6 +104,13 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         return r;
       }
       o.randomInput = n;
+    } else if (a == "--seed") {
+      if (!value(v)) return r;
+      if (!wholeNumber(v, 0, 2147483647, n)) {
+        r.error = "--seed expects a whole number";
+        return r;
+      }
+      o.seed = n;
     } else {
       r.error = "unknown option " + a;
       return r;

@@ -18,6 +18,7 @@ struct Options {
   int threads = -1;                    ///< helper threads for drawing; -1: from the machine
   unsigned unit = 0;                   ///< navigator frame to start on after the preloader; 0: the title
   std::optional<long> randomInput;     ///< seed of random player input on every tick (a soak)
+  std::optional<long> seed;            ///< where the game's own random sources start
   bool check = false;                  ///< check the movie's content naming and exit, without playing it
   bool contract = false;               ///< write the content contract to standard output and end
   bool help = false;

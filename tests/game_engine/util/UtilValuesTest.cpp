@@ -3,6 +3,7 @@
 #include <map>
 #include "game_engine/support/EngineTestSupport.h"
 #include "game_engine/util/Util.h"
+#include "platform/Services.h"
 
 namespace {
 
@@ -45,6 +46,25 @@ TEST(UtilNumbers, SignClampRangeAndRandom) {
   Util::rotateXY(xy, std::numbers::pi / 2);
   EXPECT_NEAR(xy[0], 0, 1e-12);
   EXPECT_NEAR(xy[1], 1, 1e-12);
+}
+
+TEST(UtilRandom, ARunWithASeedRepeatsItsNumbers) {
+  auto& seed = platform::services().randomSeed;
+  auto draw = [] {
+    std::vector<double> out;
+    for (int i = 0; i < 4; ++i) out.push_back(Util::randomSeed());
+    out.push_back(Util::randomRange(0, 1));
+    return out;
+  };
+  seed = 7;
+  auto first = draw();
+  seed = 8;
+  auto other = draw();
+  seed = 7;
+  EXPECT_EQ(draw(), first);  // the same seed starts the same sequence again
+  EXPECT_NE(other, first);
+  EXPECT_NE(first[0], first[1]);  // each source gets a seed of its own
+  seed.reset();
 }
 
 TEST(UtilEasing, EveryCurveStartsAtBAndEndsAtBPlusC) {

@@ -151,7 +151,7 @@ void SettingsHandler::setupCirclesPlacer(const std::shared_ptr<rt::MovieClip>& c
   area->setCacheAsBitmap(true);
   model->setVisible(false);
   cancelCircleSetup();
-  uint32_t seed = _circleSeed ? *_circleSeed : std::random_device{}();
+  uint32_t seed = _circleSeed ? *_circleSeed : game_engine::util::Util::randomSeed();
   _circlePlacer = std::make_shared<funcs::drawing::CirclePlacer>(bitmap, radiusLimits, 1000, density, seed);
   _circleModel = model;
   _circleArea = area;
