@@ -265,12 +265,29 @@ def main():
             browser.navigate(url.replace("?stats", "?unit=7"))
             browser.wait_for("window.zenRunning === true && Module._zen_ticks() > 0", 120, "the end screen's run")
             start_sound(browser, failures)
-            shots += play(Page(browser), a.end_script, native_dir, out)
+            page_end = Page(browser)
+            shots += play(page_end, a.end_script, native_dir, out)
             downloads = browser.evaluate("JSON.stringify(window.zenDownloads)")
             print(f"downloads: {downloads}", flush=True)
             got = json.loads(downloads)
             if len(got) != 1 or got[0]["name"] != "zenthra.jpg" or got[0]["bytes"] < 10000:
                 failures.append(f"saving the picture should download one zenthra.jpg, got {downloads}")
+            # A phone turned to portrait: the frame takes the viewport's new size and the game
+            # is scaled to it again (horizontally by width / 800, vertically by height / 600).
+            before = page_end.locate("the_end")
+            browser.call("Emulation.setDeviceMetricsOverride",
+                         {"width": 640, "height": 960, "deviceScaleFactor": 1, "mobile": False})
+            browser.wait_for("Module.canvas.width === 640 && Module.canvas.height === 960", 10,
+                             "the frame to take the new size")
+            page_end.wait_ticks(3)
+            after = page_end.locate("the_end")
+            with open(os.path.join(out, "page-06_end_portrait.png"), "wb") as f:
+                f.write(browser.screenshot())
+            sx, sy = after["width"] / before["width"], after["height"] / before["height"]
+            print(f"turned to 640x960: the end screen scaled by {sx:.3f} x {sy:.3f}", flush=True)
+            if abs(sx - 640 / WIDTH) > 0.02 or abs(sy - 960 / HEIGHT) > 0.02:
+                failures.append(f"after the turn the game is scaled by {sx:.3f} x {sy:.3f}, "
+                                f"not {640 / WIDTH:.3f} x {960 / HEIGHT:.3f}")
             for name, share, why in shots:
                 if share > PIXEL_SHARE:
                     failures.append(f"{name}: {share * 100:.2f}% of the pixels differ from the native picture "
