@@ -41,7 +41,8 @@ need() {
 }
 
 need python3
-[ "$MODE" = test ] && need chromium python3-pil
+# The browser test: Chromium, PIL for comparing pictures, GoogleTest's sources for the unit tests.
+[ "$MODE" = test ] && need chromium python3-pil libgtest-dev
 
 T0=$(date +%s)
 PREFIX=$(scripts/web-deps.sh | tail -n1)
@@ -91,6 +92,7 @@ case "$MODE" in
     NATIVE=${ZEN_NATIVE:-build/debug-asan/src/shell/zenthra}
     if [ ! -x "$NATIVE" ]; then
       say "no native program at $NATIVE: building build/release"
+      ./scripts/setup.sh
       cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEN_BUILD_TESTS=OFF -DZEN_BUILD_BENCH=OFF >/dev/null
       cmake --build build/release -j "$JOBS" --target zenthra
       NATIVE=build/release/src/shell/zenthra
