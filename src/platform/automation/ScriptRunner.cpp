@@ -207,18 +207,17 @@ bool ScriptRunner::anchorOf(const std::string& arg, std::string* base, rt::Point
   return true;
 }
 
-double ScriptRunner::contentScaleY() {
-  if (!_contentSize) return 1;
-  rt::Point size = _contentSize();
-  if (!(size.y > 0)) return 1;
-  return _runtime.stage().stageHeight() / size.y;
+double ScriptRunner::scribbleRowPixels() {
+  rt::Point size = _contentSize ? _contentSize() : rt::Point{};
+  if (!(size.y > 0)) return SCRIBBLE_DEVICE_ROW;
+  return SCRIBBLE_ROW * _runtime.stage().stageHeight() / size.y;
 }
 
-int ScriptRunner::scribbleRows(double deviceHeight, double scaleY) {
-  if (!(scaleY > 0)) scaleY = 1;
+int ScriptRunner::scribbleRows(double deviceHeight, double rowPixels) {
+  if (!(rowPixels > 0)) rowPixels = SCRIBBLE_DEVICE_ROW;
   // Rounded to a millionth first: the same height at another scale must give the same count,
   // not one more from a last-digit difference.
-  double rows = std::round(deviceHeight / (SCRIBBLE_ROW * scaleY) * 1e6) / 1e6;
+  double rows = std::round(deviceHeight / rowPixels * 1e6) / 1e6;
   return std::max(2, static_cast<int>(std::ceil(rows)));
 }
 
@@ -336,7 +335,7 @@ bool ScriptRunner::run(Command& c) {
     if (!a) return fail(c, why);
     auto b = place(c.args[0] + "@0.98,0.98", &why);
     if (!b) return fail(c, why);
-    int rows = scribbleRows(std::abs(b->y - a->y), contentScaleY());
+    int rows = scribbleRows(std::abs(b->y - a->y), scribbleRowPixels());
     _points.clear();
     for (int r = 0; r <= rows; ++r) {
       double y = a->y + (b->y - a->y) * r / rows;

@@ -325,21 +325,20 @@ TEST(ScriptScribble, SweepsTheSameContentPointsAtAnyDeviceSize) {
   }
 }
 
-TEST(ScriptScribble, RowsFollowTheContentScale) {
+TEST(ScriptScribble, RowsAreSpacedEvenlyOverTheHeight) {
   struct Case {
-    double deviceHeight, scaleY;
+    double deviceHeight, rowPixels;
     int rows;
   };
   for (const Case& c : {
-           Case{10, 1, 2},                 // at least two rows, however small
-           Case{75, 1, 4},                 // 18.75 apart
-           Case{76, 1, 5},                 // a little more needs another row
-           Case{150, 2, 4},                // twice the device: the same rows
-           Case{24 * 3, 1.28, 3},          // 1024 x 768: 24 device pixels apart, exactly three
-           Case{18.75 * 1.8 * 7, 1.8, 7},  // 1920 x 1080
-           Case{100, 0, 6},                // no usable scale: device pixels
+           Case{10, 24, 2},                        // at least two rows, however small
+           Case{96, 24, 4},                        // exactly four rows 24 apart
+           Case{97, 24, 5},                        // a little more needs another row
+           Case{24 * 3, 18.75 * 1.28, 3},          // 1024 x 768: exactly three, whatever the rounding
+           Case{18.75 * 1.8 * 7, 18.75 * 1.8, 7},  // 1920 x 1080
+           Case{100, 0, 5},                        // no usable spacing: 24 device pixels
        }) {
-    EXPECT_EQ(platform::ScriptRunner::scribbleRows(c.deviceHeight, c.scaleY), c.rows)
-        << c.deviceHeight << " at " << c.scaleY;
+    EXPECT_EQ(platform::ScriptRunner::scribbleRows(c.deviceHeight, c.rowPixels), c.rows)
+        << c.deviceHeight << " by " << c.rowPixels;
   }
 }
