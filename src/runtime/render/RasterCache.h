@@ -67,7 +67,7 @@ class RasterCache {
     bool partial;
   };
   LeafEntry* findLeaf(const DrawNode& node, uint64_t pass);
-  LeafEntry* nearestLeaf(const DrawNode& node);
+  LeafEntry* nearestLeaf(const DrawNode& node, bool fast);
   void dropPixels(ObjectRecord& rec);
   void evict(uint64_t pass);
 
