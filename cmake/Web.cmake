@@ -20,12 +20,12 @@ file(COPY ${ZEN_FAST_FLOAT_DIR}/fast_float DESTINATION ${CMAKE_BINARY_DIR}/web-i
 include_directories(SYSTEM ${CMAKE_BINARY_DIR}/web-include)
 
 # Tests left out under node, each for a reason of the platform (the native build runs them all):
-# helper threads (there are none), AGG-only partial repaints of growing drawings (the web build
-# draws with cairo), named pipes, subprocesses (lp, xdg-open, zenity), file size limits and
+# helper threads (there are none), AGG-only partial repaints of growing drawings and AGG's
+# exact agreement of cached rasters with direct drawing (the web build draws with cairo), named pipes, subprocesses (lp, xdg-open, zenity), file size limits and
 # racing writer processes, capturing standard error (it goes to the console, not a file), and
 # checks of what a program that ended left behind.
 set(ZEN_NODE_TEST_FILTER_test_runtime_render
-    "-WorkerPool.*:OffscreenDrawer.SharedIsOnePerThread:Backends/CacheConsistency.*:Threads/*:CacheConsistency.Growing*")
+    "-WorkerPool.*:OffscreenDrawer.SharedIsOnePerThread:Backends/CacheConsistency.*:Threads/*:CacheConsistency.Growing*:Sweeping.*")
 set(ZEN_NODE_TEST_FILTER_test_runtime_movie "-MovieFolderPaths.NamedPipesAreRefusedWithoutWaiting")
 set(ZEN_NODE_TEST_FILTER_test_platform
     "-DebugLog.LinesFromSeveralThreadsNeverInterleave:DebugLog.LinesWrittenJustBeforeAnAbruptExitAreKept:SoundLibrary.BackgroundDecoding*:LoaderTest.FailuresNameTheFileAndTheReason:Subprocess.*:XdgLinkOpener.*:ZenitySaveDialogTest.*:PrintJobTest.GoesToTheDefaultPrintQueueWhenThereIsOne:PrintJobTest.NoDefaultDestinationOrAFailingQueueKeepsThePdf:PrintJobTest.KeptPdfsNeverReplaceEarlierOnes:AtomicFile.AFailedWriteLeavesNoTemporaryFile:AllMethods/AtomicFileClaim.RacingWriters*")
@@ -38,7 +38,8 @@ set(ZEN_NODE_TEST_FILTER_test_engine
 # collide between binaries running side by side. Death tests are skipped: there is no fork.
 # ZEN_NODE_TEST_FILTER_<name> leaves out the tests that need helper threads.
 function(zen_node_test name)
-  target_link_options(${name} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+  # Linked without the size optimisations of the page (-O1): those cost minutes per binary.
+  target_link_options(${name} PRIVATE -O1 -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
                       "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/tests/web/node_env.js")
   target_compile_options(${name} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/web/NoDeathTests.h")
   set(filter "")

@@ -126,8 +126,8 @@ fetch() {
 
 verify_orig() {
   local dir=$1 dsc sum file
-  dsc=$(ls "$dir"/*.dsc 2>/dev/null | head -n1) || return 1
-  [ -n "$dsc" ] || return 1
+  for dsc in "$dir"/*.dsc; do break; done
+  [ -f "$dsc" ] || return 1
   awk '/^Checksums-Sha256:/{f=1;next} /^[^ ]/{f=0} f && /orig/{print $1, $3}' "$dsc" |
     while read -r sum file; do
       echo "$sum  $dir/$file" | sha256sum -c --quiet - || return 1
@@ -169,8 +169,8 @@ cmake_build() { # <library> <source dir> [cmake args...]
 autotools_configure() { # <library> <source dir> [configure args...]
   local pkg=$1 src=$2
   shift 2
-  local f # older copies know no wasm32
-  for f in $(find "$src" -name config.sub -o -name config.guess); do cp "/usr/share/misc/${f##*/}" "$f"; done
+  # Older copies of these know no wasm32.
+  find "$src" \( -name config.sub -o -name config.guess \) -exec sh -c 'cp "/usr/share/misc/${1##*/}" "$1"' _ {} \;
   (cd "$src" && emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$PREFIX" \
     --disable-shared --enable-static "$@") >>"$LOG" 2>&1 || die "$pkg: configure failed (see $LOG)"
 }

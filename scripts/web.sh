@@ -6,11 +6,13 @@
 #   scripts/web.sh --serve    the same, then serve it on 127.0.0.1 (PORT, default 8000) and print the address
 #   scripts/web.sh --test     the same, then the unit tests under node and the browser test in headless
 #                             Chromium against the native program (ZEN_NATIVE, default: the test build's)
+#   JOBS=N scripts/web.sh     compile jobs (default: all cores)
 #
 # The libraries come from scripts/web-deps.sh (built once, then cached under build/web-deps/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-ROOT=$(pwd)
+JOBS=${JOBS:-$(nproc)}
+export JOBS
 
 MODE=build
 for arg in "$@"; do
@@ -39,7 +41,8 @@ need() {
 }
 
 need python3
-[ "$MODE" = test ] && need chromium python3-pil
+# The browser test: Chromium, PIL for comparing pictures, GoogleTest's sources for the unit tests.
+[ "$MODE" = test ] && need chromium python3-pil libgtest-dev
 
 T0=$(date +%s)
 PREFIX=$(scripts/web-deps.sh | tail -n1)
@@ -53,7 +56,7 @@ TESTS=OFF
 # shellcheck disable=SC2086
 emcmake cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEN_BUILD_TESTS=$TESTS -DZEN_BUILD_BENCH=OFF \
   $ZEN_WEB_CMAKE_ARGS >"$BUILD.configure.log" 2>&1 || { cat "$BUILD.configure.log" >&2; exit 1; }
-cmake --build "$BUILD" -j "$(nproc)" --target zenthra
+cmake --build "$BUILD" -j "$JOBS" --target zenthra
 T2=$(date +%s)
 
 OUT=build/web
@@ -84,13 +87,14 @@ case "$MODE" in
     exec /usr/bin/python3 tools/web/serve.py "$OUT" --port "${PORT:-8000}"
     ;;
   test)
-    cmake --build "$BUILD" -j "$(nproc)"
-    ctest --test-dir "$BUILD" -L node --output-on-failure -j "$(nproc)" --timeout 600
+    cmake --build "$BUILD" -j "$JOBS"
+    ctest --test-dir "$BUILD" -L node --output-on-failure -j "$JOBS" --timeout 600
     NATIVE=${ZEN_NATIVE:-build/debug-asan/src/shell/zenthra}
     if [ ! -x "$NATIVE" ]; then
       say "no native program at $NATIVE: building build/release"
+      ./scripts/setup.sh
       cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEN_BUILD_TESTS=OFF -DZEN_BUILD_BENCH=OFF >/dev/null
-      cmake --build build/release -j "$(nproc)" --target zenthra
+      cmake --build build/release -j "$JOBS" --target zenthra
       NATIVE=build/release/src/shell/zenthra
     fi
     /usr/bin/python3 tests/web/browser_test.py --page "$OUT" --native "$NATIVE" --out build/web-test

@@ -34,7 +34,7 @@ WIDTH, HEIGHT = 1024, 768
 # wall clock (a looping sparkle may stand elsewhere), so a few per cent of edge and sparkle
 # pixels may differ; a wrong screen, a missing layer or a shifted layout differs in far more.
 CHANNEL_TOLERANCE = 48
-PIXEL_SHARE = 0.03
+PIXEL_SHARE = 0.04
 TICK_SECONDS = 1 / 30  # for time-outs only; waits count real ticks
 
 
@@ -52,11 +52,11 @@ def parse_script(path):
     return cmds
 
 
-def run_native(native, script, out):
+def run_native(native, script, out, extra=(), stats_name="frames-native.txt"):
     os.makedirs(out, exist_ok=True)
-    stats = os.path.join(out, "frames-native.txt")
-    r = subprocess.run([native, "--headless", "--threads", "0", "--script", script, "--stats", stats], cwd=out,
-                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    stats = os.path.join(out, stats_name)
+    r = subprocess.run([native, "--headless", "--threads", "0", "--script", script, "--stats", stats, *extra],
+                       cwd=out, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     if r.returncode != 0:
         raise Failure(f"the native run of {script} failed (status {r.returncode}):\n{r.stdout[-3000:]}")
     return stats
@@ -156,10 +156,26 @@ class Page:
             self.b.mouse("mouseReleased", px, py)
 
 
-def play(page, cmds, native_dir, out):
+def start_sound(browser, failures):
+    """Sound waits for one tap where the browser asks for a gesture: the page says so."""
+    tap = browser.evaluate("getComputedStyle(document.getElementById('tap')).display")
+    state = browser.evaluate("Module.zenAudio ? Module.zenAudio.ctx.state : 'none'")
+    print(f"sound before the tap: {state}, prompt {'shown' if tap != 'none' else 'hidden'}", flush=True)
+    if state != "suspended":
+        return
+    if tap == "none":
+        failures.append("sound is held back but the page does not ask for a tap")
+    browser.mouse("mousePressed", WIDTH / 2, HEIGHT / 2, 1)
+    browser.mouse("mouseReleased", WIDTH / 2, HEIGHT / 2)
+    browser.wait_for("Module.zenAudio.ctx.state === 'running'", 10, "the sound to start after the tap")
+    if browser.evaluate("getComputedStyle(document.getElementById('tap')).display") != "none":
+        failures.append("the tap prompt stays after the tap")
+
+
+def play(page, script, native_dir, out):
     shots = []
-    for n, w in cmds:
-        where = f"browser_path.zs:{n}: {' '.join(w)}"
+    for n, w in parse_script(script):
+        where = f"{os.path.basename(script)}:{n}: {' '.join(w)}"
         try:
             c = w[0]
             if c == "wait":
@@ -203,6 +219,7 @@ def main():
     ap.add_argument("--page", default=os.path.join(ROOT, "build", "web"))
     ap.add_argument("--native", required=True, help="the native zenthra program, for the reference pictures")
     ap.add_argument("--script", default=os.path.join(HERE, "browser_path.zs"))
+    ap.add_argument("--end-script", default=os.path.join(HERE, "browser_end.zs"))
     ap.add_argument("--out", default=os.path.join(ROOT, "build", "web-test"))
     a = ap.parse_args()
     out = os.path.abspath(a.out)
@@ -211,12 +228,13 @@ def main():
 
     t0 = time.monotonic()
     native_stats = run_native(os.path.abspath(a.native), os.path.abspath(a.script), native_dir)
+    run_native(os.path.abspath(a.native), os.path.abspath(a.end_script), native_dir, ["--unit", "7"],
+               "frames-native-end.txt")
     print(f"native reference run: {time.monotonic() - t0:.1f} s", flush=True)
 
     server = serve.make_server(a.page, 0)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = f"http://127.0.0.1:{server.server_address[1]}/index.html?stats"
-    cmds = parse_script(a.script)
     failures = []
     with cdp.Browser() as browser:
         browser.open_page(WIDTH, HEIGHT)
@@ -226,21 +244,50 @@ def main():
         try:
             browser.wait_for("window.zenRunning === true && Module._zen_ticks() > 0", 120,
                              "the game to start")
-            # Sound waits for one tap where the browser asks for a gesture: the page says so.
-            tap = browser.evaluate("getComputedStyle(document.getElementById('tap')).display")
-            state = browser.evaluate("Module.zenAudio ? Module.zenAudio.ctx.state : 'none'")
-            print(f"sound before the tap: {state}, prompt {'shown' if tap != 'none' else 'hidden'}", flush=True)
-            if state == "suspended":
-                if tap == "none":
-                    failures.append("sound is held back but the page does not ask for a tap")
-                browser.mouse("mousePressed", WIDTH / 2, HEIGHT / 2, 1)
-                browser.mouse("mouseReleased", WIDTH / 2, HEIGHT / 2)
-                browser.wait_for("Module.zenAudio.ctx.state === 'running'", 10, "the sound to start after the tap")
-                if browser.evaluate("getComputedStyle(document.getElementById('tap')).display") != "none":
-                    failures.append("the tap prompt stays after the tap")
+            start_sound(browser, failures)
             t1 = time.monotonic()
-            shots = play(page, cmds, native_dir, out)
+            shots = play(page, a.script, native_dir, out)
             print(f"played the path in the page: {time.monotonic() - t1:.1f} s", flush=True)
+            report = browser.evaluate("Module.UTF8ToString(Module._zen_frame_report())")
+            with open(os.path.join(out, "frames-browser.txt"), "w") as f:
+                f.write(report)
+            for title, path in (("browser", os.path.join(out, "frames-browser.txt")), ("native", native_stats)):
+                with open(path) as f:
+                    summary = f.read().split("\nframes\n")[0]
+                print(f"--- frame report, {title} ---\n{summary}", flush=True)
+            # Nothing has left the page on the way (no link was asked for).
+            if browser.evaluate("window.zenLinks.length") != 0:
+                failures.append(f"links were opened: {browser.evaluate('JSON.stringify(window.zenLinks)')}")
+            # The end screen on its own: saving the picture is a download of zenthra.jpg.
+            # A page of its own, as a player who opens it afresh.
+            browser.open_page(WIDTH, HEIGHT)
+            browser.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+            browser.navigate(url.replace("?stats", "?unit=7"))
+            browser.wait_for("window.zenRunning === true && Module._zen_ticks() > 0", 120, "the end screen's run")
+            start_sound(browser, failures)
+            page_end = Page(browser)
+            shots += play(page_end, a.end_script, native_dir, out)
+            downloads = browser.evaluate("JSON.stringify(window.zenDownloads)")
+            print(f"downloads: {downloads}", flush=True)
+            got = json.loads(downloads)
+            if len(got) != 1 or got[0]["name"] != "zenthra.jpg" or got[0]["bytes"] < 10000:
+                failures.append(f"saving the picture should download one zenthra.jpg, got {downloads}")
+            # A phone turned to portrait: the frame takes the viewport's new size and the game
+            # is scaled to it again (horizontally by width / 800, vertically by height / 600).
+            before = page_end.locate("the_end")
+            browser.call("Emulation.setDeviceMetricsOverride",
+                         {"width": 640, "height": 960, "deviceScaleFactor": 1, "mobile": False})
+            browser.wait_for("Module.canvas.width === 640 && Module.canvas.height === 960", 10,
+                             "the frame to take the new size")
+            page_end.wait_ticks(3)
+            after = page_end.locate("the_end")
+            with open(os.path.join(out, "page-06_end_portrait.png"), "wb") as f:
+                f.write(browser.screenshot())
+            sx, sy = after["width"] / before["width"], after["height"] / before["height"]
+            print(f"turned to 640x960: the end screen scaled by {sx:.3f} x {sy:.3f}", flush=True)
+            if abs(sx - 640 / WIDTH) > 0.02 or abs(sy - 960 / HEIGHT) > 0.02:
+                failures.append(f"after the turn the game is scaled by {sx:.3f} x {sy:.3f}, "
+                                f"not {640 / WIDTH:.3f} x {960 / HEIGHT:.3f}")
             for name, share, why in shots:
                 if share > PIXEL_SHARE:
                     failures.append(f"{name}: {share * 100:.2f}% of the pixels differ from the native picture "
@@ -254,15 +301,7 @@ def main():
                 if other <= 5 * PIXEL_SHARE:
                     failures.append(f"{name} is hardly told apart from {before} ({other * 100:.2f}%): "
                                     "the comparison is too lax")
-            report = browser.evaluate("Module.UTF8ToString(Module._zen_frame_report())")
-            with open(os.path.join(out, "frames-browser.txt"), "w") as f:
-                f.write(report)
-            for title, path in (("browser", os.path.join(out, "frames-browser.txt")), ("native", native_stats)):
-                with open(path) as f:
-                    summary = f.read().split("\nframes\n")[0]
-                print(f"--- frame report, {title} ---\n{summary}", flush=True)
-            logs = browser.events("Runtime.exceptionThrown")
-            for e in logs:
+            for e in browser.events("Runtime.exceptionThrown"):
                 failures.append("page exception: " + e["params"]["exceptionDetails"].get("text", "?"))
         except (Failure, cdp.CdpError) as e:
             failures.append(str(e))

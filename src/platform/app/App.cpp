@@ -274,6 +274,10 @@ std::optional<int> App::step() {
   ++_ticks;
   _audio->tick();
   AdExtension::instance().keepOnTop(_runtime->stage());
+#ifdef __EMSCRIPTEN__
+  // No helper thread decodes the sounds: one a frame, before the game first asks for them.
+  _sounds->decodeNext();
+#endif
   auto t1 = Clock::now();
   renderFrame();
   if (_stats) {

@@ -192,6 +192,16 @@ void SoundLibrary::waitForBackground() {
   _changed.wait(lock, [&] { return !_workerBusy; });
 }
 
+bool SoundLibrary::decodeNext() {
+  Lock lock(_mutex);
+  for (auto& [name, entry] : _entries) {
+    if (entry.tried || entry.decoding) continue;
+    decode(name, entry, lock, entry.unreported);
+    return true;
+  }
+  return false;
+}
+
 void SoundLibrary::backgroundLoop() {
   // Decoding mostly yields to the frames; not the lowest priority, so that on one busy core
   // it still finishes while the first screens show, before their sounds are asked for.

@@ -78,6 +78,11 @@ class SoundLibrary {
   /// Waits until the helper thread has nothing left to decode (tests, shutdown).
   void waitForBackground();
 
+  /// Decodes, on this thread, the first defined name not tried yet, as the helper thread would
+  /// (faults wait for the first use). False when there was none. The web build has no helper
+  /// thread: it decodes one sound a frame this way, so that the first use finds it ready.
+  bool decodeNext();
+
  private:
   struct Entry {
     std::filesystem::path file;

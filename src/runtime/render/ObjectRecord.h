@@ -45,7 +45,8 @@ struct LeafEntry {
   Matrix artToRaster;      ///< how the art was placed in the raster
   IntRect rect;            ///< in the piece's raster space
   Raster raster;
-  IntRect opaque;  ///< fully opaque pixels of the raster (large rasters only), in its space
+  IntRect opaque;      ///< fully opaque pixels of the raster (large rasters only), in its space
+  int aheadRows = -1;  ///< rasterized ahead a band at a time: the rows made so far (-1: not so)
   uint64_t used = 0;
   uint32_t reused = 0;                          ///< later passes that drew from it (resampled or not)
   std::vector<RasterResampler::RowSpan> spans;  ///< where its rows hold anything (made when resampled)

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int64_t BAND_MIN_PIXELS = 1 << 16;  // less is painted by one thread
 
+constexpr int MIN_AHEAD_ROWS = 8;  // bands of a large hidden raster are at least this tall
+
 using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
@@ -201,10 +203,16 @@ void Painter::planOcclusion(const std::vector<IntRect>& rects, size_t& rasterize
       _plan.insert(_plan.end(), row.begin(), row.end());
     }
   }
-  // What the tiles hide may still be wanted soon: it is rasterized ahead when time allows.
+  // What the opaque pieces hide, damaged or not, may be wanted soon: it is rasterized ahead
+  // when time allows.
   _isHidden.assign(_list.size(), 0);
-  for (const PaintJob& j : _plan)
-    if (j.covered) collectHidden(0, j.start, j.rect);
+  IntRect all = _list.siblingsBounds(0, _list.size());
+  for (int ty = floorTo(all.y); ty < all.bottom(); ty += T)
+    for (int tx = floorTo(all.x); tx < all.right(); tx += T) {
+      IntRect tile = IntRect{tx, ty, T, T}.intersected(all);
+      uint32_t start = 0;
+      if (hidden(tile, occluders, 0, open, &start)) collectHidden(0, start, tile);
+    }
 }
 
 void Painter::collectHidden(uint32_t b, uint32_t e, const IntRect& clip) {
@@ -254,6 +262,21 @@ void Painter::rasterizeAhead(double spentMs) {
     double ms = msSince(t0);
     left -= ms;
     learnRate(ms * std::min(batch, workers), batchArea);
+  }
+  // A piece too large for what is left is made a band of rows at a time, over several frames.
+  for (uint32_t i : _hidden) {
+    if (left <= 0) break;
+    DrawNode& n = _list[i];
+    ArtPiece& a = n.art();
+    if (a.entry || _cache.readyLeaf(n) || a.cover.empty()) continue;
+    int rows = int(std::min(1e6, left * 1e6 / (_nsPerPixel * double(a.cover.w))));
+    if (rows < MIN_AHEAD_ROWS) break;
+    auto t0 = Clock::now();
+    bool ready = _cache.rasterizeRows(n, *_pass, rows, _backend);
+    double ms = msSince(t0);
+    if (a.entry) learnRate(ms, int64_t(rows) * a.entry->rect.w);
+    _ahead += ready;
+    break;  // one band a frame
   }
 }
 

@@ -113,6 +113,15 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
     a.entry = e;
     return;
   }
+  if (LeafEntry* e = inProgress(n)) {  // begun ahead while hidden: only its other rows are made
+    IntRect rest{e->rect.x, e->rect.y + e->aheadRows, e->rect.w, e->rect.h - e->aheadRows};
+    e->aheadRows = -1;
+    e->used = pass.number;
+    _bytes -= e->raster.bytes();  // counted again when the job is done
+    a.entry = e;
+    _jobs.push_back({&n, e, rest, true});
+    return;
+  }
   if (a.grewFrom)
     for (auto& e : lc.entries)
       if (e->ready && e->baseKey == a.baseKey && e->version == a.grewFrom && e->used != pass.number &&
@@ -218,6 +227,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   }
   victim->used = pass.number;
   victim->ready = false;
+  victim->aheadRows = -1;
   a.entry = victim;
   if (ahead) {
     a.resampled = true;
@@ -225,6 +235,43 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
     _resampled++;
   }
   _jobs.push_back({&n, victim, {}, false});
+}
+
+LeafEntry* RasterCache::inProgress(const DrawNode& n) {
+  const ArtPiece& a = n.art();
+  for (auto& e : n.rec->leaf[a.artIndex][size_t(a.mode)].entries)
+    if (e->aheadRows >= 0 && !e->ready && e->key == a.key && e->rect.contains(a.need) && e->raster.rect() == e->rect)
+      return e.get();
+  return nullptr;
+}
+
+bool RasterCache::rasterizeRows(DrawNode& n, const RenderPass& pass, int rows, RasterBackend backend) {
+  ArtPiece& a = n.art();
+  LeafEntry* e = a.entry ? nullptr : inProgress(n);
+  if (!e) {
+    if (a.entry) return a.entry->ready;
+    requestLeaf(n, pass);
+    if (!a.entry || a.entry->ready || _jobs.empty() || _jobs.back().entry != a.entry || _jobs.back().partial)
+      return a.entry && a.entry->ready;
+    _jobs.pop_back();  // made here instead, a band at a time
+    e = a.entry;
+    e->raster = Raster(e->rect);
+    _bytes += e->raster.bytes();
+    e->opaque = {};
+    e->aheadRows = 0;
+  }
+  e->used = pass.number;
+  a.entry = e;
+  int k = std::clamp(rows, 1, e->rect.h - e->aheadRows);
+  RasterView v = e->raster.view();
+  ArtRasterizer::draw(a, n.tint, e->artToRaster, v, IntRect{e->rect.x, e->rect.y + e->aheadRows, e->rect.w, k},
+                      backend);
+  e->aheadRows += k;
+  if (e->aheadRows < e->rect.h) return false;
+  e->aheadRows = -1;
+  e->ready = true;
+  e->opaque = Painter::mayOcclude(v) ? Compositor::opaqueRect(v) : IntRect{};
+  return true;
 }
 
 int64_t RasterCache::queuedArea() const {
@@ -244,8 +291,9 @@ size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
     const IntRect& want = j.entry->rect;
     if (j.partial) {
       Compositor::clear(r.view(), j.only);
-      ArtRasterizer::draw(a, j.node->tint, a.artToRaster, r.view(), j.only, backend);
-      if (j.entry->opaque.intersects(j.only)) j.entry->opaque = Compositor::opaqueRect(r.view());
+      ArtRasterizer::draw(a, j.node->tint, j.entry->artToRaster, r.view(), j.only, backend);
+      if (j.entry->opaque.intersects(j.only) || (j.entry->opaque.empty() && Painter::mayOcclude(r.view())))
+        j.entry->opaque = Compositor::opaqueRect(r.view());
       return;
     }
     if (r.rect().w == want.w && r.rect().h == want.h && !r.empty()) {

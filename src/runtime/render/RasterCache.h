@@ -30,6 +30,9 @@ class RasterCache {
   void requestLeaf(DrawNode& node, const RenderPass& pass);
   /// The ready raster that would draw an art piece now, if one is kept; queues nothing.
   const LeafEntry* readyLeaf(const DrawNode& node) const;
+  /// Rasterizes up to `rows` more rows of a hidden art piece's raster, making the raster first:
+  /// a large piece is made over several frames. True when its raster is ready.
+  bool rasterizeRows(DrawNode& node, const RenderPass& pass, int rows, RasterBackend backend);
   /// Pixels of the rasters queued for the next runJobs().
   int64_t queuedArea() const;
   /// Rasterizes the queued entries (vector art on the pool's threads); returns how many.
@@ -67,6 +70,7 @@ class RasterCache {
     bool partial;
   };
   LeafEntry* findLeaf(const DrawNode& node, uint64_t pass);
+  LeafEntry* inProgress(const DrawNode& node);
   LeafEntry* nearestLeaf(const DrawNode& node, bool fast);
   void dropPixels(ObjectRecord& rec);
   void evict(uint64_t pass);

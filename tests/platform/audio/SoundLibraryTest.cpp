@@ -195,3 +195,33 @@ TEST(SoundLibrary, UsesWhileTheHelperDecodesGetTheSameSoundsWithinTheBudget) {
   ASSERT_NE(a, nullptr) << library.error("A");
   EXPECT_EQ(a->frames(), 10u);
 }
+
+// Without a helper thread the sounds are decoded one per call, in name order; a broken file
+// is tried once and its fault still waits for the first use.
+TEST(SoundLibrary, DecodeNextTakesOneSoundAtATime) {
+  TempFolder dir;
+  audio_test::writeSound(dir / "a.wav", std::vector<float>(441, 0.5f), 1, MIXER_RATE);
+  audio_test::writeSound(dir / "c.wav", std::vector<float>(882, 0.25f), 1, MIXER_RATE);
+  Lines out;
+  SoundLibrary library(dir.path(), out.sink());
+  library.define("C", "c.wav");
+  library.define("B", "missing.wav");
+  library.define("A", "a.wav");
+  library.define("Made", audio_test::rampSound(50));
+  ASSERT_TRUE(library.decodeNext());
+  EXPECT_TRUE(library.isDecoded("A"));
+  EXPECT_FALSE(library.isDecoded("C"));
+  ASSERT_TRUE(library.decodeNext());
+  EXPECT_FALSE(library.isDecoded("B"));
+  EXPECT_TRUE(out.lines.empty()) << "the fault waits for the first use";
+  ASSERT_TRUE(library.decodeNext());
+  EXPECT_TRUE(library.isDecoded("C"));
+  EXPECT_FALSE(library.decodeNext());
+  EXPECT_EQ(library.get("B"), nullptr);
+  ASSERT_EQ(out.lines.size(), 1u);
+  EXPECT_NE(out.lines[0].find("missing.wav"), std::string::npos) << out.lines[0];
+  // The file is not read again: the decoded sound is the one used.
+  std::filesystem::remove(dir / "c.wav");
+  ASSERT_NE(library.get("C"), nullptr);
+  EXPECT_EQ(library.get("C")->frames(), 882u);
+}

@@ -116,6 +116,34 @@ TEST_P(Occlusion, WithoutABudgetHiddenArtIsRasterizedWhenItShows) {
   EXPECT_EQ(cachedR.stats().rasterized, 7u);
 }
 
+// With a small budget a large hidden raster is made a band at a time over the frames under the
+// cover; shown half made, it is finished then. Whatever the timing, every frame is right.
+TEST_P(Occlusion, LargeHiddenArtIsMadeABandAtATime) {
+  for (int revealAfter : {2, 120}) {
+    CurtainScene scene;
+    RenderOptions o = cachedOptions(GetParam());
+    o.aheadMs = 0.5;
+    Renderer cachedR(o), uncachedR(RenderOptions{.caching = false});
+    scene.close(1);
+    expectSamePixels(cachedR, uncachedR, scene.stage, "closed");
+    scene.buildScreen(0xDDEEFF);
+    auto bee = std::make_shared<Shape>();  // something moves under the cover, frame after frame
+    bee->graphics().beginFill(0x000000);
+    bee->graphics().drawCircle(0, 0, 6);
+    scene.screen->addChild(bee);
+    for (int f = 0; f < revealAfter; ++f) {
+      bee->setX(20 + (f * 13) % 280);
+      bee->setY(20 + (f * 7) % 160);
+      expectSamePixels(cachedR, uncachedR, scene.stage, "covered");
+    }
+    // How much is made by then depends on the machine's speed; that the frame is right does not.
+    scene.close(0);
+    expectSamePixels(cachedR, uncachedR, scene.stage, "open");
+    scene.close(0.5);
+    expectSamePixels(cachedR, uncachedR, scene.stage, "half closed again");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, Occlusion, ::testing::Values(0, 2),
                          [](const auto& p) { return p.param ? "Helpers" : "MainThread"; });
 
