@@ -169,6 +169,10 @@ class GradientSpans {
       _ty = (m.c * dx + m.d * dy) / len2;
       _t0 = ((m.tx - g.x1) * dx + (m.ty - g.y1) * dy) / len2;
     }
+    // Most radial gradients have their focal point at the centre: the position is then the
+    // distance from it over the radius, without the quadratic of the general case.
+    _concentric = g.type != GradientType::Linear && g.fx == g.x1 && g.fy == g.y1;
+    if (_concentric) _invR = 1 / std::abs(g.r);
   }
 
   void prepare() {}
@@ -283,6 +287,9 @@ class GradientSpans {
     if (_g.type == GradientType::Linear) {
       double dx = _g.x2 - _g.x1, dy = _g.y2 - _g.y1;
       t = ((gx - _g.x1) * dx + (gy - _g.y1) * dy) / (dx * dx + dy * dy);
+    } else if (_concentric) {
+      double pdx = gx - _g.x1, pdy = gy - _g.y1;
+      t = std::sqrt(pdx * pdx + pdy * pdy) * _invR;
     } else {
       // The larger t whose circle, from the focal point (radius 0) to the outer circle, passes
       // through the point; none: transparent.
@@ -319,6 +326,8 @@ class GradientSpans {
   const Gradient& _g;
   Matrix _toGradient;
   double _t0 = 0, _tx = 0, _ty = 0;  // linear: the position at a pixel centre (x, y) is _t0 + _tx x + _ty y
+  bool _concentric = false;
+  double _invR = 0;  // concentric: 1 / radius
   const uint32_t* _table;
 };
 

@@ -349,6 +349,10 @@ TEST(Backends, AggGradientsTakeCairosColoursInsideShapes) {
   auto turned = paint(GradientType::Linear, {{0.2, {0x204080, 1}}, {0.8, {0xE0C040, 1}}});
   turned->matrix = Matrix::compose(1, 0.5, 30, 10, 0);
   turned->x2 = 30;
+  // The focal point at the centre (the usual case) takes a shorter way: squashed and turned.
+  auto concentric = paint(GradientType::Radial, {{0, {0xFFD3E6, 1}}, {0.6, {0xFF93C3, 1}}, {1, {0x2050A0, 1}}});
+  concentric->r = 22;
+  concentric->matrix = Matrix::compose(1, 0.7, 25, 26, 24);
   struct Case {
     const char* name;
     std::shared_ptr<const Gradient> gradient;
@@ -357,6 +361,8 @@ TEST(Backends, AggGradientsTakeCairosColoursInsideShapes) {
   const Case cases[] = {{"linear fill", linear, false},
                         {"radial fill with a focal point", radial, false},
                         {"transformed gradient", turned, false},
+                        {"radial fill about its centre", concentric, false},
+                        {"radial stroke about its centre", concentric, true},
                         {"linear stroke", linear, true}};
   Matrix m = Matrix::compose(1.3, 0.9, 17, 3.25, 2.5);
   ColorTransform tint;
