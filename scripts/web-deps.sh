@@ -84,11 +84,22 @@ install_tools() {
   fi
 }
 
-# apt-get source needs deb-src entries; Debian 12's images often have only deb ones.
+# The pinned versions apt knows no source package for (nothing when all are known).
+unknown_sources() {
+  local pkg
+  for pkg in "${ORDER[@]}"; do
+    apt-cache showsrc "$pkg" 2>/dev/null | grep -Fx "Version: ${VERSION[$pkg]}" >/dev/null || echo -n " $pkg=${VERSION[$pkg]}"
+  done
+}
+
+# apt-get source needs deb-src entries for Debian 12 and its security updates; images often
+# have only deb ones. Ours are added once, and the lists refreshed when a pin is still unknown.
 add_deb_src() {
-  if apt-cache showsrc zlib 2>/dev/null | grep "^Package: zlib" >/dev/null; then return; fi
-  say "adding Debian 12 source entries (/etc/apt/sources.list.d/zenthra-web-src.sources)"
-  sudo_ tee /etc/apt/sources.list.d/zenthra-web-src.sources >/dev/null <<'EOF'
+  local list=/etc/apt/sources.list.d/zenthra-web-src.sources unknown
+  [ -z "$(unknown_sources)" ] && return
+  if [ ! -f "$list" ]; then
+    say "adding Debian 12 source entries ($list)"
+    sudo_ tee "$list" >/dev/null <<'EOF'
 Types: deb-src
 URIs: http://deb.debian.org/debian
 Suites: bookworm bookworm-updates
@@ -101,8 +112,10 @@ Suites: bookworm-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
+  fi
   sudo_ apt-get update -qq
-  apt-cache showsrc zlib 2>/dev/null | grep "^Package: zlib" >/dev/null || die "apt still knows no source packages"
+  unknown=$(unknown_sources)
+  [ -z "$unknown" ] || die "apt knows no source package for:$unknown"
 }
 
 # Downloads a source package once into build/web-deps/sources/ (kept across recipes).

@@ -99,6 +99,35 @@ void curves() {
   cairo_surface_destroy(s);
 }
 
+// Measuring a recording replays it onto cairo's null surface, one call of each drawing kind.
+void recording() {
+  cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+  cairo_t* cr = cairo_create(rec);
+  cairo_rectangle(cr, 10, 20, 30, 40);
+  cairo_fill(cr);
+  cairo_arc(cr, 100, 100, 10, 0, 2 * M_PI);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_move_to(cr, 20, 50);
+  cairo_show_text(cr, "ink");
+  cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 50, 0);
+  cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
+  cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+  cairo_rectangle(cr, 15, 25, 20, 20);
+  cairo_clip(cr);
+  cairo_mask(cr, fade);
+  cairo_paint_with_alpha(cr, 0.5);
+  cairo_pattern_destroy(fade);
+  cairo_destroy(cr);
+  double x = 0, y = 0, w = 0, h = 0;
+  cairo_recording_surface_ink_extents(rec, &x, &y, &w, &h);
+  check(cairo_surface_status(rec) == CAIRO_STATUS_SUCCESS && x == 10 && y == 20 && x + w >= 111 && x + w < 116 &&
+            y + h >= 111 && y + h < 116,
+        fmt::format("a recording's ink extents span its drawing ({} {} {} {})", x, y, w, h));
+  cairo_surface_destroy(rec);
+}
+
 bool faceDone = false;
 
 // cairo takes a void(void*) destroy function; FT_Done_Face returns an error code, so handing it
@@ -371,6 +400,7 @@ int main(int argc, char** argv) {
     outDir = "/out";
   }
   curves();
+  recording();
   drawing();
   sound("WAV", SF_FORMAT_WAV | SF_FORMAT_PCM_16, true);
   sound("FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true);

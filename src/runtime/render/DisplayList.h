@@ -53,7 +53,9 @@ struct ArtPiece {
   IntRect extent;              ///< raster space: every pixel the art touches
   LeafEntry* entry = nullptr;  ///< the raster that draws it (none: drawn straight)
   bool resampled = false;      ///< the entry was made under another transform and is resampled
-  bool onStage = false;        ///< straight on the stage (damage tracked): may be resampled
+  bool onStage = false;        ///< straight on the stage (damage tracked)
+  bool resampleable = false;   ///< may be drawn from a raster of another transform (on the stage or
+                               ///< in a cached group on it)
   RasterView direct;           ///< an untransformed, untinted bitmap: composited from its own pixels
 };
 

@@ -52,6 +52,7 @@ void DisplayListBuilder::buildStage(const DisplayObject& stage, const IntRect& c
   Context ctx;
   ctx.cull = cull;
   ctx.tracked = true;
+  ctx.resampleable = true;
   buildObject(stage, Matrix{}, ColorTransform{}, ctx, Role::Normal);
 }
 
@@ -174,6 +175,7 @@ void DisplayListBuilder::emitArt(ObjectRecord* rec, uint8_t index, const ArtRef&
     a.grown = IntRect::roundOut(a.artToRaster.transform(lc.grownPart)).inflated(1);
   }
   a.onStage = ctx.tracked;
+  a.resampleable = ctx.resampleable;
   // Resampled while it turned, it is drawn from a raster of its own once it stands still:
   // that changes its pixels although nothing about it did.
   if (ctx.tracked && lc.approximate && a.linearKey == lc.lastKey) _damage.add(n.bounds);
@@ -327,6 +329,7 @@ void DisplayListBuilder::buildGroup(const DisplayObject& o, ObjectRecord* rec, c
     maskMode = snapped && mask->cacheAsBitmap() ? MaskMode::Alpha : MaskMode::Clip;
     Context maskCtx = ctx;
     maskCtx.tracked = false;
+    maskCtx.resampleable = false;
     maskCtx.coverage = maskMode == MaskMode::Clip;
     maskCtx.isolated = true;
     maskCtx.noChildren = false;
@@ -361,6 +364,10 @@ void DisplayListBuilder::buildGroup(const DisplayObject& o, ObjectRecord* rec, c
     contentCtx.stageToTarget = ctx.stageToTarget.concat(Matrix::translation(-objectToTarget.tx, -objectToTarget.ty));
     FilterEffects::padding(o.filters(), filterScaleX, filterScaleY, padX, padY);
     contentCtx.cull = ctx.cull.translated(-groupX, -groupY).inflated(std::max(padX, padY) + CULL_MARGIN);
+    // Art resampled in the group's raster is redrawn exactly once it stands still: the group
+    // keeps note of it (below), so only a group that lies on the stage, where its damage is
+    // tracked, lets its art be resampled.
+    contentCtx.resampleable = ctx.tracked;
     contentCtx.tracked = false;
   }
   uint32_t contentBegin = _list.size();
@@ -413,6 +420,8 @@ void DisplayListBuilder::buildGroup(const DisplayObject& o, ObjectRecord* rec, c
   node.sig = sig.value;
   node.tree = RenderHash().word(node.sig).word(children).value;
   if (snapped) _cache.findPartial(_list, gi, *_pass);
+  // A group drawn with resampled art is drawn again (exactly, if its art stands still now).
+  if (snapped && ctx.tracked && rec->groups[size_t(_pass->view)].approximate) _damage.add(node.bounds);
   if (blend == BlendMode::Erase && !ctx.isolated) _escapingErase = true;
   if (ctx.tracked) _damage.trackGroup(_list, gi, maskTree);
 }

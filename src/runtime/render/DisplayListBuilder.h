@@ -39,13 +39,15 @@ class DisplayListBuilder {
   enum class Role : uint8_t { Normal, ViewRoot, MaskRoot };
   // Where and how a subtree is built.
   struct Context {
-    Matrix stageToTarget;      // stage space to the target (a snapped group's content: to group space)
-    IntRect cull;              // target space: nothing outside matters
-    bool tracked = false;      // pieces are damage-tracked (straight on the stage)
-    bool coverage = false;     // building a clip mask: shapes only
-    bool isolated = false;     // inside a group (erase stays in it)
-    bool noChildren = false;   // the view root's own art only
-    bool opacityOnly = false;  // inside an opacity mask: colours never show
+    Matrix stageToTarget;       // stage space to the target (a snapped group's content: to group space)
+    IntRect cull;               // target space: nothing outside matters
+    bool tracked = false;       // pieces are damage-tracked (straight on the stage)
+    bool resampleable = false;  // art may stand in from a raster of another transform: on the
+                                // stage, or in a cached group that lies on the stage
+    bool coverage = false;      // building a clip mask: shapes only
+    bool isolated = false;      // inside a group (erase stays in it)
+    bool noChildren = false;    // the view root's own art only
+    bool opacityOnly = false;   // inside an opacity mask: colours never show
     int depth = 0;
   };
   // One drawn child of a container, for flattening runs of unchanging ones.

@@ -86,6 +86,9 @@ struct LeafCache {
   uint64_t lastKey = 0, seenPass = 0;
   uint32_t misses = 0;       ///< passes in a row whose drawing, scale or turn differs from the last
   uint64_t madePass = 0;     ///< the last pass that made one of its rasters
+  double lastScale = 0;      ///< the largest stretch of its transform in the last pass
+  bool growing = false;      ///< that stretch grew since the pass before
+  bool scaling = false;      ///< it grew or shrank since the pass before
   bool approximate = false;  ///< the stage shows it resampled from a raster of another transform
   SweepMark sweep;           ///< where it stood in the last stage frame
 };
@@ -113,6 +116,7 @@ struct GroupCache {
   uint64_t used = 0;
   uint64_t renderedPass = 0;
   bool ready = false;
+  bool approximate = false;  ///< some art in it was resampled from a raster of another transform
 };
 
 /// Which kind of pass a group raster was made for: groups are kept per kind.

@@ -339,6 +339,9 @@ void Painter::ensureGroup(DrawNode& n) {
     gc.opaque = g.flat && mayOcclude(gc.raster.view()) ? Compositor::opaqueRect(gc.raster.view()) : IntRect{};
     gc.key = g.contentKey;
     gc.ownKey = g.ownKey;
+    gc.approximate = false;
+    for (uint32_t i = g.maskEnd; i < n.end && !gc.approximate; ++i)
+      gc.approximate = _list[i].isArt() && _list[i].art().resampled;
     gc.rect = gc.raster.empty() ? g.content : gc.raster.rect();
     gc.ready = true;
     gc.renderedPass = _pass->number;

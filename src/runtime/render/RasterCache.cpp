@@ -6,6 +6,7 @@
 #include "runtime/render/ArtRasterizer.h"
 #include "runtime/render/Compositor.h"
 #include "runtime/render/DamageTracker.h"
+#include "runtime/render/ObjectArt.h"
 #include "runtime/render/Painter.h"
 #include "runtime/render/RasterResampler.h"
 #include "runtime/render/RenderHash.h"
@@ -25,6 +26,19 @@ constexpr uint64_t NEW_RASTER_EVERY = 4;  // changing art whose rasters serve: p
 constexpr size_t FLATS_PER_CONTAINER = 4;
 constexpr uint64_t SWEEP_EVERY = 120;    // passes between sweeps of the records
 constexpr uint64_t UNUSED_PASSES = 600;  // a record unused this long keeps no pixels
+// Fast-growing art gets a raster this much larger than it is now, to serve the frames that
+// grow to it, unless that raster would pass AHEAD_AREA pixels.
+constexpr double GROW_AHEAD = 1 / RasterResampler::MIN_SCALE;
+constexpr double AHEAD_AREA = 1024.0 * 1024.0;
+// Keys of rasters made at a larger scale than the art's: they never match the art's own key.
+constexpr uint64_t AHEAD_SALT = 0x9E3779B97F4A7C15ull;
+constexpr double SCALING = 0.005;  // a change of scale from pass to pass that counts as scaling
+
+double largestStretch(const Matrix& m) {
+  double hi = 0, lo = 0;
+  RasterResampler::stretch(m, hi, lo);
+  return hi;
+}
 
 }  // namespace
 
@@ -51,7 +65,8 @@ const LeafEntry* RasterCache::readyLeaf(const DrawNode& n) const {
 
 // A ready raster of the same art, painted the same way, made under a transform close enough
 // to the piece's to be resampled; the closest one.
-LeafEntry* RasterCache::nearestLeaf(const DrawNode& n) {
+// Art that changes fast takes one under any turn and down to half its scale.
+LeafEntry* RasterCache::nearestLeaf(const DrawNode& n, bool fast) {
   const ArtPiece& a = n.art();
   LeafCache& lc = n.rec->leaf[a.artIndex][size_t(a.mode)];
   LeafEntry* best = nullptr;
@@ -59,8 +74,16 @@ LeafEntry* RasterCache::nearestLeaf(const DrawNode& n) {
   for (auto& e : lc.entries) {
     if (!e->ready || !e->whole || e->lookKey != a.lookKey || !e->artToRaster.isInvertible()) continue;
     Matrix m = e->artToRaster.inverted().concat(a.artToRaster);
-    if (!RasterResampler::closeEnough(m)) continue;
-    double change = std::max({std::abs(m.a - 1), std::abs(m.d - 1), std::abs(m.b), std::abs(m.c)});
+    double change = 0;
+    if (fast) {
+      if (!RasterResampler::closeEnoughFast(m)) continue;
+      double hi = 0, lo = 0;
+      RasterResampler::stretch(m, hi, lo);
+      change = std::max(std::abs(std::log(hi)), std::abs(std::log(lo)));
+    } else {
+      if (!RasterResampler::closeEnough(m)) continue;
+      change = std::max({std::abs(m.a - 1), std::abs(m.d - 1), std::abs(m.b), std::abs(m.c)});
+    }
     if (!best || change < bestChange) {
       best = e.get();
       bestChange = change;
@@ -78,8 +101,12 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
     lc.seenPass = pass.number;
     lc.misses = lc.lastKey != a.linearKey && !a.grewFrom ? lc.misses + 1 : 0;
     lc.lastKey = a.linearKey;
+    double scale = largestStretch(a.artToRaster);
+    lc.growing = scale > lc.lastScale * (1 + SCALING);
+    lc.scaling = lc.growing || scale < lc.lastScale * (1 - SCALING);
+    lc.lastScale = scale;
   }
-  if (a.onStage) lc.approximate = false;
+  if (a.resampleable) lc.approximate = false;
   if (LeafEntry* e = findLeaf(n, pass.number)) {
     if (e->used != pass.number) e->reused++;
     e->used = pass.number;
@@ -113,8 +140,13 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   // Art that turns or scales a little from pass to pass (a swaying figure, a pulsing star) is
   // drawn from a raster made under a nearby transform, resampled, while it moves; once it
   // stands still it gets a raster of its own again (above), so the approximation never stays.
-  if (lc.misses > 0 && a.onStage && a.ref.kind == ArtKind::Vector)
-    if (LeafEntry* e = nearestLeaf(n)) {
+  // Translucent art that has been scaling for several passes in a row (a burst of light opening
+  // and fading) may stand in from further: any turn, down to half the size. Opaque art that
+  // changes every pass is drawn straight (below), exactly, at no more cost.
+  const bool fast =
+      lc.misses >= VOLATILE_PASSES && lc.scaling && n.alpha < 1 && a.resampleable && a.ref.kind == ArtKind::Vector;
+  if (lc.misses > 0 && a.resampleable && a.ref.kind == ArtKind::Vector)
+    if (LeafEntry* e = nearestLeaf(n, fast)) {
       e->used = pass.number;
       e->reused++;
       if (e->spans.empty()) e->spans = RasterResampler::spansOf(e->raster.view());
@@ -138,6 +170,23 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
       return;
     }
   }
+  // Fast art that grows gets its raster ahead, at a larger scale, drawn resampled from now on.
+  Matrix made = a.artToRaster;
+  IntRect aheadRect, aheadExtent;
+  bool ahead = false;
+  if (fast && lc.growing) {
+    double grow = std::min(GROW_AHEAD, std::sqrt(AHEAD_AREA / std::max(1.0, double(a.extent.area()))));
+    if (grow > 1.1) {
+      made = Matrix(made.a * grow, made.b * grow, made.c * grow, made.d * grow, made.tx, made.ty);
+      BoundsMemo memo;
+      aheadExtent = IntRect::roundOut(ObjectArt::bounds(memo, a.ref, made)).inflated(1);
+      const IntRect& l = a.coverLimit;
+      IntRect limit = IntRect::roundOut(Rectangle{l.x * grow, l.y * grow, l.w * grow, l.h * grow}).inflated(2);
+      aheadRect = aheadExtent.intersected(limit);
+      ahead = !aheadRect.empty();
+      if (!ahead) made = a.artToRaster;
+    }
+  }
   LeafEntry* victim = nullptr;
   for (auto& e : lc.entries)  // the same art whose raster no longer covers enough, or older
     if (e->baseKey == a.baseKey && e->used != pass.number) victim = e.get();
@@ -158,22 +207,33 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
       if (e->used != pass.number && (!victim || e->used < victim->used)) victim = e.get();
   if (!victim) victim = lc.entries.emplace_back(std::make_unique<LeafEntry>()).get();
   _bytes -= victim->raster.bytes();  // its memory may serve the new raster
-  victim->key = a.key;
-  victim->baseKey = a.baseKey;
-  victim->linearKey = a.linearKey;
+  const uint64_t salt = ahead ? AHEAD_SALT : 0;
+  victim->key = a.key ^ salt;
+  victim->baseKey = a.baseKey ^ salt;
+  victim->linearKey = a.linearKey ^ salt;
   victim->lookKey = a.lookKey;
   victim->version = a.ref.version;
-  victim->artToRaster = a.artToRaster;
+  victim->artToRaster = made;
   victim->reused = 0;
   victim->spans.clear();
   lc.madePass = pass.number;
   // Art that changes may grow: leave it room, so that growing in place stays incremental.
-  victim->rect = changing ? a.cover.united(withRoom(a.need)).intersected(a.coverLimit) : a.cover;
-  victim->whole = victim->rect.contains(a.extent);
+  if (ahead) {
+    victim->rect = aheadRect;
+    victim->whole = aheadRect.contains(aheadExtent);
+  } else {
+    victim->rect = changing ? a.cover.united(withRoom(a.need)).intersected(a.coverLimit) : a.cover;
+    victim->whole = victim->rect.contains(a.extent);
+  }
   victim->used = pass.number;
   victim->ready = false;
   victim->aheadRows = -1;
   a.entry = victim;
+  if (ahead) {
+    a.resampled = true;
+    lc.approximate = true;
+    _resampled++;
+  }
   _jobs.push_back({&n, victim, {}, false});
 }
 
@@ -204,7 +264,8 @@ bool RasterCache::rasterizeRows(DrawNode& n, const RenderPass& pass, int rows, R
   a.entry = e;
   int k = std::clamp(rows, 1, e->rect.h - e->aheadRows);
   RasterView v = e->raster.view();
-  ArtRasterizer::draw(a, n.tint, a.artToRaster, v, IntRect{e->rect.x, e->rect.y + e->aheadRows, e->rect.w, k}, backend);
+  ArtRasterizer::draw(a, n.tint, e->artToRaster, v, IntRect{e->rect.x, e->rect.y + e->aheadRows, e->rect.w, k},
+                      backend);
   e->aheadRows += k;
   if (e->aheadRows < e->rect.h) return false;
   e->aheadRows = -1;
@@ -230,7 +291,7 @@ size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
     const IntRect& want = j.entry->rect;
     if (j.partial) {
       Compositor::clear(r.view(), j.only);
-      ArtRasterizer::draw(a, j.node->tint, a.artToRaster, r.view(), j.only, backend);
+      ArtRasterizer::draw(a, j.node->tint, j.entry->artToRaster, r.view(), j.only, backend);
       if (j.entry->opaque.intersects(j.only) || (j.entry->opaque.empty() && Painter::mayOcclude(r.view())))
         j.entry->opaque = Compositor::opaqueRect(r.view());
       return;
@@ -242,7 +303,7 @@ size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
       r = Raster(want);
     }
     RasterView v = r.view();
-    ArtRasterizer::draw(a, j.node->tint, a.artToRaster, v, v.rect(), backend);
+    ArtRasterizer::draw(a, j.node->tint, j.entry->artToRaster, v, v.rect(), backend);
     j.entry->opaque = Painter::mayOcclude(v) ? Compositor::opaqueRect(v) : IntRect{};
   };
   pool.run(parallel.size(), [&](size_t i) { work(parallel[i]); });
@@ -279,7 +340,7 @@ bool RasterCache::groupFresh(const DrawNode& n, const RenderPass& pass) {
   const GroupCache& gc = cacheFor(n, pass);
   if (!pass.useCaches) return gc.renderedPass == pass.number;
   const GroupPiece& g = n.group();
-  return gc.ready && gc.key == g.contentKey && gc.rect.contains(g.content);
+  return gc.ready && !gc.approximate && gc.key == g.contentKey && gc.rect.contains(g.content);
 }
 
 void RasterCache::findPartial(DisplayList& list, uint32_t gi, const RenderPass& pass) {
@@ -287,7 +348,8 @@ void RasterCache::findPartial(DisplayList& list, uint32_t gi, const RenderPass& 
   GroupPiece& g = node.group();
   if (!pass.useCaches || g.flat) return;
   const GroupCache& gc = node.rec->groups[pass.view];
-  if (!gc.ready || gc.ownKey != g.ownKey || !gc.rect.contains(g.content) || gc.key == g.contentKey) return;
+  if (!gc.ready || gc.approximate || gc.ownKey != g.ownKey || !gc.rect.contains(g.content) || gc.key == g.contentKey)
+    return;
   IntRect d;
   size_t k = 0;
   for (uint32_t i = g.maskEnd; i < node.end; i = list[i].end, ++k) {

@@ -71,7 +71,7 @@ class RasterCache {
   };
   LeafEntry* findLeaf(const DrawNode& node, uint64_t pass);
   LeafEntry* inProgress(const DrawNode& node);
-  LeafEntry* nearestLeaf(const DrawNode& node);
+  LeafEntry* nearestLeaf(const DrawNode& node, bool fast);
   void dropPixels(ObjectRecord& rec);
   void evict(uint64_t pass);
 

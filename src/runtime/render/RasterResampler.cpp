@@ -66,6 +66,20 @@ bool RasterResampler::closeEnough(const Matrix& m) {
          std::abs(m.b - m.c) / 2 <= MAX_TURN && std::abs(m.b + m.c) / 2 <= MAX_TURN;
 }
 
+void RasterResampler::stretch(const Matrix& m, double& largest, double& smallest) {
+  // The singular values of the 2x2 part.
+  double s = m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d, det = m.a * m.d - m.b * m.c;
+  double root = std::sqrt(std::max(0.0, s * s - 4 * det * det));
+  largest = std::sqrt((s + root) / 2);
+  smallest = std::sqrt(std::max(0.0, (s - root) / 2));
+}
+
+bool RasterResampler::closeEnoughFast(const Matrix& m) {
+  double hi = 0, lo = 0;
+  stretch(m, hi, lo);
+  return hi <= 1 + MAX_SCALE_CHANGE && lo >= MIN_SCALE;
+}
+
 std::vector<RasterResampler::RowSpan> RasterResampler::spansOf(const RasterView& src) {
   std::vector<RowSpan> out(size_t(std::max(src.height, 0)));
   if (src.empty() || src.format != PixelFormat::ARGB32) return out;

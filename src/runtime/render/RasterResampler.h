@@ -23,9 +23,20 @@ class RasterResampler {
     int begin = 0, end = 0;
   };
 
+  /// Art that keeps turning and scaling fast (a burst of light opening) is drawn from a kept
+  /// raster under any turn and down to half its size: where every frame looks different, a
+  /// softer edge does not show, and a raster made once at a larger scale serves the frames
+  /// that grow to it. Further down, a bilinear filter skips pixels of the raster.
+  static constexpr double MIN_SCALE = 0.5;
+
   /// True when `srcToDst` is close enough to a translation for a resampled raster to stand in
   /// for a fresh one.
   static bool closeEnough(const Matrix& srcToDst);
+  /// True when `srcToDst` shrinks by at most half and grows by at most MAX_SCALE_CHANGE in every
+  /// direction (any turn): a raster may stand in for art that changes fast.
+  static bool closeEnoughFast(const Matrix& srcToDst);
+  /// The largest and smallest factor by which the linear part of `m` stretches a length.
+  static void stretch(const Matrix& m, double& largest, double& smallest);
 
   /// The spans of every row of `src`, so that drawing it can skip what is empty around art.
   static std::vector<RowSpan> spansOf(const RasterView& src);

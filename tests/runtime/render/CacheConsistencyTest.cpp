@@ -378,6 +378,101 @@ TEST(CacheConsistency, ArtSwayingALittleIsResampledWhileItMovesAndExactOnceStill
   EXPECT_EQ(cachedR.stats().paintedPixels, 0);  // and then nothing is repainted
 }
 
+// A translucent burst of rays that opens (grows from a fifth to one and a half of its size while
+// it turns 50 degrees and fades), as the level cards' unlock does: a few rasters made ahead at a
+// larger scale serve its frames, resampled, on the stage and in a cached group on the stage;
+// in a group inside a cached group it is drawn exactly. Once still, it is exact again.
+TEST(CacheConsistency, FastGrowingTranslucentArtIsResampledFromRastersMadeAheadAndExactOnceStill) {
+  enum class Where { Stage, CachedGroup, GroupInGroup };
+  struct Case {
+    const char* what;
+    Where where;
+    bool resampled;
+  };
+  const Case cases[] = {
+      {"on the stage", Where::Stage, true},
+      {"in a cached group", Where::CachedGroup, true},
+      {"in a cached group inside another", Where::GroupInGroup, false},
+  };
+  for (const Case& c : cases) {
+    Runtime runtime(200, 150);
+    runtime.stage().addChild(box(0, 0, 200, 150, 0xE0D0F0));
+    auto burst = std::make_shared<Shape>();
+    Graphics& g = burst->graphics();
+    g.beginFill(0xFFE060);
+    for (int i = 0; i < 8; ++i) {  // eight rays 40 long
+      double t = i * 3.14159265358979323846 / 4;
+      g.moveTo(0, 0);
+      g.lineTo(40 * std::cos(t - 0.15), 40 * std::sin(t - 0.15));
+      g.lineTo(40 * std::cos(t + 0.15), 40 * std::sin(t + 0.15));
+      g.lineTo(0, 0);
+    }
+    g.beginFill(0xFFFFFF);
+    g.drawCircle(0, 0, 9);
+    burst->setX(0.3);
+    burst->setY(0.6);
+    auto card = std::make_shared<Sprite>();
+    card->addChild(box(-45, -60, 90, 120, 0x8090A0));
+    card->setX(100);
+    card->setY(75);
+    if (c.where == Where::Stage) {
+      runtime.stage().addChild(card);
+      burst->setX(100.3);
+      burst->setY(75.6);
+      runtime.stage().addChild(burst);
+    } else if (c.where == Where::CachedGroup) {
+      card->setCacheAsBitmap(true);
+      card->addChild(burst);
+      runtime.stage().addChild(card);
+    } else {
+      auto inner = std::make_shared<Sprite>();
+      inner->setCacheAsBitmap(true);
+      inner->addChild(burst);
+      card->setCacheAsBitmap(true);
+      card->addChild(inner);
+      runtime.stage().addChild(card);
+    }
+    Renderer cachedR, uncachedR(RenderOptions{.caching = false});
+    size_t rasterizedLater = 0, resampledLater = 0;
+    // The rays' edges are at most 16 * 60 pixels long; resampling changes at most those.
+    constexpr int64_t EDGE_PIXELS = 2 * 16 * 60;
+    // It stops three quarters of the way, while it still grows fast.
+    constexpr int FRAMES = 12;
+    for (int f = 0; f < FRAMES; ++f) {
+      double t = 1 - (1 - f / 15.0) * (1 - f / 15.0);  // eased out
+      burst->setScaleX(0.2 + 1.3 * t);
+      burst->setScaleY(0.2 + 1.3 * t);
+      burst->setRotation(50 * t);
+      burst->setAlpha(1 - 0.6 * t);
+      PixelDiff d = diff(cachedR.renderFrame(runtime.stage()), uncachedR.renderFrame(runtime.stage()), 2);
+      if (c.resampled) {
+        ASSERT_LE(d.maxChannel, 96) << c.what << ", frame " << f;
+        ASSERT_LE(d.overOne, EDGE_PIXELS) << c.what << ", frame " << f;
+      } else {
+        ASSERT_LE(d.maxChannel, 2) << c.what << ", frame " << f << " at " << d.firstX << "," << d.firstY;
+      }
+      if (f >= 4) {
+        rasterizedLater += cachedR.stats().rasterized;
+        resampledLater += cachedR.stats().resampled;
+      }
+    }
+    if (c.resampled) {
+      // Past the first frames, a raster made ahead serves every frame until the art outgrows it.
+      EXPECT_LE(rasterizedLater, 3u) << c.what;
+      EXPECT_GE(resampledLater, size_t(FRAMES - 4)) << c.what;
+    } else {
+      EXPECT_EQ(resampledLater, 0u) << c.what;
+    }
+    // It stops: the next frame shows it exact, although nothing about it changed, and then
+    // nothing is repainted.
+    for (int f = 0; f < 3; ++f) {
+      PixelDiff d = diff(cachedR.renderFrame(runtime.stage()), uncachedR.renderFrame(runtime.stage()), 2);
+      ASSERT_LE(d.maxChannel, 2) << c.what << ", still frame " << f << " at " << d.firstX << "," << d.firstY;
+    }
+    EXPECT_EQ(cachedR.stats().paintedPixels, 0) << c.what;
+  }
+}
+
 // Colouring: a cached picture revealed through a cached, blurred stroke that grows. Each tick
 // the stroke's group is patched and filtered again only around the new segment, and only
 // there is the frame repainted.

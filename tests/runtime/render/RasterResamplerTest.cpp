@@ -129,6 +129,69 @@ TEST(RasterResampler, ATurnedAndScaledRasterIsAFreshOneInsideAndCloseAtTheEdges)
   }
 }
 
+TEST(RasterResampler, StandsInForFastArtUnderAnyTurnAndDownToHalfItsSize) {
+  struct Case {
+    const char* what;
+    Matrix m;
+    bool close;
+  };
+  const Case cases[] = {
+      {"a move", Matrix::translation(13.7, -2.25), true},
+      {"a turn of 90 degrees", Matrix::rotationRadians(90 * DEG), true},
+      {"just over half the size, turned 40 degrees", Matrix::compose(0.51, 0.51, 40, 3, 4), true},
+      {"a little under half the size", Matrix::scaling(0.49, 0.49), false},
+      {"just over half as wide only", Matrix::scaling(0.51, 1), true},
+      {"7 percent larger", Matrix::scaling(1.07, 1.07), true},
+      {"9 percent larger", Matrix::compose(1.09, 1.09, 120, 0, 0), false},
+      {"mirrored", Matrix::scaling(-1, 1), true},
+      {"skewed a third", Matrix(1, 0, 0.33, 1, 0, 0), false},  // stretches a length by 18 percent
+  };
+  for (const Case& c : cases) EXPECT_EQ(RasterResampler::closeEnoughFast(c.m), c.close) << c.what;
+  // The stretches are those of the transform's axes, whatever the turn.
+  double hi = 0, lo = 0;
+  RasterResampler::stretch(Matrix::compose(0.6, 1.3, 33, 5, 5), hi, lo);
+  EXPECT_NEAR(hi, 1.3, 1e-9);
+  EXPECT_NEAR(lo, 0.6, 1e-9);
+}
+
+// A raster made at twice the art's size stands in for it at any smaller size down to half,
+// under any turn: inside shapes the colours of a fresh raster, at the edges within a quarter of
+// the contrast across them and only along them.
+TEST(RasterResampler, ARasterMadeLargerIsAFreshOneInsideAndCloseAtTheEdgesWhenShrunk) {
+  Graphics g = flag();
+  const IntRect rect{-20, -20, 180, 160};
+  Matrix made = Matrix::compose(2, 2, 0, 2.3, 4.6);
+  Raster kept = rasterOf(g, made, {0, 0, 200, 80});
+  struct Case {
+    const char* what;
+    double scale, degrees;
+  };
+  const Case cases[] = {
+      {"nearly as large, unturned", 1.9, 0},
+      {"at two thirds, turned 40 degrees", 1.35, 40},
+      {"at just over half, turned 135 degrees", 1.02, 135},
+  };
+  for (const Case& c : cases) {
+    Matrix now = Matrix::compose(c.scale, c.scale, c.degrees, 70.4, 60.7);
+    Raster fresh = rasterOf(g, now, rect), drawn(rect);
+    RasterResampler::over(kept.view(), made.inverted().concat(now), drawn.view(), rect, 1);
+    Apart d = apart(drawn, fresh);
+    // The edges are about 330 pixels long at the art's own size: at most half as many again
+    // differ, by at most a quarter of the contrast.
+    const int64_t edgePixels = int64_t(1.5 * 330 * c.scale);
+    EXPECT_LE(d.largest, 64) << c.what;
+    EXPECT_LE(d.overTwo, edgePixels) << c.what;
+    EXPECT_GT(d.overTwo, 0) << c.what;  // the edges are filtered, not copied
+    // The same check finds a raster shrunk a tenth too far.
+    Matrix wrong = Matrix::compose(c.scale * 0.9, c.scale * 0.9, c.degrees, 70.4, 60.7);
+    Raster misplaced(rect);
+    RasterResampler::over(kept.view(), made.inverted().concat(wrong), misplaced.view(), rect, 1);
+    Apart w = apart(misplaced, fresh);
+    EXPECT_GT(w.overTwo, edgePixels) << c.what;
+    EXPECT_GT(w.largest, 64) << c.what;
+  }
+}
+
 // Skipping what is empty around the art (by the raster's row spans) changes no pixel.
 TEST(RasterResampler, RowSpansSkipOnlyEmptyPixels) {
   Graphics g = flag();
