@@ -16,8 +16,15 @@ trap 'rm -rf "$work"' EXIT
 report=$(realpath -m "$OUT")
 zenthra=$(realpath "$BUILD/src/shell/zenthra")
 script=$(realpath tests/game/playthrough/playthrough.zs)
+# One core for the main thread, and one more for each helper thread asked for (--threads N):
+# helpers that share the main thread's core could only slow it down.
+cores=0
+args=("$@")
+for ((i = 0; i < ${#args[@]}; ++i)); do
+  [[ ${args[i]} == --threads && $((i + 1)) -lt ${#args[@]} && ${args[i + 1]} =~ ^[0-9]+$ ]] && cores=${args[i + 1]}
+done
 pin=()
-command -v taskset >/dev/null && pin=(taskset -c 0)
+command -v taskset >/dev/null && pin=(taskset -c "0-$cores")
 (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "${pin[@]}" "$zenthra" --headless --size 1024x768 \
   --threads 0 --script "$script" --save-dir "$work" --stats "$report" "$@" >"$work/log" 2>&1) || {
   echo "the playthrough failed:"

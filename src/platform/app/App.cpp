@@ -216,6 +216,11 @@ std::optional<int> App::begin(const std::function<void(rt::Runtime&)>& start) {
     _script = std::make_unique<ScriptRunner>(*_runtime, text.str(), *_options.script,
                                              [this](const std::string& f, std::string* e) { return writeShot(f, e); });
     _script->setWindowShot([this](const std::string& f, std::string* e) { return writeWindowShot(f, e); });
+    // The first movie's stage is the size the game's art was made for.
+    _script->setContentSize([this] {
+      if (_movies.empty()) return rt::Point{};
+      return rt::Point{double(_movies.front()->stageWidth()), double(_movies.front()->stageHeight())};
+    });
     if (!_script->parseError().empty()) {
       rt::trace(_script->parseError());
       rt::trace(ScriptRunner::usageLine());

@@ -207,6 +207,20 @@ bool ScriptRunner::anchorOf(const std::string& arg, std::string* base, rt::Point
   return true;
 }
 
+double ScriptRunner::scribbleRowPixels() {
+  rt::Point size = _contentSize ? _contentSize() : rt::Point{};
+  if (!(size.y > 0)) return SCRIBBLE_DEVICE_ROW;
+  return SCRIBBLE_ROW * _runtime.stage().stageHeight() / size.y;
+}
+
+int ScriptRunner::scribbleRows(double deviceHeight, double rowPixels) {
+  if (!(rowPixels > 0)) rowPixels = SCRIBBLE_DEVICE_ROW;
+  // Rounded to a millionth first: the same height at another scale must give the same count,
+  // not one more from a last-digit difference.
+  double rows = std::round(deviceHeight / rowPixels * 1e6) / 1e6;
+  return std::max(2, static_cast<int>(std::ceil(rows)));
+}
+
 std::optional<rt::Point> ScriptRunner::place(const std::string& arg, std::string* why) {
   std::string base;
   rt::Point fraction;
@@ -314,13 +328,14 @@ bool ScriptRunner::run(Command& c) {
     return true;
   }
   if (v == "scribble" && _phase == 0) {
-    // A zigzag over the object's bounds, rows about 24 device pixels apart, in N ticks.
+    // A zigzag over the object's bounds, rows SCRIBBLE_ROW content pixels apart, in N ticks: the
+    // same rows over the art whatever the device size.
     std::string why;
     auto a = place(c.args[0] + "@0.02,0.02", &why);
     if (!a) return fail(c, why);
     auto b = place(c.args[0] + "@0.98,0.98", &why);
     if (!b) return fail(c, why);
-    int rows = std::max(2, static_cast<int>(std::ceil(std::abs(b->y - a->y) / 24)));
+    int rows = scribbleRows(std::abs(b->y - a->y), scribbleRowPixels());
     _points.clear();
     for (int r = 0; r <= rows; ++r) {
       double y = a->y + (b->y - a->y) * r / rows;

@@ -24,6 +24,19 @@ class ScriptRunner {
   /// not write where a script says); returns false with a reason on failure.
   using WriteFn = std::function<bool(const std::string& file, const std::string& text, std::string* error)>;
   void setTreeWriter(WriteFn f) { _treeWriter = std::move(f); }
+  /// The size the content was made for (a movie's stage size): a scribble's rows are spaced in
+  /// its pixels, so that the sweep over the art is the same at any device size. Unset, or not
+  /// positive: device pixels.
+  void setContentSize(std::function<rt::Point()> f) { _contentSize = std::move(f); }
+  /// Device pixels between a scribble's rows: SCRIBBLE_ROW content pixels, or
+  /// SCRIBBLE_DEVICE_ROW without a content size.
+  double scribbleRowPixels();
+  /// Rows of a scribble, `rowPixels` apart, over `deviceHeight` device pixels.
+  static int scribbleRows(double deviceHeight, double rowPixels);
+  /// A 32nd of the 600-pixel-high game: 24 device pixels at 1024 x 768, the size the playthrough
+  /// was written at, so its sweeps there stay as they were.
+  static constexpr double SCRIBBLE_ROW = 18.75;
+  static constexpr double SCRIBBLE_DEVICE_ROW = 24;
   /// Empty when the script parsed; else "name:line: why" (a usage fault: exit status 2).
   const std::string& parseError() const { return _parseError; }
   /// Runs commands until one waits for a tick; call once before every tick. Returns false when
@@ -62,6 +75,7 @@ class ScriptRunner {
   ShotFn _shot;
   ShotFn _windowShot;
   WriteFn _treeWriter;
+  std::function<rt::Point()> _contentSize;
   std::vector<Command> _commands;
   size_t _pc = 0;
   int _waitLeft = -1;  ///< ticks still to wait in the current command

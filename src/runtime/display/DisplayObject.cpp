@@ -176,6 +176,12 @@ double DisplayObject::mouseY() const {
 
 bool DisplayObject::hitTestOwnContent(Point) const { return false; }
 
+bool DisplayObject::ownContentAt(Point p, const Matrix& concat) const {
+  // A singular transform has no inverse: without this check every stage point would be taken
+  // for a local one, and the stage's origin for the object's own.
+  return concat.isInvertible() && hitTestOwnContent(concat.inverted().transform(p));
+}
+
 bool DisplayObject::hitTestPoint(double stageX, double stageY, bool shapeFlag, bool respectVisibility) const {
   if (respectVisibility && !_visible) return false;
   Point stageP{stageX, stageY};
@@ -185,8 +191,7 @@ bool DisplayObject::hitTestPoint(double stageX, double stageY, bool shapeFlag, b
     Rectangle r = boundsUnder(concatenatedMatrix(), true);
     return r.x <= stageX && stageX <= r.right() && r.y <= stageY && stageY <= r.bottom() && !r.isEmpty();
   }
-  Point local = globalToLocal(stageP);
-  if (hitTestOwnContent(local)) return true;
+  if (ownContentAt(stageP, concatenatedMatrix())) return true;
   if (auto* c = asContainer()) {
     for (auto& ch : c->children()) {
       if (ch->isMask()) continue;

@@ -111,6 +111,9 @@ class DisplayObject : public EventDispatcher {
   virtual bool hitTestOwnContent(Point local) const;
   /// True when this object itself draws something (containers: their own graphics).
   virtual bool hasOwnContent() const { return false; }
+  /// True when the stage point, placed by `concat` (this object's concatenated matrix), lies on
+  /// what this object itself draws. An object squashed to nothing (scale 0) covers no point.
+  bool ownContentAt(Point stagePoint, const Matrix& concat) const;
 
   /// Cheap type queries for hot paths (no dynamic_cast).
   virtual DisplayObjectContainer* asContainer() { return nullptr; }

@@ -174,7 +174,7 @@ void DisplayObjectContainer::collectUnderPoint(Point p, const Matrix& concat, st
     if (auto m = c->mask())
       if (!m->hitTestPoint(p.x, p.y, true, false)) continue;
     Matrix m = c->matrix().concat(concat);
-    if (c->hasOwnContent() && c->hitTestOwnContent(m.inverted().transform(p))) out.push_back(c.get());
+    if (c->hasOwnContent() && c->ownContentAt(p, m)) out.push_back(c.get());
     if (auto* cc = c->asContainer()) cc->collectUnderPoint(p, m, out);
   }
 }

@@ -35,12 +35,12 @@ DisplayObject* pick(const DisplayObjectContainer& c, Point p) {
       }
       if (cc)
         if (DisplayObject* t = pick(*cc, p)) return t;
-      if (child->mouseEnabled() && child->hasOwnContent() && child->hitTestOwnContent(child->globalToLocal(p)))
+      if (child->mouseEnabled() && child->hasOwnContent() && child->ownContentAt(p, child->concatenatedMatrix()))
         return child;
       continue;
     }
     // Non-interactive art (shapes, bitmaps, text) gives its hit to the container.
-    if (child->hasOwnContent() && child->hitTestOwnContent(child->globalToLocal(p)) && c.isInteractive() &&
+    if (child->hasOwnContent() && child->ownContentAt(p, child->concatenatedMatrix()) && c.isInteractive() &&
         c.mouseEnabled())
       return const_cast<DisplayObjectContainer*>(&c);
   }

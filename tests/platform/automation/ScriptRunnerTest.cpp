@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -264,3 +265,80 @@ TEST_F(Script, AnchoredPointsNeedAVisibleObject) {
 }
 
 }  // namespace
+
+// The game scales its art to the device; a scribble must sweep the same points of the art at
+// any device size, or a step that needs a given share of an area scrubbed passes at one size
+// and not at another.
+TEST(ScriptScribble, SweepsTheSameContentPointsAtAnyDeviceSize) {
+  struct Sweep {
+    std::vector<rt::Point> points;  // in content pixels
+    int ticks = 0;
+  };
+  auto sweep = [](int width, int height) {
+    rt::Runtime runtime{width, height, 30};
+    auto content = std::make_shared<rt::Sprite>();  // the art, made for 800 x 600
+    content->setScaleX(width / 800.0);
+    content->setScaleY(height / 600.0);
+    auto area = std::make_shared<rt::Sprite>();
+    area->setName("area");
+    area->setX(100);
+    area->setY(50);
+    area->graphics().beginFill(0xff00ff);
+    area->graphics().drawRect(0, 0, 300, 200);
+    content->addChild(area);
+    runtime.stage().addChild(content);
+    Sweep out;
+    runtime.stage().addEventListener(rt::MouseEvent::MOUSE_MOVE, rt::Listener::fn([&](rt::Event& e) {
+                                       auto& m = static_cast<rt::MouseEvent&>(e);
+                                       out.points.push_back(content->globalToLocal({m.stageX(), m.stageY()}));
+                                     }));
+    platform::ScriptRunner s(runtime, "scribble area in 40\n", "s", nullptr);
+    s.setContentSize([] { return rt::Point{800, 600}; });
+    EXPECT_EQ(s.parseError(), "");
+    while (s.beforeTick() && out.ticks < 1000) {
+      runtime.tick();
+      ++out.ticks;
+    }
+    EXPECT_TRUE(s.finished()) << s.failure();
+    return out;
+  };
+  Sweep base = sweep(800, 600);
+  // Rows about 19 content pixels apart over the 192 high sweep: eleven rows, twelve legs across,
+  // eleven reversals of the horizontal direction.
+  int turns = 0;
+  double last = 0;
+  for (size_t i = 1; i < base.points.size(); ++i) {
+    double dx = base.points[i].x - base.points[i - 1].x;
+    if (std::abs(dx) < 1e-9) continue;
+    if (dx * last < 0) ++turns;
+    last = dx;
+  }
+  EXPECT_EQ(turns, 11);
+  for (auto [w, h] : {std::pair{1024, 768}, std::pair{1920, 1080}, std::pair{2560, 1440}}) {
+    Sweep other = sweep(w, h);
+    EXPECT_EQ(other.ticks, base.ticks) << w << "x" << h;
+    ASSERT_EQ(other.points.size(), base.points.size()) << w << "x" << h;
+    for (size_t i = 0; i < base.points.size(); ++i) {
+      EXPECT_NEAR(other.points[i].x, base.points[i].x, 1e-6) << w << "x" << h << " move " << i;
+      EXPECT_NEAR(other.points[i].y, base.points[i].y, 1e-6) << w << "x" << h << " move " << i;
+    }
+  }
+}
+
+TEST(ScriptScribble, RowsAreSpacedEvenlyOverTheHeight) {
+  struct Case {
+    double deviceHeight, rowPixels;
+    int rows;
+  };
+  for (const Case& c : {
+           Case{10, 24, 2},                        // at least two rows, however small
+           Case{96, 24, 4},                        // exactly four rows 24 apart
+           Case{97, 24, 5},                        // a little more needs another row
+           Case{24 * 3, 18.75 * 1.28, 3},          // 1024 x 768: exactly three, whatever the rounding
+           Case{18.75 * 1.8 * 7, 18.75 * 1.8, 7},  // 1920 x 1080
+           Case{100, 0, 5},                        // no usable spacing: 24 device pixels
+       }) {
+    EXPECT_EQ(platform::ScriptRunner::scribbleRows(c.deviceHeight, c.rowPixels), c.rows)
+        << c.deviceHeight << " by " << c.rowPixels;
+  }
+}

@@ -134,3 +134,42 @@ TEST_F(Pointer, HandCursorOverButtonsAndDragKeepsOffset) {
 }
 
 }  // namespace
+
+// An object squashed to nothing (a button that grows from scale 0) covers no point: not the
+// stage's origin, which its singular transform would otherwise take for its own origin, nor
+// the point it shrinks to.
+TEST_F(Pointer, ObjectsSquashedToNothingAreNotHit) {
+  struct Case {
+    const char* what;
+    double scaleX, scaleY;
+    bool hit;  // at its own place
+  };
+  const Case cases[] = {
+      {"full size", 1, 1, true},
+      {"no width", 0, 1, false},
+      {"no height", 1, 0, false},
+      {"nothing", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    auto s = std::make_shared<rt::Sprite>();
+    s->graphics().beginFill(0x336699);
+    s->graphics().drawRect(-20, -20, 40, 40);  // centred, as game art is
+    s->graphics().endFill();
+    s->setX(300);
+    s->setY(200);
+    s->setScaleX(c.scaleX);
+    s->setScaleY(c.scaleY);
+    auto child = box("child", -10, -10, 20);  // squashed with it
+    s->addChild(child);
+    runtime.stage().addChild(s);
+    EXPECT_FALSE(s->hitTestPoint(0, 0, true)) << c.what;
+    EXPECT_FALSE(child->hitTestPoint(0, 0, true)) << c.what;
+    EXPECT_EQ(s->hitTestPoint(300, 200, true), c.hit) << c.what;
+    EXPECT_EQ(s->hitTestPoint(305, 195, false), c.hit) << c.what;
+    runtime.pointerMove(0, 0);
+    EXPECT_EQ(runtime.pointerTarget(), &runtime.stage()) << c.what;
+    runtime.pointerMove(300, 200);
+    EXPECT_EQ(runtime.pointerTarget() != &runtime.stage(), c.hit) << c.what;
+    runtime.stage().removeChild(s.get());
+  }
+}
