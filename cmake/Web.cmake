@@ -38,7 +38,9 @@ set(ZEN_NODE_TEST_FILTER_test_engine
 # collide between binaries running side by side. Death tests are skipped: there is no fork.
 # ZEN_NODE_TEST_FILTER_<name> leaves out the tests that need helper threads.
 function(zen_node_test name)
-  # Linked without the size optimisations of the page (-O1): those cost minutes per binary.
+  # Compiled and linked at -O1, without the page's optimisations: on a two-core runner those
+  # cost minutes for the test sources and for every test binary's link.
+  target_compile_options(${name} PRIVATE -O1)
   target_link_options(${name} PRIVATE -O1 -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
                       "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/tests/web/node_env.js")
   target_compile_options(${name} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/web/NoDeathTests.h")
