@@ -214,12 +214,36 @@ def play(page, script, native_dir, out):
     return shots
 
 
+def play_whole_game(browser, url, script, out, failures):
+    """The whole playthrough of the native tests, run inside a page of its own by the game's own
+    script runner (its input goes in as the native automation's does, not through the browser).
+    Every check of the script must hold, so the run must end with status 0."""
+    with open(script) as f:
+        text = f.read()
+    t = time.monotonic()
+    browser.open_page(WIDTH, HEIGHT)
+    browser.call("Page.addScriptToEvaluateOnNewDocument", {"source": "window.zenScript = " + json.dumps(text) + ";"})
+    browser.navigate(url)
+    browser.wait_for("window.zenEnded !== undefined", 1500, "the whole playthrough to end in the page")
+    status = browser.evaluate("window.zenEnded")
+    print(f"the whole playthrough in the page: status {status}, {time.monotonic() - t:.1f} s", flush=True)
+    if status != 0:
+        failures.append(f"the whole playthrough ({os.path.basename(script)}) ended with status {status} in the page")
+        return
+    report = browser.evaluate("FS.readFile('/tmp/frames.txt', {encoding: 'utf8'})")
+    with open(os.path.join(out, "frames-browser-whole.txt"), "w") as f:
+        f.write(report)
+    print("--- frame report, the whole playthrough in the browser ---\n" + report.split("\nframes\n")[0], flush=True)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--page", default=os.path.join(ROOT, "build", "web"))
     ap.add_argument("--native", required=True, help="the native zenthra program, for the reference pictures")
     ap.add_argument("--script", default=os.path.join(HERE, "browser_path.zs"))
     ap.add_argument("--end-script", default=os.path.join(HERE, "browser_end.zs"))
+    ap.add_argument("--whole-script", default=os.path.join(ROOT, "tests", "game", "playthrough", "playthrough.zs"),
+                    help="the whole game, run by the game's own script runner inside the page")
     ap.add_argument("--out", default=os.path.join(ROOT, "build", "web-test"))
     a = ap.parse_args()
     out = os.path.abspath(a.out)
@@ -288,6 +312,7 @@ def main():
             if abs(sx - 640 / WIDTH) > 0.02 or abs(sy - 960 / HEIGHT) > 0.02:
                 failures.append(f"after the turn the game is scaled by {sx:.3f} x {sy:.3f}, "
                                 f"not {640 / WIDTH:.3f} x {960 / HEIGHT:.3f}")
+            play_whole_game(browser, url, a.whole_script, out, failures)
             for name, share, why in shots:
                 if share > PIXEL_SHARE:
                     failures.append(f"{name}: {share * 100:.2f}% of the pixels differ from the native picture "
