@@ -171,8 +171,8 @@ void Painter::planOcclusion(const std::vector<IntRect>& rects, size_t& rasterize
     for (const IntRect& r : rects) _plan.push_back({r, 0, false});
     return;
   }
-  const int T = OCCLUSION_TILE;
-  auto floorTo = [T](int v) { return v >= 0 ? v / T * T : -((-v + T - 1) / T) * T; };
+  constexpr int T = OCCLUSION_TILE;
+  auto floorTo = [](int v) { return v >= 0 ? v / T * T : -((-v + T - 1) / T) * T; };
   for (const IntRect& r : rects) {
     if (r.empty()) continue;
     size_t rowBegin = _plan.size(), rowCount = 0;  // the jobs of the row above

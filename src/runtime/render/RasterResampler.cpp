@@ -17,6 +17,7 @@ namespace {
 constexpr int FRAC_BITS = 16;
 constexpr int64_t ONE = int64_t(1) << FRAC_BITS;
 
+#ifndef __SSE2__
 // a * (256 - f) + b * f, over 256, two channels per multiply.
 inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {
   uint32_t g = 256 - f;
@@ -24,6 +25,7 @@ inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {
   uint32_t ag = (((a >> 8) & 0x00FF00FF) * g + ((b >> 8) & 0x00FF00FF) * f + 0x00800080) & 0xFF00FF00;
   return rb | ag;
 }
+#endif
 
 #ifdef __SSE2__
 // Each pair holds a pixel and its right neighbour (low word first). The four channels of

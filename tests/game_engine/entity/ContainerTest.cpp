@@ -169,7 +169,7 @@ using ContainerDeathTest = ContainerTest;
 TEST_F(ContainerDeathTest, ForeignOrMissingClipsEndTheProgramNamingTheMethod) {
   auto own = add(*root, "own");
   auto stranger = std::make_shared<rt::MovieClip>();
-  auto msg = [](const char* method) {
+  [[maybe_unused]] auto msg = [](const char* method) {
     return std::string(
                ">>> Error [Type: Internal] [Code: 3] Class \"game_engine.entity::Container\" has a method "
                "named \"") +
