@@ -31,6 +31,19 @@ using units::steps::step_settings::StepSettings;
 /// The pattern area: 100 x 100 at (200, 100) of the stage.
 constexpr double LEFT = 200, TOP = 100, SIDE = 100;
 
+/// The four colouring types, each with the fixture symbol it is built on and its properties.
+struct ColouringType {
+  const char* key;
+  const char* symbol;
+  std::vector<std::pair<std::string, rt::PropertyValue>> props;
+};
+const std::vector<ColouringType> COLOURING_TYPES = {
+    {"colorBasic", "drawClip", {{"thickness", 30.0}}},
+    {"colorErase", "eraseClip", {{"thickness", 30.0}}},
+    {"colorInc", "alphaClip", {}},
+    {"colorEraseA", "alphaClip", {}},
+};
+
 class ColoringStepTest : public StepTest {
  protected:
   ColoringStepTest() {
@@ -202,17 +215,7 @@ TEST_F(ColoringStepTest, TheBarOfTheBuildUpKindsMovesOnlyWhileTheButtonIsHeld) {
 }
 
 TEST_F(ColoringStepTest, TheBlockSoundPlaysWhileTheBrushPaintsOneAtATime) {
-  struct Case {
-    const char* key;
-    const char* symbol;
-    std::vector<std::pair<std::string, rt::PropertyValue>> props;
-  } cases[] = {
-      {"colorBasic", "drawClip", {{"thickness", 30.0}}},
-      {"colorErase", "eraseClip", {{"thickness", 30.0}}},
-      {"colorInc", "alphaClip", {}},
-      {"colorEraseA", "alphaClip", {}},
-  };
-  for (auto& c : cases) {
+  for (const auto& c : COLOURING_TYPES) {
     SCOPED_TRACE(c.key);
     eventLog().clear();
     int passes = 0;
@@ -278,18 +281,8 @@ TEST_F(ColoringStepTest, ADelayedBlockSoundWaitsItsDelayAndIsQueuedOnce) {
 
 TEST_F(ColoringStepTest, AtTheEndNoStageListenerIsLeft) {
   // The bar's button tracking and the brushes listen on the stage while the action runs.
-  struct Case {
-    const char* key;
-    const char* symbol;
-    std::vector<std::pair<std::string, rt::PropertyValue>> props;
-  } cases[] = {
-      {"colorBasic", "drawClip", {{"thickness", 30.0}}},
-      {"colorErase", "eraseClip", {{"thickness", 30.0}}},
-      {"colorInc", "alphaClip", {}},
-      {"colorEraseA", "alphaClip", {}},
-  };
   auto& stage = runtime.stage();
-  for (auto& c : cases) {
+  for (const auto& c : COLOURING_TYPES) {
     SCOPED_TRACE(c.key);
     eventLog().clear();
     build(c.symbol, std::string("a_1_") + c.key, c.props, true);
@@ -423,17 +416,7 @@ TEST_F(ColoringStepTest, AToolPickedBeforeItsDrawingIsSetUpStillPaints) {
 }
 
 TEST_F(ColoringStepTest, LeavingTheStageCancelsTheDelayedEndAndTheBuildUp) {
-  struct Case {
-    const char* key;
-    const char* symbol;
-    std::vector<std::pair<std::string, rt::PropertyValue>> props;
-  } cases[] = {
-      {"colorBasic", "drawClip", {{"thickness", 30.0}}},
-      {"colorErase", "eraseClip", {{"thickness", 30.0}}},
-      {"colorInc", "alphaClip", {}},
-      {"colorEraseA", "alphaClip", {}},
-  };
-  for (auto& c : cases) {
+  for (const auto& c : COLOURING_TYPES) {
     SCOPED_TRACE(c.key);
     eventLog().clear();
     std::string name = std::string("a_1_") + c.key;

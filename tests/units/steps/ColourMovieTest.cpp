@@ -52,23 +52,9 @@ constexpr double GLITTER_LEFT = 300;
 /// The pattern's colour, as the art gives it.
 constexpr uint32_t PATCH = 0xFF3080C0;
 
-class ColourMovieTest : public StepTest {
+class ColourMovieTest : public MovieStepTest {
  protected:
-  ColourMovieTest() {
-    auto l = rt::Movie::load((fs::path(ZEN_TEST_DATA_DIR) / "movies" / "colour_steps").string());
-    EXPECT_TRUE(l.ok()) << l.errorText();
-    movie = l.movie;
-    if (!movie) return;
-    root = std::dynamic_pointer_cast<rt::MovieClip>(movie->instantiateRoot());
-    runtime.stage().addChild(root);
-    unit = std::dynamic_pointer_cast<units::steps::StepUnit>(root->getChildByName("treatment")->self<rt::Object>());
-    ticks(1);
-  }
-  ~ColourMovieTest() override {
-    if (root) runtime.stage().removeChild(root.get());
-    unit.reset();
-    root.reset();
-  }
+  ColourMovieTest() : MovieStepTest("colour_steps") {}
   /// A tick that also follows the done animation: each time it turns visible it has started.
   void tick() {
     ticks(1);
@@ -271,8 +257,6 @@ class ColourMovieTest : public StepTest {
         << "the circles outlive their action";
   }
 
-  std::shared_ptr<rt::Movie> movie;
-  std::shared_ptr<rt::MovieClip> root;
   int doneStarts = 0;
 
  private:

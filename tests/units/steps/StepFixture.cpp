@@ -1,4 +1,5 @@
 #include "units/steps/StepFixture.h"
+#include <filesystem>
 #include "game_engine/global/Globals.h"
 
 namespace steps_test {
@@ -145,6 +146,23 @@ std::vector<std::string> StepTest::logOf(const std::string& prefix) const {
   for (auto& e : eventLog())
     if (e.rfind(prefix, 0) == 0) out.push_back(e);
   return out;
+}
+
+MovieStepTest::MovieStepTest(const std::string& folder) {
+  auto l = rt::Movie::load((std::filesystem::path(ZEN_TEST_DATA_DIR) / "movies" / folder).string());
+  EXPECT_TRUE(l.ok()) << l.errorText();
+  movie = l.movie;
+  if (!movie) return;
+  root = std::dynamic_pointer_cast<rt::MovieClip>(movie->instantiateRoot());
+  runtime.stage().addChild(root);
+  unit = std::dynamic_pointer_cast<units::steps::StepUnit>(root->getChildByName("treatment")->self<rt::Object>());
+  ticks(1);
+}
+
+MovieStepTest::~MovieStepTest() {
+  if (root) runtime.stage().removeChild(root.get());
+  unit.reset();
+  root.reset();
 }
 
 }  // namespace steps_test

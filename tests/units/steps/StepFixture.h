@@ -11,6 +11,7 @@
 #include "platform/audio/NullAudioOutput.h"
 #include "platform/audio/SoundLibrary.h"
 #include "runtime/display/Runtime.h"
+#include "runtime/movie/Movie.h"
 #include "runtime/display/TestLibrary.h"
 #include "runtime/display/Trace.h"
 #include "units/steps/StepUnit.h"
@@ -96,6 +97,17 @@ class StepTest : public ::testing::Test {
  private:
   platform::Services _saved;
   int _symbols = 0;
+};
+
+/// A test movie of tests/data/movies, loaded by the real loader, whose "treatment" clip is the
+/// step unit; its root is on the stage and its first tick made.
+class MovieStepTest : public StepTest {
+ protected:
+  explicit MovieStepTest(const std::string& folder);
+  ~MovieStepTest() override;
+
+  std::shared_ptr<rt::Movie> movie;
+  std::shared_ptr<rt::MovieClip> root;
 };
 
 }  // namespace steps_test

@@ -20,23 +20,9 @@ using units::steps::step_utils::StepCheck;
 
 const fs::path MOVIES = fs::path(ZEN_TEST_DATA_DIR) / "movies";
 
-class StepMovieTest : public StepTest {
+class StepMovieTest : public MovieStepTest {
  protected:
-  StepMovieTest() {
-    auto l = rt::Movie::load((MOVIES / "steps").string());
-    EXPECT_TRUE(l.ok()) << l.errorText();
-    movie = l.movie;
-    if (!movie) return;
-    root = std::dynamic_pointer_cast<rt::MovieClip>(movie->instantiateRoot());
-    runtime.stage().addChild(root);
-    unit = std::dynamic_pointer_cast<units::steps::StepUnit>(root->getChildByName("treatment")->self<rt::Object>());
-    ticks(1);
-  }
-  ~StepMovieTest() override {
-    if (root) runtime.stage().removeChild(root.get());
-    unit.reset();
-    root.reset();
-  }
+  StepMovieTest() : MovieStepTest("steps") {}
   void clickAt(double x, double y) {
     runtime.pointerMove(x, y);
     ticks(1);
@@ -63,8 +49,6 @@ class StepMovieTest : public StepTest {
     }
     return unit->currentStep() > step;
   }
-  std::shared_ptr<rt::Movie> movie;
-  std::shared_ptr<rt::MovieClip> root;
 };
 
 TEST_F(StepMovieTest, EveryTypeIsPlayedByThePlayerUntilTheTreatmentIsDone) {
