@@ -293,6 +293,14 @@ std::optional<int> App::step() {
     f.renderMs = ms(Clock::now() - t1);
     f.damagePixels = damagePixels();
     f.cacheBytes = _renderer->cacheBytes();
+    rt::RenderStats rs = _renderer->renderStats();
+    f.rasterized = rs.rasterized;
+    f.ahead = rs.aheadPieces;
+    f.resampled = rs.resampled;
+    f.groups = rs.groupsRendered + rs.groupsPatched;
+    f.buildMs = rs.buildMs;
+    f.prepareMs = rs.prepareMs;
+    f.paintMs = rs.paintMs;
     _stats->record(std::move(f));
   }
   if (_runtime->quitRequested()) return _runtime->exitStatus();

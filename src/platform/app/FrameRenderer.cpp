@@ -33,6 +33,7 @@ class RuntimeFrameRenderer : public FrameRenderer {
   }
   FramePixels last() const override { return pixelsOf(_renderer.framebuffer()); }
   size_t cacheBytes() const override { return _renderer.stats().cacheBytes; }
+  rt::RenderStats renderStats() const override { return _renderer.stats(); }
   int threads() const override { return _renderer.options().threads; }
 
  private:

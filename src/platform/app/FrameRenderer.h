@@ -3,6 +3,7 @@
 #include <vector>
 #include "platform/window/Window.h"
 #include "runtime/display/Stage.h"
+#include "runtime/render/Renderer.h"
 
 namespace platform {
 
@@ -16,6 +17,8 @@ class FrameRenderer {
   virtual FramePixels last() const = 0;
   /// Raster memory held by the caches after the last frame.
   virtual size_t cacheBytes() const { return 0; }
+  /// What the last frame's drawing did (pieces rasterized, time of its parts).
+  virtual rt::RenderStats renderStats() const { return {}; }
   /// Helper threads in use.
   virtual int threads() const { return 0; }
 };

@@ -130,11 +130,14 @@ std::string FrameStats::report(uint64_t peakMemoryBytes) const {
                s.median, s.p90, s.p99, s.worst, spread(tk).mean, spread(rd).mean, o);
   }
 
-  out += "\nframes\ntick\tscreen\ttick_ms\trender_ms\tdamage_px\tcache_bytes\n";
+  out +=
+      "\nframes\ntick\tscreen\ttick_ms\trender_ms\tdamage_px\tcache_bytes\trasterized\tahead\tresampled\tgroups\t"
+      "build_ms\tprepare_ms\tpaint_ms\n";
   for (const Frame& f : _frames)
-    out += fmt("%llu\t%s\t%.3f\t%.3f\t%lld\t%zu\n", static_cast<unsigned long long>(f.tick),
-               f.screen.empty() ? "-" : f.screen.c_str(), f.tickMs, f.renderMs, static_cast<long long>(f.damagePixels),
-               f.cacheBytes);
+    out += fmt("%llu\t%s\t%.3f\t%.3f\t%lld\t%zu\t%zu\t%zu\t%zu\t%zu\t%.3f\t%.3f\t%.3f\n",
+               static_cast<unsigned long long>(f.tick), f.screen.empty() ? "-" : f.screen.c_str(), f.tickMs, f.renderMs,
+               static_cast<long long>(f.damagePixels), f.cacheBytes, f.rasterized, f.ahead, f.resampled, f.groups,
+               f.buildMs, f.prepareMs, f.paintMs);
   return out;
 }
 

@@ -20,6 +20,10 @@ class FrameStats {
     double renderMs = 0;
     int64_t damagePixels = 0;
     size_t cacheBytes = 0;
+    /// Where the drawing went: art pieces rasterized (ahead of showing, of them) and resampled,
+    /// groups drawn again, and the milliseconds of walking the tree, preparing and painting.
+    size_t rasterized = 0, ahead = 0, resampled = 0, groups = 0;
+    double buildMs = 0, prepareMs = 0, paintMs = 0;
     /// The frame's time: ticking and rendering.
     double totalMs() const { return tickMs + renderMs; }
   };

@@ -1,6 +1,7 @@
 #include "runtime/render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -20,6 +21,10 @@ namespace rt {
 namespace {
 
 int clampInt(double v) { return int(std::clamp(v, -1e8, 1e8)); }
+
+double msSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
 
 RenderOptions resolved(RenderOptions o) {
   if (o.subpixelSteps < 1) o.subpixelSteps = 1;
@@ -64,10 +69,12 @@ struct Renderer::Impl {
   }
 
   void prepare(const std::vector<IntRect>& rects, bool occlude = false) {
+    auto t0 = std::chrono::steady_clock::now();
     size_t resampledBefore = cache.resampledPieces();
     stats.rasterized += painter.prepare(rects, pass, stats.groupsRendered, stats.groupsPatched, occlude);
     stats.aheadPieces += painter.rasterizedAhead();
     stats.resampled += cache.resampledPieces() - resampledBefore;
+    stats.prepareMs += msSince(t0);
   }
 
   // Paints the bands on the helper threads. Uncached passes draw text and bitmaps straight
@@ -88,6 +95,7 @@ struct Renderer::Impl {
 
   const BitmapData& renderFrame(Stage& stage) {
     beginPass(PassView::Stage, options.caching, false, true);
+    auto t0 = std::chrono::steady_clock::now();
     damage.beginFrame();
     int w = std::max(1, stage.stageWidth()), h = std::max(1, stage.stageHeight());
     if (!framebuffer || framebuffer->width() != w || framebuffer->height() != h) {
@@ -99,8 +107,10 @@ struct Renderer::Impl {
     stats.nodes = list.size();
     const std::vector<IntRect>& rects = damage.endFrame(full, repaintAll || !pass.useCaches);
     repaintAll = false;
+    stats.buildMs = msSince(t0);
     if (!rects.empty()) {
       prepare(rects, true);
+      auto t1 = std::chrono::steady_clock::now();
       RasterView fb = viewOf(*framebuffer);
       uint32_t background = Compositor::premultiply(options.background);
       bool erasesStage = builder.escapingErase();
@@ -124,6 +134,7 @@ struct Renderer::Impl {
       for (const Painter::PaintJob& job : painter.plan()) stats.occludedJobs += job.covered;
       framebuffer->markDirty();
       stats.paintedPixels = damage.area();
+      stats.paintMs = msSince(t1);
     }
     finishPass();
     return *framebuffer;

@@ -56,6 +56,9 @@ struct RenderStats {
   size_t occludedJobs = 0;    ///< rectangles painted from an opaque piece up (what lies under it left out)
   int64_t paintedPixels = 0;  ///< framebuffer pixels repainted
   size_t cacheBytes = 0;      ///< raster memory held by the caches
+  /// Wall-clock milliseconds of the pass's parts: walking the tree and finding the damage,
+  /// preparing rasters and groups, painting.
+  double buildMs = 0, prepareMs = 0, paintMs = 0;
 };
 
 /// How Renderer::draw composites a drawing into its target.

@@ -8,6 +8,10 @@ namespace {
 
 using platform::FrameStats;
 
+const char* const HEADER =
+    "tick\tscreen\ttick_ms\trender_ms\tdamage_px\tcache_bytes\trasterized\tahead\tresampled\tgroups\tbuild_ms\t"
+    "prepare_ms\tpaint_ms";
+
 TEST(FrameStats, SpreadTakesNearestRankPercentiles) {
   struct Case {
     std::vector<double> values;
@@ -53,7 +57,7 @@ TEST(FrameStats, ReportNamesTheWorstFrameAndSplitsByScreen) {
   // dear and repaints everything.
   FrameStats stats(100, 10, 0);
   for (int i = 1; i <= 8; ++i) stats.record({uint64_t(i), "Tts", 0.5, 0.5, 100, size_t(1) << 20});
-  stats.record({9, "MyLevelSelect", 2.0, 7.0, 1000, size_t(3) << 20});
+  stats.record({9, "MyLevelSelect", 2.0, 7.0, 1000, size_t(3) << 20, 5, 1, 2, 3, 0.25, 5.5, 1.25});
   stats.record({10, "MyLevelSelect", 1.0, 4.0, 500, size_t(2) << 20});
   std::string text = stats.report(uint64_t(50) << 20);
   auto ls = lines(text);
@@ -76,10 +80,10 @@ TEST(FrameStats, ReportNamesTheWorstFrameAndSplitsByScreen) {
       hasLineStarting(ls, "MyLevelSelect                 2    5.00    9.00    9.00    9.00    1.50    5.50      2"))
       << text;
   // Then every frame.
-  auto header = std::find(ls.begin(), ls.end(), "tick\tscreen\ttick_ms\trender_ms\tdamage_px\tcache_bytes");
+  auto header = std::find(ls.begin(), ls.end(), HEADER);
   ASSERT_NE(header, ls.end());
   EXPECT_EQ(ls.end() - header - 1, 10);
-  EXPECT_EQ(*(header + 9), "9\tMyLevelSelect\t2.000\t7.000\t1000\t3145728");
+  EXPECT_EQ(*(header + 9), "9\tMyLevelSelect\t2.000\t7.000\t1000\t3145728\t5\t1\t2\t3\t0.250\t5.500\t1.250");
 }
 
 // The frames before the first screen (the movie loads in the first) are reported on a line of
@@ -103,7 +107,7 @@ TEST(FrameStats, TheStartBeforeTheFirstScreenIsReportedApart) {
   EXPECT_NE(text.find("(1 frames repainted whole)"), std::string::npos) << text;
   // The screens' table and the frames' table still hold every frame.
   EXPECT_TRUE(hasLineStarting(ls, "-                             2")) << text;
-  auto header = std::find(ls.begin(), ls.end(), "tick\tscreen\ttick_ms\trender_ms\tdamage_px\tcache_bytes");
+  auto header = std::find(ls.begin(), ls.end(), HEADER);
   ASSERT_NE(header, ls.end());
   EXPECT_EQ(ls.end() - header - 1, 7);
 
