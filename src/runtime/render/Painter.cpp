@@ -424,6 +424,9 @@ void Painter::paintRange(uint32_t b, uint32_t e, const RasterView& dst, const In
 
 void Painter::paintArt(const DrawNode& n, const RasterView& dst, const IntRect& r) const {
   const ArtPiece& a = n.art();
+  // Faded so far that its opacity rounds to nothing at 8 bits, it shows nothing whichever way it
+  // is drawn (each way scales by the alpha last): it costs nothing either.
+  if (n.alpha * 255 < 0.5) return;
   if (!a.direct.empty()) {
     RasterView v = a.direct;
     v.x = a.rasterX;
