@@ -245,10 +245,55 @@ TEST(Occlusion, ASwayingResampledCoverStillHides) {
   EXPECT_EQ(occluded, resampled);
 }
 
-// Large art sweeping fast across the stage (a transition's cover) is drawn on whole pixels from
-// one raster of all of it: rasterized once, however far it goes. Slow or small art keeps its
-// sub-pixel place. Cached frames match an uncached renderer that saw the same motion.
-TEST(Sweeping, LargeFastArtSitsOnWholePixelsAndIsRasterizedOnce) {
+// Opaque art that grows every frame has no raster and is drawn straight. Cut into several tiles
+// by covers over parts of it, it is drawn once a frame for all of them, unless what the tiles
+// need is much less than the box around it (two ends of a bar beside a wide cover). Each frame
+// matches a full repaint, on the main thread and in bands on helper threads.
+TEST_P(Occlusion, ArtDrawnStraightInSeveralTilesIsDrawnOnce) {
+  struct Case {
+    const char* what;
+    IntRect covers[2];
+    bool once;
+  };
+  const Case cases[] = {
+      {"one rectangle", {}, false},
+      {"two covers over parts of it", {{60, 0, 140, 140}, {200, 120, 120, 80}}, true},
+      {"a wide cover leaving two ends", {{20, 0, 280, 200}, {}}, false},
+  };
+  for (const Case& c : cases) {
+    Runtime runtime(320, 200);
+    runtime.stage().addChild(box(0, 0, 320, 200, 0xFFFFFF));
+    auto heart = std::make_shared<Shape>();
+    Graphics& g = heart->graphics();
+    g.beginFill(0xD02050);
+    g.moveTo(0, -40);
+    g.curveTo(60, -110, 150, -30);
+    g.curveTo(60, 80, 0, 90);
+    g.curveTo(-60, 80, -150, -30);
+    g.curveTo(-60, -110, 0, -40);
+    g.endFill();
+    heart->setX(160.3);
+    heart->setY(95.6);
+    runtime.stage().addChild(heart);
+    for (const IntRect& r : c.covers)
+      if (!r.empty()) runtime.stage().addChild(box(r.x, r.y, r.w, r.h, 0x3060A0));
+    Renderer cachedR(cachedOptions(GetParam())), uncachedR(RenderOptions{.caching = false});
+    size_t once = 0;
+    for (int f = 0; f < 8; ++f) {
+      heart->setScaleX(0.5 + 0.1 * f);  // too fast for a kept raster to stand in
+      heart->setScaleY(0.5 + 0.09 * f);
+      expectSamePixels(cachedR, uncachedR, runtime.stage(), c.what);
+      if (f >= 4) once += cachedR.stats().drawnOnce;
+    }
+    EXPECT_EQ(once, c.once ? 4u : 0u) << c.what;
+  }
+}
+
+// Large art that moves across the stage (a transition's cover, sweeping fast or easing in
+// slowly) is drawn on whole pixels from one raster of all of it while it moves: rasterized once,
+// however far it goes. The frame it stands still it is drawn exactly where it is. Small art
+// keeps its sub-pixel place. Cached frames match an uncached renderer that saw the same motion.
+TEST(Sweeping, LargeMovingArtSitsOnWholePixelsAndIsRasterizedOnce) {
   struct Case {
     const char* what;
     double w, h, step;
@@ -256,7 +301,8 @@ TEST(Sweeping, LargeFastArtSitsOnWholePixelsAndIsRasterizedOnce) {
   };
   const Case cases[] = {
       {"large and fast", 300, 240, 23, true},
-      {"large and slow", 300, 240, 1.5, false},
+      {"large and slow", 300, 240, 1.5, true},
+      {"large and crawling", 300, 240, 0.4, true},
       {"small and fast", 100, 80, 23, false},
   };
   for (const Case& c : cases) {
@@ -269,7 +315,7 @@ TEST(Sweeping, LargeFastArtSitsOnWholePixelsAndIsRasterizedOnce) {
     Renderer cachedR(cachedOptions(0)), uncachedR(RenderOptions{.caching = false});
     size_t rasterizedLater = 0;
     for (int f = 0; f < 12; ++f) {
-      wave->setX(320 - f * c.step + 0.5);
+      wave->setX(320 - f * c.step + 0.25);
       expectSamePixels(cachedR, uncachedR, runtime.stage(), c.what);
       if (f >= 3) rasterizedLater += cachedR.stats().rasterized;
     }
@@ -282,6 +328,10 @@ TEST(Sweeping, LargeFastArtSitsOnWholePixelsAndIsRasterizedOnce) {
     } else {
       EXPECT_EQ(d.maxChannel, 0) << c.what << ": drawn where it is";
     }
+    // It stands still: from then on it is where it is.
+    expectSamePixels(cachedR, uncachedR, runtime.stage(), c.what);
+    EXPECT_LE(cachedR.stats().rasterized, 1u) << c.what;
+    EXPECT_EQ(diff(fresh.renderFrame(runtime.stage()), *uncachedR.framebuffer(), 0).maxChannel, 0) << c.what;
   }
 }
 
