@@ -27,7 +27,7 @@ constexpr size_t FLATS_PER_CONTAINER = 4;
 constexpr uint64_t SWEEP_EVERY = 120;    // passes between sweeps of the records
 constexpr uint64_t UNUSED_PASSES = 600;  // a record unused this long keeps no pixels
 constexpr uint64_t REAP_EVERY = 8;       // passes between looks for art rasters no record holds
-constexpr uint64_t ORPHAN_PASSES = 60;   // and how long such a raster waits to be taken up
+constexpr uint64_t ORPHAN_PASSES = 200;  // and how long such a raster waits to be taken up
 // Fast-growing art gets a raster this much larger than it is now, to serve the frames that
 // grow to it, unless that raster would pass AHEAD_AREA pixels.
 constexpr double GROW_AHEAD = 1 / RasterResampler::MIN_SCALE;
