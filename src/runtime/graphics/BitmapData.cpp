@@ -75,7 +75,7 @@ uint32_t* BitmapData::row(int y) const {
 
 void BitmapData::changed() {
   cairo_surface_mark_dirty(_surface);
-  ++_version;
+  _version = ContentVersion::next();
 }
 
 bool BitmapData::clip(const Rectangle& r, int& x0, int& y0, int& x1, int& y1) const {
@@ -246,7 +246,7 @@ void BitmapData::dispose() {
   cairo_surface_destroy(_surface);
   _surface = nullptr;
   _width = _height = _stride = 0;
-  ++_version;
+  _version = ContentVersion::next();
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "runtime/graphics/ContentVersion.h"
 #include "runtime/geom/Point.h"
 #include "runtime/geom/Rectangle.h"
 
@@ -101,7 +102,7 @@ class BitmapData {
   cairo_surface_t* _surface = nullptr;
   int _width = 0, _height = 0, _stride = 0;  ///< stride in pixels
   bool _transparent = true;
-  uint64_t _version = 1;
+  uint64_t _version = ContentVersion::next();
 };
 
 }  // namespace rt
