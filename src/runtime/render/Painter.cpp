@@ -55,6 +55,7 @@ size_t Painter::prepare(const std::vector<IntRect>& rects, const RenderPass& pas
   for (const PaintJob& j : _plan) prepareGroups(j.start, _list.size(), j.rect);
   drawStraightOnce();
   if (!_hidden.empty() && _aheadMs > 0) rasterizeAhead(msSince(t0));
+  if (!_list.settling.empty()) settle(msSince(t0));
   _isHidden.clear();
   groupsRendered += _groupsRendered;
   groupsPatched += _groupsPatched;
@@ -285,6 +286,21 @@ void Painter::rasterizeAhead(double spentMs) {
     if (a.entry) learnRate(ms, int64_t(rows) * a.entry->rect.w);
     _ahead += ready;
     break;  // one band a frame
+  }
+}
+
+// Large art that stopped moving gets its exact raster (at its own sub-pixel place) ahead, a band
+// at a time within what the frame leaves of the budget, and at least a few rows a frame, while
+// it is shown from the raster it moved with.
+void Painter::settle(double spentMs) {
+  for (DisplayList::Settling& s : _list.settling) {
+    _cache.keep(s.exact, s.shownKey, _pass->number);
+    const ArtPiece& a = s.exact.art();
+    double left = std::max(0.0, _aheadMs - spentMs);
+    int rows = int(std::min(1e6, left * 1e6 / (_nsPerPixel * double(std::max(1, a.cover.w)))));
+    auto t0 = Clock::now();
+    _ahead += _cache.rasterizeRows(s.exact, *_pass, std::max(rows, MIN_AHEAD_ROWS), _backend);
+    spentMs += msSince(t0);
   }
 }
 

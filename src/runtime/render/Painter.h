@@ -67,6 +67,7 @@ class Painter {
   static IntRect resampledOpaque(const ArtPiece& art);
   void collectHidden(uint32_t begin, uint32_t end, const IntRect& clip);
   void rasterizeAhead(double spentMs);
+  void settle(double spentMs);
   void learnRate(double ms, int64_t pixels);
   void prepareGroups(uint32_t begin, uint32_t end, const IntRect& clip);
   bool patchable(const DrawNode& group, const GroupCache& gc) const;

@@ -371,6 +371,12 @@ bool RasterCache::rasterizeRows(DrawNode& n, const RenderPass& pass, int rows, R
   return true;
 }
 
+void RasterCache::keep(const DrawNode& n, uint64_t key, uint64_t pass) {
+  const ArtPiece& a = n.art();
+  for (auto& e : n.rec->leaf[a.artIndex][size_t(a.mode)].entries)
+    if (e->key == key && e->ready) e->used = pass;
+}
+
 int64_t RasterCache::queuedArea() const {
   int64_t area = 0;
   for (const Job& j : _jobs) area += j.partial ? j.only.area() : j.entry->rect.area();

@@ -136,6 +136,8 @@ struct Renderer::Impl {
       framebuffer->markDirty();
       stats.paintedPixels = damage.area();
       stats.paintMs = msSince(t1);
+    } else if (!list.settling.empty()) {
+      prepare({});  // nothing to repaint, but large art that stopped moving is made exact ahead
     }
     finishPass();
     return *framebuffer;
