@@ -83,7 +83,7 @@ class RasterCache {
   using LeafList = std::vector<std::shared_ptr<LeafEntry>>;
   static IntRect childChange(const DisplayList& list, const ChildState& was, const DrawNode& now);
   LeafEntry* findLeaf(const DrawNode& node, uint64_t pass);
-  LeafEntry* inProgress(const DrawNode& node);
+  LeafEntry* inProgress(const DrawNode& node, uint64_t pass);
   LeafEntry* nearestLeaf(const DrawNode& node, bool fast, uint64_t pass);
   LeafEntry* adopt(LeafCache& lc, const std::shared_ptr<LeafEntry>& e, size_t limit, uint64_t pass);
   LeafEntry* newEntry(LeafCache& lc);

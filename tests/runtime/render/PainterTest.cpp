@@ -387,5 +387,36 @@ TEST(Sweeping, AStoppedCoverIsMadeExactAFewRowsAFrame) {
   }
 }
 
+// A cover that stopped and is handed over to another object showing the same art (the next half
+// of a transition) before its exact raster is done: the new one finishes that raster.
+TEST(Sweeping, AStoppedCoverHandedOverFinishesTheRasterBegun) {
+  Runtime runtime(320, 240);
+  runtime.stage().addChild(box(0, 0, 320, 240, 0xEEEEEE));
+  auto art = std::make_shared<Graphics>();
+  art->beginFill(0x3366FF);
+  art->drawRect(0, 0, 300, 240);
+  auto closing = std::make_shared<Shape>();
+  closing->setSharedGraphics(art);
+  runtime.stage().addChild(closing);
+  RenderOptions noBudget;
+  noBudget.aheadMs = 0;
+  Renderer cachedR(noBudget), uncachedR(RenderOptions{.caching = false});
+  for (int f = 0; f < 6; ++f) {
+    closing->setX(40 - f * 1.5 + 0.25);
+    expectSamePixels(cachedR, uncachedR, runtime.stage(), "moving");
+  }
+  for (int f = 0; f < 3; ++f) cachedR.renderFrame(runtime.stage());  // its exact raster is begun
+  size_t bytes = cachedR.stats().cacheBytes;
+  auto opening = std::make_shared<Shape>();
+  opening->setSharedGraphics(art);
+  opening->setX(closing->x());
+  runtime.stage().removeChild(closing.get());
+  closing.reset();
+  runtime.stage().addChild(opening);
+  expectSamePixels(cachedR, uncachedR, runtime.stage(), "handed over");
+  EXPECT_EQ(cachedR.stats().rasterized, 1u) << "the rest of the raster begun";
+  EXPECT_EQ(cachedR.stats().cacheBytes, bytes) << "no second raster";
+}
+
 }  // namespace
 }  // namespace rt::test
