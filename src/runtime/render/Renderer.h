@@ -50,7 +50,7 @@ struct RenderStats {
   size_t rasterized = 0;      ///< vector, text or bitmap pieces drawn into rasters
   size_t resampled = 0;       ///< art pieces drawn from a kept raster of a nearby turn or scale
   size_t groupsRendered = 0;  ///< cached groups (cache-as-bitmap, filters, flattened runs) drawn again
-  size_t groupsPatched = 0;   ///< cached groups drawn again only where their content grew
+  size_t groupsPatched = 0;   ///< cached groups drawn again only where their content changed
   size_t flattenedRuns = 0;   ///< runs of still objects drawn from one raster
   size_t aheadPieces = 0;     ///< pieces hidden under opaque rasters, rasterized before they show
   size_t occludedJobs = 0;    ///< rectangles painted from an opaque piece up (what lies under it left out)

@@ -211,6 +211,29 @@ TEST(FilterEffects, OuterGlowSurroundsInnerGlowStaysInsideKnockoutRemovesTheObje
   EXPECT_GT(k.view().row32(15)[8] >> 24, 0u);
 }
 
+// An inner glow blurs from the transparency around the object: filtered with the padding it
+// asks for, it is the same as with any more room, also where the object is cut by its bounds.
+TEST(FilterEffects, InnerGlowHasRoomForItsBlur) {
+  const FilterList inner{GlowFilter{0xFF0000, 1, 6, 6, 2, 2, true}};
+  int padX = 0, padY = 0;
+  FilterEffects::padding(inner, 1, 1, padX, padY);
+  ASSERT_GT(padX, 0);
+  ASSERT_GT(padY, 0);
+  auto run = [&](int mx, int my) {
+    Raster r(IntRect{-mx, -my, 20 + 2 * mx, 20 + 2 * my});
+    Compositor::fill(r.view(), {0, 0, 20, 20}, 0xFF0000FF);
+    FilterEffects::apply(inner, r.view(), 1, 1);
+    return r;
+  };
+  Raster padded = run(padX, padY), roomy = run(padX + 15, padY + 15);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      ASSERT_EQ(padded.view().row32(y)[x + padX], roomy.view().row32(y)[x + padX + 15]) << x << "," << y;
+  EXPECT_GT((padded.view().row32(10)[padX] >> 16) & 0xFF, 0u);  // red along the edge
+  EXPECT_EQ(padded.view().row32(10)[padX + 10], 0xFF0000FFu);   // the middle stays blue
+  EXPECT_EQ(padded.view().row32(10)[0], 0u);                    // nothing outside
+}
+
 // Both backends draw the same shapes to within anti-aliasing differences (cairo samples 15
 // sub-rows per pixel, AGG computes exact areas, so near-horizontal edges differ most).
 struct ArtCase {
