@@ -23,8 +23,19 @@ args=("$@")
 for ((i = 0; i < ${#args[@]}; ++i)); do
   [[ ${args[i]} == --threads && $((i + 1)) -lt ${#args[@]} && ${args[i + 1]} =~ ^[0-9]+$ ]] && cores=${args[i + 1]}
 done
+# Runs at once (several engineers on one machine) take different cores: each core is held by a
+# lock file for the length of the run.
 pin=()
-command -v taskset >/dev/null && pin=(taskset -c "0-$cores")
+if command -v taskset >/dev/null && command -v flock >/dev/null; then
+  picked=()
+  for ((c = 0; c < $(nproc) && ${#picked[@]} <= cores; ++c)); do
+    exec {fd}>"${TMPDIR:-/tmp}/zenthra-frames-cpu$c.lock"
+    if flock -n "$fd"; then picked+=("$c"); else exec {fd}>&-; fi
+  done
+  ((${#picked[@]} > cores)) && pin=(taskset -c "$(IFS=,; echo "${picked[*]}")")
+elif command -v taskset >/dev/null; then
+  pin=(taskset -c "0-$cores")
+fi
 (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "${pin[@]}" "$zenthra" --headless --size 1024x768 \
   --threads 0 --script "$script" --save-dir "$work" --stats "$report" "$@" >"$work/log" 2>&1) || {
   echo "the playthrough failed:"
