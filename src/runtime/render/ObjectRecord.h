@@ -35,12 +35,13 @@ struct ChildOrder {
 // ----------------------------------------------------------------------------------------------
 // Rasters kept between passes.
 
-/// One raster of a piece of art.
+/// One raster of a piece of art. Objects that show the same art alike draw from the same one.
 struct LeafEntry {
   uint64_t key = 0;
   uint64_t baseKey = 0;    ///< the key without the art's version
   uint64_t linearKey = 0;  ///< the key without the sub-pixel phase
   uint64_t lookKey = 0;    ///< the key without the transform
+  uint64_t filedAs = 0;    ///< the lookKey the cache files it under
   uint64_t version = 0;    ///< the art version drawn
   Matrix artToRaster;      ///< how the art was placed in the raster
   IntRect rect;            ///< in the piece's raster space
@@ -77,13 +78,14 @@ struct SweepMark {
 
 /// The rasters and memos of one art of an object in one paint mode.
 struct LeafCache {
-  std::vector<std::unique_ptr<LeafEntry>> entries;
+  std::vector<std::shared_ptr<LeafEntry>> entries;  ///< those it drew from lately (maybe with other objects)
   BoundsMemo bounds;
   AppendMark mark;
   uint64_t markVersion = 0;  ///< the art version the mark describes
   uint64_t grewFrom = 0;     ///< that version only added to this earlier one (0: unknown)
   Rectangle grownPart;       ///< and the local box of what it added
   uint64_t lastKey = 0, seenPass = 0;
+  uint64_t firstPass = 0;    ///< the pass that first met it
   uint32_t misses = 0;       ///< passes in a row whose drawing, scale or turn differs from the last
   uint64_t madePass = 0;     ///< the last pass that made one of its rasters
   double lastScale = 0;      ///< the largest stretch of its transform in the last pass

@@ -26,6 +26,8 @@ constexpr uint64_t NEW_RASTER_EVERY = 4;  // changing art whose rasters serve: p
 constexpr size_t FLATS_PER_CONTAINER = 4;
 constexpr uint64_t SWEEP_EVERY = 120;    // passes between sweeps of the records
 constexpr uint64_t UNUSED_PASSES = 600;  // a record unused this long keeps no pixels
+constexpr uint64_t REAP_EVERY = 8;       // passes between looks for art rasters no record holds
+constexpr uint64_t ORPHAN_PASSES = 60;   // and how long such a raster waits to be taken up
 // Fast-growing art gets a raster this much larger than it is now, to serve the frames that
 // grow to it, unless that raster would pass AHEAD_AREA pixels.
 constexpr double GROW_AHEAD = 1 / RasterResampler::MIN_SCALE;
@@ -40,9 +42,22 @@ double largestStretch(const Matrix& m) {
   return hi;
 }
 
-}  // namespace
+bool sameAs(const LeafEntry& e, const ArtPiece& a, uint64_t pass) {
+  return e.key == a.key && e.rect.contains(a.need) && (e.ready || (e.used == pass && e.aheadRows < 0));
+}
 
-IntRect RasterCache::withRoom(const IntRect& r) { return r.inflated(std::max(GROW_ROOM, std::max(r.w, r.h) / 2)); }
+size_t entryLimit(const ArtPiece& a) { return a.cover.area() <= SMALL_RASTER ? LEAF_ENTRIES_SMALL : LEAF_ENTRIES_BIG; }
+
+// The raster holds every pixel that resampling it for the piece reads: all of the art, or the
+// part that the pixels the piece needs map back to (with room for the filter's taps).
+bool holdsNeed(const LeafEntry& e, const Matrix& entryToPiece, const IntRect& need) {
+  if (e.whole) return true;
+  Matrix back = entryToPiece.inverted();
+  Rectangle r = back.transform(Rectangle{double(need.x), double(need.y), double(need.w), double(need.h)});
+  return e.rect.contains(IntRect::roundOut(r).inflated(3));
+}
+
+}  // namespace
 
 // --- art ---------------------------------------------------------------------------------------
 
@@ -50,29 +65,88 @@ LeafEntry* RasterCache::findLeaf(const DrawNode& n, uint64_t pass) {
   const ArtPiece& a = n.art();
   LeafCache& lc = n.rec->leaf[a.artIndex][size_t(a.mode)];
   for (auto& e : lc.entries)
-    if (e->key == a.key && e->rect.contains(a.need) && (e->ready || e->used == pass)) return e.get();
+    if (sameAs(*e, a, pass)) return e.get();
+  // Made for another object that shows the same art, painted alike, at the same place within a pixel.
+  auto it = _leaves.find(a.lookKey);
+  if (it != _leaves.end())
+    for (auto& e : it->second)
+      if (sameAs(*e, a, pass)) return adopt(lc, e, entryLimit(a), pass);
   return nullptr;
 }
 
 const LeafEntry* RasterCache::readyLeaf(const DrawNode& n) const {
   const ArtPiece& a = n.art();
   if (a.entry) return a.entry->ready ? a.entry : nullptr;
-  const LeafCache& lc = n.rec->leaf[a.artIndex][size_t(a.mode)];
-  for (const auto& e : lc.entries)
-    if (e->ready && e->key == a.key && e->rect.contains(a.need)) return e.get();
+  auto it = _leaves.find(a.lookKey);
+  if (it != _leaves.end())
+    for (const auto& e : it->second)
+      if (e->ready && e->key == a.key && e->rect.contains(a.need)) return e.get();
   return nullptr;
 }
 
+LeafEntry* RasterCache::adopt(LeafCache& lc, const std::shared_ptr<LeafEntry>& e, size_t limit, uint64_t pass) {
+  for (auto& own : lc.entries)
+    if (own == e) return e.get();
+  if (lc.entries.size() >= limit) {  // it lets go of the one it drew from least lately
+    auto oldest = lc.entries.end();
+    for (auto it = lc.entries.begin(); it != lc.entries.end(); ++it)
+      if ((*it)->used != pass && (oldest == lc.entries.end() || (*it)->used < (*oldest)->used)) oldest = it;
+    if (oldest != lc.entries.end()) lc.entries.erase(oldest);
+  }
+  lc.entries.push_back(e);
+  return e.get();
+}
+
+LeafEntry* RasterCache::newEntry(LeafCache& lc) {
+  auto e = std::make_shared<LeafEntry>();
+  _leaves[0].push_back(e);  // filed under its look once it has one
+  lc.entries.push_back(e);
+  return e.get();
+}
+
+// An entry that is to be made again for another look is this record's alone: one that other
+// objects draw from stays theirs, and the record takes a new one instead.
+LeafEntry* RasterCache::unshared(LeafCache& lc, LeafEntry* e) {
+  for (auto& own : lc.entries)
+    if (own.get() == e && own.use_count() > 2) {  // the cache, this record and another
+      own = std::make_shared<LeafEntry>();
+      _leaves[0].push_back(own);
+      return own.get();
+    }
+  return e;
+}
+
+void RasterCache::refile(LeafEntry& e) {
+  if (e.filedAs == e.lookKey) return;
+  LeafList& from = _leaves[e.filedAs];
+  for (auto it = from.begin(); it != from.end(); ++it)
+    if (it->get() == &e) {
+      _leaves[e.lookKey].push_back(std::move(*it));
+      from.erase(it);
+      break;
+    }
+  if (from.empty()) _leaves.erase(e.filedAs);
+  e.filedAs = e.lookKey;
+}
+
+size_t RasterCache::leafRasters() const {
+  size_t n = 0;
+  for (const auto& [look, list] : _leaves)
+    for (const auto& e : list) n += !e->raster.empty();
+  return n;
+}
+
 // A ready raster of the same art, painted the same way, made under a transform close enough
-// to the piece's to be resampled; the closest one.
+// to the piece's to be resampled; the closest one, for this object or another.
 // Art that changes fast takes one under any turn and down to half its scale.
-LeafEntry* RasterCache::nearestLeaf(const DrawNode& n, bool fast) {
+LeafEntry* RasterCache::nearestLeaf(const DrawNode& n, bool fast, uint64_t pass) {
   const ArtPiece& a = n.art();
-  LeafCache& lc = n.rec->leaf[a.artIndex][size_t(a.mode)];
-  LeafEntry* best = nullptr;
+  auto it = _leaves.find(a.lookKey);
+  if (it == _leaves.end()) return nullptr;
+  const std::shared_ptr<LeafEntry>* best = nullptr;
   double bestChange = 0;
-  for (auto& e : lc.entries) {
-    if (!e->ready || !e->whole || e->lookKey != a.lookKey || !e->artToRaster.isInvertible()) continue;
+  for (auto& e : it->second) {
+    if (!e->ready || e->lookKey != a.lookKey || !e->artToRaster.isInvertible()) continue;
     Matrix m = e->artToRaster.inverted().concat(a.artToRaster);
     double change = 0;
     if (fast) {
@@ -84,12 +158,13 @@ LeafEntry* RasterCache::nearestLeaf(const DrawNode& n, bool fast) {
       if (!RasterResampler::closeEnough(m)) continue;
       change = std::max({std::abs(m.a - 1), std::abs(m.d - 1), std::abs(m.b), std::abs(m.c)});
     }
-    if (!best || change < bestChange) {
-      best = e.get();
+    if ((!best || change < bestChange) && holdsNeed(*e, m, a.need)) {
+      best = &e;
       bestChange = change;
     }
   }
-  return best;
+  LeafCache& lc = n.rec->leaf[a.artIndex][size_t(a.mode)];
+  return best ? adopt(lc, *best, entryLimit(a), pass) : nullptr;
 }
 
 void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
@@ -98,6 +173,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   LeafCache& lc = n.rec->leaf[a.artIndex][size_t(a.mode)];
   if (lc.seenPass != pass.number) {  // how long the art has been changing from pass to pass
     // (moving alone does not count: its sub-pixel positions repeat and are kept)
+    if (lc.seenPass == 0) lc.firstPass = pass.number;
     lc.seenPass = pass.number;
     lc.misses = lc.lastKey != a.linearKey && !a.grewFrom ? lc.misses + 1 : 0;
     lc.lastKey = a.linearKey;
@@ -125,10 +201,13 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   if (a.grewFrom)
     for (auto& e : lc.entries)
       if (e->ready && e->baseKey == a.baseKey && e->version == a.grewFrom && e->used != pass.number &&
-          e->rect.contains(a.need)) {
+          e->rect.contains(a.need) && e.use_count() <= 2) {  // (not while other objects draw from it)
         // Only the grown part is drawn again, over what the raster holds.
         e->key = a.key;
+        e->linearKey = a.linearKey;
+        e->lookKey = a.lookKey;
         e->version = a.ref.version;
+        refile(*e);
         e->used = pass.number;
         e->ready = false;
         e->spans.clear();
@@ -145,8 +224,9 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   // changes every pass is drawn straight (below), exactly, at no more cost.
   const bool fast =
       lc.misses >= VOLATILE_PASSES && lc.scaling && n.alpha < 1 && a.resampleable && a.ref.kind == ArtKind::Vector;
-  if (lc.misses > 0 && a.resampleable && a.ref.kind == ArtKind::Vector)
-    if (LeafEntry* e = nearestLeaf(n, fast)) {
+  // (Art seen for the first time has not changed: it is drawn exactly, whatever others keep.)
+  if (lc.misses > 0 && lc.firstPass != pass.number && a.resampleable && a.ref.kind == ArtKind::Vector)
+    if (LeafEntry* e = nearestLeaf(n, fast, pass.number)) {
       e->used = pass.number;
       e->reused++;
       if (e->spans.empty()) e->spans = RasterResampler::spansOf(e->raster.view());
@@ -164,7 +244,8 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
     for (auto& e : lc.entries) serving = serving || (e->reused > 0 && e->lookKey == a.lookKey);
     if (!serving || pass.number < lc.madePass + NEW_RASTER_EVERY) {
       if (!serving) {
-        for (auto& e : lc.entries) _bytes -= e->raster.bytes();
+        for (auto& e : lc.entries)
+          if (e.use_count() <= 2) free(e->raster);  // no other object draws from it
         lc.entries.clear();
       }
       return;
@@ -200,18 +281,18 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
       if (e->used != pass.number && (e->lookKey != a.lookKey || (e->linearKey != a.linearKey && e->reused == 0)) &&
           (!victim || e->used < victim->used))
         victim = e.get();
-  size_t limit = a.cover.area() <= SMALL_RASTER ? LEAF_ENTRIES_SMALL : LEAF_ENTRIES_BIG;
-  if (!victim && lc.entries.size() < limit) victim = lc.entries.emplace_back(std::make_unique<LeafEntry>()).get();
+  if (!victim && lc.entries.size() < entryLimit(a)) victim = newEntry(lc);
   if (!victim)
     for (auto& e : lc.entries)
       if (e->used != pass.number && (!victim || e->used < victim->used)) victim = e.get();
-  if (!victim) victim = lc.entries.emplace_back(std::make_unique<LeafEntry>()).get();
+  victim = victim ? unshared(lc, victim) : newEntry(lc);
   _bytes -= victim->raster.bytes();  // its memory may serve the new raster
   const uint64_t salt = ahead ? AHEAD_SALT : 0;
   victim->key = a.key ^ salt;
   victim->baseKey = a.baseKey ^ salt;
   victim->linearKey = a.linearKey ^ salt;
   victim->lookKey = a.lookKey;
+  refile(*victim);
   victim->version = a.ref.version;
   victim->artToRaster = made;
   victim->reused = 0;
@@ -317,6 +398,8 @@ size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
   return n;
 }
 
+IntRect RasterCache::withRoom(const IntRect& r) { return r.inflated(std::max(GROW_ROOM, std::max(r.w, r.h) / 2)); }
+
 // --- groups ------------------------------------------------------------------------------------
 
 GroupCache& RasterCache::cacheFor(const DrawNode& n, const RenderPass& pass) {
@@ -395,25 +478,47 @@ void RasterCache::free(Raster& r) {
 
 // --- memory ------------------------------------------------------------------------------------
 
+// Its art rasters stay for a while, for another object that shows the same art to take up
+// (the next half of a transition), unless other objects draw from them already.
 void RasterCache::release(ObjectRecord& r) {
   for (auto& byIndex : r.leaf)
-    for (auto& lc : byIndex)
-      for (auto& e : lc.entries) _bytes -= e->raster.bytes();
+    for (auto& lc : byIndex) lc.entries.clear();
   for (auto& g : r.groups) _bytes -= g.raster.bytes() + g.source.bytes();
   for (auto& f : r.flats) _bytes -= f->raster.bytes();
 }
 
 void RasterCache::dropPixels(ObjectRecord& r) {
-  release(r);
   for (auto& byIndex : r.leaf)
-    for (auto& lc : byIndex) lc.entries.clear();
+    for (auto& lc : byIndex) {
+      for (auto& e : lc.entries)
+        if (e.use_count() <= 2) {  // no other object draws from it
+          free(e->raster);
+          e->ready = false;
+        }
+      lc.entries.clear();
+    }
+  release(r);
   for (auto& g : r.groups) g = GroupCache{};
   r.flats.clear();
 }
 
 void RasterCache::clear() {
   for (auto& [obj, r] : _records.all()) dropPixels(r);
+  _leaves.clear();
   _bytes = 0;
+}
+
+// Frees the art rasters that no record holds and that no object drew from lately.
+void RasterCache::reap(uint64_t pass) {
+  for (auto it = _leaves.begin(); it != _leaves.end();) {
+    LeafList& list = it->second;
+    std::erase_if(list, [&](std::shared_ptr<LeafEntry>& e) {
+      if (e.use_count() > 1 || (!e->raster.empty() && e->used + ORPHAN_PASSES >= pass)) return false;
+      free(e->raster);
+      return true;
+    });
+    it = list.empty() ? _leaves.erase(it) : std::next(it);
+  }
 }
 
 void RasterCache::maintain(const DamageTracker& damage, uint64_t pass) {
@@ -431,6 +536,10 @@ void RasterCache::maintain(const DamageTracker& damage, uint64_t pass) {
       ++it;
     }
   }
+  if (pass >= _lastReap + REAP_EVERY) {
+    _lastReap = pass;
+    reap(pass);
+  }
   if (_bytes > _budget) evict(pass);
 }
 
@@ -442,11 +551,10 @@ void RasterCache::evict(uint64_t pass) {
     Raster* source = nullptr;  // a group's unfiltered pixels go with its raster
   };
   std::vector<Item> items;
+  for (auto& [look, list] : _leaves)
+    for (auto& e : list)
+      if (!e->raster.empty() && e->used != pass) items.push_back({e->used, &e->raster, &e->ready});
   for (auto& [obj, r] : _records.all()) {
-    for (auto& byIndex : r.leaf)
-      for (auto& lc : byIndex)
-        for (auto& e : lc.entries)
-          if (!e->raster.empty() && e->used != pass) items.push_back({e->used, &e->raster, &e->ready});
     for (auto& g : r.groups)
       if (!g.raster.empty() && g.used != pass) items.push_back({g.used, &g.raster, &g.ready, &g.source});
     for (auto& f : r.flats)

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 #include "runtime/render/DisplayList.h"
 #include "runtime/render/ObjectRecord.h"
@@ -14,7 +16,10 @@ class WorkerPool;
 /// The rasters kept between passes and their memory: rasters of art pieces (one per scale,
 /// turn and sub-pixel phase, a few per piece; art that keeps turning or scaling a little is
 /// drawn from the raster of a nearby transform, resampled), rasters of groups (per kind of
-/// pass) and of flattened runs. Rasters unused for long are dropped, and the least recently used go first
+/// pass) and of flattened runs. Art rasters are shared: a piece draws from a raster made for
+/// another object that shows the same art painted alike (the two halves of a transition, one
+/// graphic in several places), and each is counted once. Rasters unused for long are dropped,
+/// so are those no object has drawn from for a while, and the least recently used go first
 /// when the memory passes the budget.
 class RasterCache {
  public:
@@ -24,6 +29,8 @@ class RasterCache {
   size_t bytes() const { return _bytes; }
   /// How many pieces have been given a raster of a nearby transform to resample (a count).
   size_t resampledPieces() const { return _resampled; }
+  /// How many art rasters are kept (each once, however many objects draw from it).
+  size_t leafRasters() const;
 
   /// Finds the raster of an art piece, or makes an entry and queues it for rasterizing; leaves
   /// art that changes every pass without one (it is drawn straight).
@@ -69,18 +76,27 @@ class RasterCache {
     IntRect only;  ///< with partial: redraw just these pixels of the kept raster
     bool partial;
   };
+  using LeafList = std::vector<std::shared_ptr<LeafEntry>>;
   LeafEntry* findLeaf(const DrawNode& node, uint64_t pass);
   LeafEntry* inProgress(const DrawNode& node);
-  LeafEntry* nearestLeaf(const DrawNode& node, bool fast);
+  LeafEntry* nearestLeaf(const DrawNode& node, bool fast, uint64_t pass);
+  LeafEntry* adopt(LeafCache& lc, const std::shared_ptr<LeafEntry>& e, size_t limit, uint64_t pass);
+  LeafEntry* newEntry(LeafCache& lc);
+  LeafEntry* unshared(LeafCache& lc, LeafEntry* e);
+  void refile(LeafEntry& e);
   void dropPixels(ObjectRecord& rec);
+  void reap(uint64_t pass);
   void evict(uint64_t pass);
 
   ObjectRecords& _records;
   size_t _budget;
   size_t _bytes = 0;
   size_t _resampled = 0;
-  uint64_t _lastSweep = 0;
+  uint64_t _lastSweep = 0, _lastReap = 0;
   std::vector<Job> _jobs;
+  // Every art raster, filed by what it draws and how (its lookKey); the records hold those they
+  // draw from. One that no record holds lingers a little for another object to take up.
+  std::unordered_map<uint64_t, LeafList> _leaves;
 };
 
 }  // namespace rt

@@ -1,0 +1,194 @@
+// Art rasters are shared between objects that show the same art painted alike, counted once,
+// and freed when no object draws from them any more; the pixels are those of a full repaint.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "runtime/display/Runtime.h"
+#include "runtime/display/Shape.h"
+#include "runtime/graphics/BitmapData.h"
+#include "runtime/render/Renderer.h"
+#include "runtime/render/RenderTestUtil.h"
+
+namespace rt::test {
+namespace {
+
+constexpr int W = 160, H = 120;
+
+// Content art, parsed once and shown by several objects.
+std::shared_ptr<const Graphics> sharedArt(double size) {
+  auto g = std::make_shared<Graphics>();
+  g->beginFill(0xC03060);
+  g->drawEllipse(0, 0, size, size * 0.8);
+  g->beginFill(0x30A0F0, 0.7);
+  g->drawRect(size * 0.2, size * 0.3, size * 0.5, size * 0.3);
+  return g;
+}
+
+std::shared_ptr<Shape> showing(const std::shared_ptr<const Graphics>& art, double x, double y) {
+  auto s = std::make_shared<Shape>();
+  s->setSharedGraphics(art);
+  s->setX(x);
+  s->setY(y);
+  return s;
+}
+
+struct Scene {
+  Runtime runtime{W, H};
+  Stage& stage = runtime.stage();
+  Renderer cached, uncached{RenderOptions{.caching = false}};
+
+  explicit Scene(RenderOptions options = {}) : cached(options) {
+    auto bg = std::make_shared<Shape>();
+    bg->graphics().beginFill(0xF0E8D0);
+    bg->graphics().drawRect(0, 0, W, H);
+    stage.addChild(bg);
+  }
+  // Renders a frame both ways; the cached one must match.
+  const RenderStats& frame(const char* what, int tolerance = 2) {
+    PixelDiff d = diff(cached.renderFrame(stage), uncached.renderFrame(stage), tolerance);
+    EXPECT_LE(d.maxChannel, tolerance) << what << " at " << d.firstX << "," << d.firstY;
+    return cached.stats();
+  }
+};
+
+// A second object showing the art takes the first one's raster when it draws it alike: the same
+// art, tint and transform and the same place within a pixel. Otherwise it gets its own.
+TEST(RasterSharing, ASecondObjectDrawsFromTheFirstsRasterOnlyWhenItLooksAlike) {
+  struct Case {
+    const char* what;
+    double dx, scale;
+    bool tinted, shares;
+  };
+  const Case cases[] = {
+      {"elsewhere on whole pixels", 47, 1, false, true},
+      {"at another place within a pixel", 47.25, 1, false, false},
+      {"tinted", 47, 1, true, false},
+      {"scaled a little", 47, 1.02, false, false},
+  };
+  for (const Case& c : cases) {
+    Scene scene;
+    auto art = sharedArt(50);
+    auto first = showing(art, 10.25, 20.5);
+    scene.stage.addChild(first);
+    scene.frame(c.what);
+    scene.frame(c.what);
+    size_t bytesAlone = scene.cached.stats().cacheBytes;
+    auto second = showing(art, 10.25 + c.dx, 50.5);
+    second->setScaleX(c.scale);
+    if (c.tinted) second->setColorTransform(ColorTransform{0.5, 1, 1, 1, 40, 0, 0, 0});
+    scene.stage.addChild(second);
+    const RenderStats& s = scene.frame(c.what);
+    EXPECT_EQ(s.rasterized, c.shares ? 0u : 1u) << c.what;
+    if (c.shares)
+      EXPECT_EQ(s.cacheBytes, bytesAlone) << c.what << ": a shared raster is counted once";
+    else
+      EXPECT_GT(s.cacheBytes, bytesAlone) << c.what;
+    // The first goes; the second still draws from what it has.
+    scene.stage.removeChild(first.get());
+    first.reset();
+    EXPECT_EQ(scene.frame(c.what).rasterized, 0u) << c.what;
+  }
+}
+
+// Two objects that show the art alike from their first frame get one raster between them.
+TEST(RasterSharing, ObjectsMetInOneFrameAreRasterizedOnce) {
+  Scene scene;
+  auto art = sharedArt(40);
+  for (int i = 0; i < 3; ++i) scene.stage.addChild(showing(art, 5 + 50 * i, 30.5));
+  EXPECT_EQ(scene.frame("three alike").rasterized, 2u);  // the background and the art
+}
+
+// The second half of a transition (another object, the first one gone) draws from the raster of
+// the first; once no object shows the art any more, its raster is freed.
+TEST(RasterSharing, ARasterOutlivesItsObjectOnlyUntilNoneTakesItUp) {
+  Scene scene;
+  scene.frame("background");
+  size_t bytesBefore = scene.cached.stats().cacheBytes;
+  auto art = sharedArt(70);
+  auto closing = showing(art, 30.5, 25.75);
+  scene.stage.addChild(closing);
+  for (int f = 0; f < 3; ++f) scene.frame("closing");
+  scene.stage.removeChild(closing.get());
+  closing.reset();
+  auto opening = showing(art, 30.5, 25.75);
+  scene.stage.addChild(opening);
+  EXPECT_EQ(scene.frame("opening").rasterized, 0u);
+  opening->setX(31.5);  // it moves on whole pixels: the same raster serves
+  EXPECT_EQ(scene.frame("opening moves").rasterized, 0u);
+  scene.stage.removeChild(opening.get());
+  opening.reset();
+  // Dead objects' records and rasters nothing draws from go within a few hundred frames.
+  for (int f = 0; f < 300; ++f) scene.cached.renderFrame(scene.stage);
+  EXPECT_EQ(scene.cached.stats().cacheBytes, bytesBefore);
+}
+
+// Over the budget, a raster that two objects draw from is freed once, and made again once
+// when they show again; the memory counted stays that of the rasters kept.
+TEST(RasterSharing, EvictionFreesASharedRasterOnce) {
+  RenderOptions small;
+  small.cacheBudgetBytes = 180 * 1024;  // the background (77 kB) and one art raster (65 kB), not two
+  Scene scene(small);
+  scene.frame("background");
+  size_t bytesBefore = scene.cached.stats().cacheBytes;
+  auto art = sharedArt(140), other = sharedArt(141);
+  auto a = showing(art, 10, 10), b = showing(art, 30, 10), c = showing(other, 20, 5);
+  for (auto& s : {a, b, c}) scene.stage.addChild(s);
+  c->setVisible(false);
+  EXPECT_EQ(scene.frame("two alike").rasterized, 1u);
+  a->setVisible(false);
+  b->setVisible(false);
+  c->setVisible(true);
+  scene.frame("the other");
+  scene.frame("the other");  // the shared raster, unused, made room
+  EXPECT_LE(scene.cached.stats().cacheBytes, small.cacheBudgetBytes);
+  a->setVisible(true);
+  b->setVisible(true);
+  c->setVisible(false);
+  EXPECT_EQ(scene.frame("two alike again").rasterized, 1u);
+  for (int f = 0; f < 3; ++f) EXPECT_LE(scene.frame("two alike again").cacheBytes, small.cacheBudgetBytes);
+  for (auto& s : {a, b, c}) scene.stage.removeChild(s.get());
+  a.reset(), b.reset(), c.reset();
+  scene.cached.invalidateAll();
+  for (int f = 0; f < 300; ++f) scene.cached.renderFrame(scene.stage);
+  EXPECT_EQ(scene.cached.stats().cacheBytes, bytesBefore);
+}
+
+// Art larger than the stage (a heart that fills the screen) handed over at one scale and then
+// shrinking a little each frame is resampled from the first object's raster, although that
+// raster holds only the part around the stage; once it stands still it is exact again.
+TEST(RasterSharing, ShrinkingArtIsResampledFromAnotherObjectsRasterOfThePartOnStage) {
+  Scene scene;
+  auto art = sharedArt(120);
+  auto grow = showing(art, -150, -140);
+  grow->setScaleX(3);
+  grow->setScaleY(3);
+  scene.stage.addChild(grow);
+  scene.frame("grown");
+  scene.frame("grown");
+  scene.stage.removeChild(grow.get());
+  grow.reset();
+  auto shrink = showing(art, -150, -140);
+  shrink->setScaleX(3);
+  shrink->setScaleY(3);
+  scene.stage.addChild(shrink);
+  EXPECT_EQ(scene.frame("handed over").rasterized, 0u);
+  size_t rasterized = 0, resampled = 0;
+  for (int f = 1; f <= 4; ++f) {
+    shrink->setScaleX(3 * (1 - 0.01 * f));
+    shrink->setScaleY(3 * (1 - 0.01 * f));
+    // Resampled: the edges' pixels may differ (about 500 of them cross the stage).
+    PixelDiff d = diff(scene.cached.renderFrame(scene.stage), scene.uncached.renderFrame(scene.stage), 2);
+    EXPECT_LE(d.maxChannel, 64) << "frame " << f;
+    EXPECT_LE(d.overOne, 2 * 500) << "frame " << f;
+    rasterized += scene.cached.stats().rasterized;
+    resampled += scene.cached.stats().resampled;
+  }
+  EXPECT_EQ(rasterized, 0u);
+  EXPECT_EQ(resampled, 4u);
+  scene.frame("still");
+  EXPECT_EQ(scene.frame("still").paintedPixels, 0);
+}
+
+}  // namespace
+}  // namespace rt::test
