@@ -19,8 +19,7 @@ namespace {
 constexpr int CULL_MARGIN = 64;           // rasters reach this far past the visible area
 constexpr int MAX_DEPTH = 200;            // deeper trees (or mask cycles) are cut off
 constexpr uint32_t MIN_FLAT_PIECES = 4;   // fewer pieces are composited as they are
-constexpr double SWEEP_SPEED = 6;         // device pixels a frame: art this fast sits on whole pixels
-constexpr double SWEEP_AREA = 256 * 256;  // when it is at least this large
+constexpr double SWEEP_AREA = 256 * 256;  // moving art this large sits on whole pixels
 
 ColorTransform ownTint(const DisplayObject& o) {
   ColorTransform t = o.colorTransform();
@@ -115,15 +114,16 @@ void DisplayListBuilder::emitArt(ObjectRecord* rec, uint8_t index, const ArtRef&
   if (!(n.alpha > 0) && n.tint.alphaOffset <= 0) return;
   const Matrix& m = artToTarget;
   LeafCache& lc = rec->leaf[index][size_t(a.mode)];
-  // Large art that sweeps across the stage (a transition's cover) sits on whole pixels while it
-  // moves fast and keeps one raster of all of it: at that speed a fraction of a pixel does not
-  // show, and it is not rasterized again at each step as it comes into view.
+  // Large art that only moves across the stage (a transition's cover, sweeping fast or easing
+  // in slowly) sits on whole pixels while it moves and keeps one raster of all of it: it is not
+  // rasterized again at each sub-pixel step (a large raster costs more than a frame has) nor as
+  // it comes into view. The frame it stands still it is drawn at its exact place again.
   bool sweeping = false;
   if (ctx.tracked && ref.kind == ArtKind::Vector) {
     SweepMark& sw = lc.sweep;
     bool steady = sw.frame + 1 == _damage.frame() && sw.a == m.a && sw.b == m.b && sw.c == m.c && sw.d == m.d;
     double moved = steady ? std::max(std::abs(m.tx - sw.x), std::abs(m.ty - sw.y)) : 0;
-    if (moved >= SWEEP_SPEED) {
+    if (moved > 0) {
       Rectangle r = ObjectArt::bounds(lc.bounds, a.ref, Matrix(m.a, m.b, m.c, m.d, 0, 0));
       sweeping = r.width * r.height >= SWEEP_AREA;
     }

@@ -245,10 +245,11 @@ TEST(Occlusion, ASwayingResampledCoverStillHides) {
   EXPECT_EQ(occluded, resampled);
 }
 
-// Large art sweeping fast across the stage (a transition's cover) is drawn on whole pixels from
-// one raster of all of it: rasterized once, however far it goes. Slow or small art keeps its
-// sub-pixel place. Cached frames match an uncached renderer that saw the same motion.
-TEST(Sweeping, LargeFastArtSitsOnWholePixelsAndIsRasterizedOnce) {
+// Large art that moves across the stage (a transition's cover, sweeping fast or easing in
+// slowly) is drawn on whole pixels from one raster of all of it while it moves: rasterized once,
+// however far it goes. The frame it stands still it is drawn exactly where it is. Small art
+// keeps its sub-pixel place. Cached frames match an uncached renderer that saw the same motion.
+TEST(Sweeping, LargeMovingArtSitsOnWholePixelsAndIsRasterizedOnce) {
   struct Case {
     const char* what;
     double w, h, step;
@@ -256,7 +257,8 @@ TEST(Sweeping, LargeFastArtSitsOnWholePixelsAndIsRasterizedOnce) {
   };
   const Case cases[] = {
       {"large and fast", 300, 240, 23, true},
-      {"large and slow", 300, 240, 1.5, false},
+      {"large and slow", 300, 240, 1.5, true},
+      {"large and crawling", 300, 240, 0.4, true},
       {"small and fast", 100, 80, 23, false},
   };
   for (const Case& c : cases) {
@@ -269,7 +271,7 @@ TEST(Sweeping, LargeFastArtSitsOnWholePixelsAndIsRasterizedOnce) {
     Renderer cachedR(cachedOptions(0)), uncachedR(RenderOptions{.caching = false});
     size_t rasterizedLater = 0;
     for (int f = 0; f < 12; ++f) {
-      wave->setX(320 - f * c.step + 0.5);
+      wave->setX(320 - f * c.step + 0.25);
       expectSamePixels(cachedR, uncachedR, runtime.stage(), c.what);
       if (f >= 3) rasterizedLater += cachedR.stats().rasterized;
     }
@@ -282,6 +284,10 @@ TEST(Sweeping, LargeFastArtSitsOnWholePixelsAndIsRasterizedOnce) {
     } else {
       EXPECT_EQ(d.maxChannel, 0) << c.what << ": drawn where it is";
     }
+    // It stands still: from then on it is where it is.
+    expectSamePixels(cachedR, uncachedR, runtime.stage(), c.what);
+    EXPECT_LE(cachedR.stats().rasterized, 1u) << c.what;
+    EXPECT_EQ(diff(fresh.renderFrame(runtime.stage()), *uncachedR.framebuffer(), 0).maxChannel, 0) << c.what;
   }
 }
 
