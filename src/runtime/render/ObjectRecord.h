@@ -48,6 +48,7 @@ struct LeafEntry {
   Raster raster;
   IntRect opaque;      ///< fully opaque pixels of the raster (large rasters only), in its space
   int aheadRows = -1;  ///< rasterized ahead a band at a time: the rows made so far (-1: not so)
+  double bandNs = 0;   ///< and what its last band cost a pixel (ns), to size the next
   uint64_t used = 0;
   uint32_t reused = 0;                          ///< later passes that drew from it (resampled or not)
   std::vector<RasterResampler::RowSpan> spans;  ///< where its rows hold anything (made when resampled)

@@ -26,7 +26,7 @@ double msSince(Clock::time_point t0) { return std::chrono::duration<double, std:
 // --- preparing -----------------------------------------------------------------------------------
 
 size_t Painter::prepare(const std::vector<IntRect>& rects, const RenderPass& pass, size_t& groupsRendered,
-                        size_t& groupsPatched, bool occlude) {
+                        size_t& groupsPatched, bool occlude, double spentMs) {
   auto t0 = Clock::now();
   _pass = &pass;
   _groupsRendered = _groupsPatched = 0;
@@ -46,7 +46,13 @@ size_t Painter::prepare(const std::vector<IntRect>& rects, const RenderPass& pas
   if (area >= OCCLUSION_TILE * OCCLUSION_TILE)
     learnRate(msSince(t1) * double(std::min<size_t>(jobs, size_t(_pool.threads() + 1))), area);
   for (const PaintJob& j : _plan) prepareGroups(j.start, _list.size(), j.rect);
-  if (!_hidden.empty() && _aheadMs > 0) rasterizeAhead(msSince(t0));
+  if (!_hidden.empty() && _aheadMs > 0) {
+    // The frame's painting is still to come: what the budget leaves after it goes ahead.
+    int64_t painted = 0;
+    for (const PaintJob& j : _plan) painted += j.rect.area();
+    double paintMs = double(painted) * _paintNsPerPixel * 1e-6 / double(_pool.threads() + 1);
+    rasterizeAhead(_aheadMs - spentMs - msSince(t0) - paintMs);
+  }
   _isHidden.clear();
   groupsRendered += _groupsRendered;
   groupsPatched += _groupsPatched;
@@ -231,12 +237,11 @@ void Painter::collectHidden(uint32_t b, uint32_t e, const IntRect& clip) {
   }
 }
 
-// Rasterizes hidden art while the frame's preparation stays within the budget, in batches that
-// the helper threads share; the cost of a piece is foreseen from its area at the rate (one
-// thread's) that the last pieces took.
-void Painter::rasterizeAhead(double spentMs) {
+// Rasterizes hidden art while the frame stays within the budget, in batches that the helper
+// threads share; the cost of a piece is foreseen from its area at the rate (one thread's) that
+// the last pieces took. Pieces too large for what is left are made a band of rows at a time.
+void Painter::rasterizeAhead(double left) {
   const int workers = _pool.threads() + 1;
-  double left = _aheadMs - spentMs;
   size_t next = 0;
   while (left > 0 && next < _hidden.size()) {
     double sumMs = 0, maxMs = 0;
@@ -263,21 +268,37 @@ void Painter::rasterizeAhead(double spentMs) {
     left -= ms;
     learnRate(ms * std::min(batch, workers), batchArea);
   }
-  // A piece too large for what is left is made a band of rows at a time, over several frames.
+  // Bands cost little more than the whole (each leaves out the items that cannot reach it), so
+  // what is left goes to the large pieces in turn, each finished before the next is begun.
   for (uint32_t i : _hidden) {
     if (left <= 0) break;
     DrawNode& n = _list[i];
     ArtPiece& a = n.art();
     if (a.entry || _cache.readyLeaf(n) || a.cover.empty()) continue;
-    int rows = int(std::min(1e6, left * 1e6 / (_nsPerPixel * double(a.cover.w))));
+    // Art costs what its items make it cost: a piece's first band is sized from the rate of
+    // rasterizing in general, with room to spare, the next ones from what its last band took.
+    const LeafEntry* begun = _cache.inProgressLeaf(n);
+    double ns = begun && begun->bandNs > 0 ? begun->bandNs : 2 * _nsPerPixel;
+    int rows = int(std::min(1e6, left * 1e6 / (ns * double(a.cover.w))));
     if (rows < MIN_AHEAD_ROWS) break;
+    const int rowsLeft = begun ? begun->rect.h - begun->aheadRows : a.cover.h;
     auto t0 = Clock::now();
     bool ready = _cache.rasterizeRows(n, *_pass, rows, _backend);
     double ms = msSince(t0);
-    if (a.entry) learnRate(ms, int64_t(rows) * a.entry->rect.w);
+    left -= ms;
+    if (a.entry) {
+      int64_t pixels = int64_t(std::clamp(rows, 1, rowsLeft)) * a.entry->rect.w;
+      a.entry->bandNs = ms * 1e6 / double(std::max<int64_t>(1, pixels));
+      learnRate(ms, pixels);
+    }
     _ahead += ready;
-    break;  // one band a frame
   }
+}
+
+void Painter::learnPaint(double ms, int64_t pixels) {
+  if (pixels < OCCLUSION_TILE * OCCLUSION_TILE) return;
+  double rate = ms * 1e6 * double(_pool.threads() + 1) / double(pixels);
+  _paintNsPerPixel = std::clamp(0.5 * _paintNsPerPixel + 0.5 * rate, 0.1, 50.0);
 }
 
 void Painter::learnRate(double ms, int64_t pixels) {

@@ -40,6 +40,8 @@ class RasterCache {
   /// Rasterizes up to `rows` more rows of a hidden art piece's raster, making the raster first:
   /// a large piece is made over several frames. True when its raster is ready.
   bool rasterizeRows(DrawNode& node, const RenderPass& pass, int rows, RasterBackend backend);
+  /// The raster of a hidden art piece begun a band at a time, if there is one.
+  const LeafEntry* inProgressLeaf(const DrawNode& node) { return inProgress(node); }
   /// Pixels of the rasters queued for the next runJobs().
   int64_t queuedArea() const;
   /// Rasterizes the queued entries (vector art on the pool's threads); returns how many.

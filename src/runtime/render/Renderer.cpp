@@ -71,7 +71,7 @@ struct Renderer::Impl {
   void prepare(const std::vector<IntRect>& rects, bool occlude = false) {
     auto t0 = std::chrono::steady_clock::now();
     size_t resampledBefore = cache.resampledPieces();
-    stats.rasterized += painter.prepare(rects, pass, stats.groupsRendered, stats.groupsPatched, occlude);
+    stats.rasterized += painter.prepare(rects, pass, stats.groupsRendered, stats.groupsPatched, occlude, stats.buildMs);
     stats.aheadPieces += painter.rasterizedAhead();
     stats.resampled += cache.resampledPieces() - resampledBefore;
     stats.prepareMs += msSince(t0);
@@ -135,6 +135,9 @@ struct Renderer::Impl {
       framebuffer->markDirty();
       stats.paintedPixels = damage.area();
       stats.paintMs = msSince(t1);
+      int64_t planned = 0;
+      for (const Painter::PaintJob& job : painter.plan()) planned += job.rect.area();
+      painter.learnPaint(stats.paintMs, planned);
     }
     finishPass();
     return *framebuffer;

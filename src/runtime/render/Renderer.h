@@ -39,9 +39,11 @@ struct RenderOptions {
   int flattenAfterFrames = 30;
   /// Raster memory kept between frames; the least recently used rasters go first.
   size_t cacheBudgetBytes = size_t(256) << 20;
-  /// Stage frames leave out what large opaque rasters hide, and spend up to this many
-  /// milliseconds of a frame rasterizing that hidden art ahead (0: never ahead).
-  double aheadMs = 2.0;
+  /// Stage frames leave out what large opaque rasters hide, and rasterize that hidden art ahead
+  /// while the frame (walking, preparing and the painting foreseen) stays within this many
+  /// milliseconds (0: never ahead). A frame under a closed cover costs little: the rest of it
+  /// goes to the screen being built there.
+  double aheadMs = 2.75;
 };
 
 /// What the last frame or draw did, for tests and benchmarks.
