@@ -46,6 +46,7 @@ size_t Painter::prepare(const std::vector<IntRect>& rects, const RenderPass& pas
   if (area >= OCCLUSION_TILE * OCCLUSION_TILE)
     learnRate(msSince(t1) * double(std::min<size_t>(jobs, size_t(_pool.threads() + 1))), area);
   for (const PaintJob& j : _plan) prepareGroups(j.start, _list.size(), j.rect);
+  drawStraightOnce();
   if (!_hidden.empty() && _aheadMs > 0) {
     // The frame's painting is still to come: what the budget leaves after it goes ahead.
     int64_t painted = 0;
@@ -429,6 +430,84 @@ void Painter::patchGroup(DrawNode& n, GroupCache& gc) {
   Compositor::composite(CompositeOp::Source, tv, gc.raster.view(), g.dirty);
 }
 
+// --- art drawn straight -------------------------------------------------------------------------
+
+// Art painted without a raster of its own: drawn straight where it is painted.
+bool Painter::straight(const DrawNode& n) {
+  const ArtPiece& a = n.art();
+  return a.direct.empty() && !(a.entry && a.entry->ready) && n.alpha * 255 >= 0.5;
+}
+
+// Where the jobs paint each piece drawn straight: the box around it, the area and how many jobs.
+void Painter::meetStraight(uint32_t b, uint32_t e, const IntRect& clip, std::vector<IntRect>& box,
+                           std::vector<int64_t>& area, std::vector<uint32_t>& jobs) const {
+  for (uint32_t i = b; i < e; i = _list[i].end) {
+    const DrawNode& n = _list[i];
+    IntRect r = n.bounds.intersected(clip);
+    if (r.empty()) continue;
+    if (n.isArt()) {
+      if (!straight(n)) continue;
+      box[i] = jobs[i] ? box[i].united(r) : r;
+      area[i] += r.area();
+      jobs[i]++;
+      continue;
+    }
+    const GroupPiece& g = n.group();
+    if (g.maskMode != MaskMode::None) meetStraight(g.maskBegin, g.maskEnd, r, box, area, jobs);
+    if (!g.snapped && !g.flat) meetStraight(g.maskEnd, n.end, r, box, area, jobs);  // cached ones are drawn already
+  }
+}
+
+// Each job pays the whole path of art it draws straight, however little of it the job covers
+// (a full-screen heart cut into ten tiles by what covers parts of it cost ten times its path).
+// Art that several jobs paint is drawn once into a raster of the box around what they need,
+// which they composite, as they would its kept raster. Not where the box is much larger than
+// what they need (two small corners far apart): drawing each corner alone costs less there.
+void Painter::drawStraightOnce() {
+  std::vector<Once> spare = std::move(_once);
+  _once.clear();
+  if (_pass->useCaches && _plan.size() > 1) {
+    const uint32_t count = _list.size();
+    std::vector<IntRect> box(count);
+    std::vector<int64_t> area(count, 0);
+    std::vector<uint32_t> jobs(count, 0);
+    for (const PaintJob& j : _plan) meetStraight(j.start, count, j.rect, box, area, jobs);
+    for (uint32_t i = 0; i < count; ++i) {
+      if (jobs[i] < 2 || box[i].area() > 2 * area[i]) continue;
+      const DrawNode& n = _list[i];
+      const IntRect& r = box[i];
+      Raster raster;
+      auto same = std::find_if(spare.begin(), spare.end(),
+                               [&](const Once& o) { return o.raster.rect().w == r.w && o.raster.rect().h == r.h; });
+      if (same != spare.end()) {
+        raster = std::move(same->raster);
+        spare.erase(same);
+        raster.moveTo(r.x, r.y);
+        Compositor::clear(raster.view(), r);
+      } else {
+        raster = Raster(r);
+      }
+      const ArtPiece& a = n.art();
+      Matrix artToTarget = a.artToRaster;
+      artToTarget.tx += a.rasterX;
+      artToTarget.ty += a.rasterY;
+      RasterView v = raster.view();
+      // Vector art in bands on the helper threads, as the jobs would have drawn it.
+      int bandCount = a.ref.kind == ArtKind::Vector ? std::clamp(r.h / MIN_AHEAD_ROWS, 1, _pool.threads() + 1) : 1;
+      int rows = (r.h + bandCount - 1) / bandCount;
+      auto drawBand = [&](size_t k) {
+        IntRect band{r.x, r.y + int(k) * rows, r.w, std::min(rows, r.bottom() - (r.y + int(k) * rows))};
+        if (!band.empty()) ArtRasterizer::draw(a, n.tint, artToTarget, v, band, _backend);
+      };
+      if (bandCount > 1)
+        _pool.run(size_t(bandCount), drawBand);
+      else
+        drawBand(0);
+      _once.push_back({&n, std::move(raster)});
+    }
+  }
+}
+
 // --- painting ------------------------------------------------------------------------------------
 
 void Painter::paintRange(uint32_t b, uint32_t e, const RasterView& dst, const IntRect& clip) const {
@@ -445,6 +524,9 @@ void Painter::paintRange(uint32_t b, uint32_t e, const RasterView& dst, const In
 
 void Painter::paintArt(const DrawNode& n, const RasterView& dst, const IntRect& r) const {
   const ArtPiece& a = n.art();
+  // Faded so far that its opacity rounds to nothing at 8 bits, it shows nothing whichever way it
+  // is drawn (each way scales by the alpha last): it costs nothing either.
+  if (n.alpha * 255 < 0.5) return;
   if (!a.direct.empty()) {
     RasterView v = a.direct;
     v.x = a.rasterX;
@@ -465,6 +547,11 @@ void Painter::paintArt(const DrawNode& n, const RasterView& dst, const IntRect& 
     Compositor::composite(CompositeOp::Over, v, dst, r, n.alpha);
     return;
   }
+  for (const Once& o : _once)
+    if (o.node == &n) {
+      Compositor::composite(CompositeOp::Over, o.raster.view(), dst, r, n.alpha);
+      return;
+    }
   Matrix artToTarget = a.artToRaster;
   artToTarget.tx += a.rasterX;
   artToTarget.ty += a.rasterY;

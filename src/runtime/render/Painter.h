@@ -19,7 +19,8 @@ class WorkerPool;
 /// prepared nor painted: each rectangle is cut into tiles, and a tile that a piece hides
 /// whole is painted from that piece up. Art hidden this way is rasterized ahead, a little
 /// each frame within a time budget, so that it is ready when it shows (a screen built under
-/// a transition's cover, for instance).
+/// a transition's cover, for instance). Art that has no raster (it changes every frame) and
+/// shows in several of the rectangles or tiles is drawn once per pass for all of them.
 class Painter {
  public:
   /// A rectangle to paint, from the top-level node `start` up; `covered`: that node and the
@@ -48,6 +49,8 @@ class Painter {
   const std::vector<PaintJob>& plan() const { return _plan; }
   /// Hidden art pieces rasterized ahead by the last prepare().
   size_t rasterizedAhead() const { return _ahead; }
+  /// Art pieces without a raster that the last prepare() drew once for several jobs.
+  size_t drawnOnce() const { return _once.size(); }
   /// Paints the whole list into `dst` (the target's space), within `clip`.
   void paint(const RasterView& dst, const IntRect& clip) const { paintRange(0, _list.size(), dst, clip); }
   /// Paints a planned job (or a band of one).
@@ -74,6 +77,11 @@ class Painter {
   void redrawGroup(DrawNode& group, GroupCache& gc);
   void patchGroup(DrawNode& group, GroupCache& gc);
 
+  void drawStraightOnce();
+  void meetStraight(uint32_t begin, uint32_t end, const IntRect& clip, std::vector<IntRect>& box,
+                    std::vector<int64_t>& area, std::vector<uint32_t>& jobs) const;
+  static bool straight(const DrawNode& node);
+
   void paintRange(uint32_t begin, uint32_t end, const RasterView& dst, const IntRect& clip) const;
   void paintArt(const DrawNode& node, const RasterView& dst, const IntRect& r) const;
   void paintGroup(const DrawNode& node, const RasterView& dst, const IntRect& r) const;
@@ -92,6 +100,13 @@ class Painter {
   size_t _groupsRendered = 0, _groupsPatched = 0;
   std::vector<uint32_t> _hidden;   // art nodes under occluders, not requested
   std::vector<uint8_t> _isHidden;  // by node index
+  // Art without a raster that several jobs of a pass paint: drawn once, for all of them, into a
+  // raster of the part they need (kept for the next pass that needs one of the same size).
+  struct Once {
+    const DrawNode* node;
+    Raster raster;
+  };
+  std::vector<Once> _once;
 };
 
 }  // namespace rt

@@ -73,6 +73,7 @@ struct Renderer::Impl {
     size_t resampledBefore = cache.resampledPieces();
     stats.rasterized += painter.prepare(rects, pass, stats.groupsRendered, stats.groupsPatched, occlude, stats.buildMs);
     stats.aheadPieces += painter.rasterizedAhead();
+    stats.drawnOnce += painter.drawnOnce();
     stats.resampled += cache.resampledPieces() - resampledBefore;
     stats.prepareMs += msSince(t0);
   }

@@ -334,6 +334,44 @@ TEST(CacheConsistency, ArtChangingEveryFrameIsDrawnStraight) {
   EXPECT_EQ(rasterizedAfter, 0u);
 }
 
+// Art that fades out to what rounds to nothing at 8 bits and back in again (as the level select's
+// light bursts do) shows nothing while faded and then everything again, wherever it went
+// meanwhile; in every way it is drawn, each frame matches a full repaint.
+TEST(CacheConsistency, ArtFadedToNothingShowsAgainWhenItFadesIn) {
+  Runtime runtime(160, 120);
+  runtime.stage().addChild(box(0, 0, 160, 120, 0x304050));
+  auto still = disc(50, 60, 30, 0xFFEE88, 1, 0x000000, 2);  // drawn from its raster
+  auto turning = box(0, 0, 50, 20, 0xFF3366);               // drawn straight or resampled
+  turning->setX(90);
+  turning->setY(40);
+  runtime.stage().addChild(still);
+  runtime.stage().addChild(turning);
+  Renderer cachedR, uncachedR(RenderOptions{.caching = false});
+  const double alphas[] = {1, 0.6, 0.01, 0.0015, 0.0004, 0.0019, 0.0015, 0.003, 0.3, 1, 1};
+  int f = 0;
+  for (double alpha : alphas) {
+    still->setAlpha(alpha);
+    turning->setAlpha(alpha);
+    turning->setRotation(f * 3.0);
+    if (alpha < 0.002) still->setX(50 + f);  // it moves while nothing of it shows
+    PixelDiff d = diff(cachedR.renderFrame(runtime.stage()), uncachedR.renderFrame(runtime.stage()), 2);
+    ASSERT_LE(d.maxChannel, 2) << "frame " << f << " at alpha " << alpha << " at " << d.firstX << "," << d.firstY;
+    ++f;
+  }
+  // Faded to nothing, the frame is the background alone.
+  still->setAlpha(0.0015);
+  turning->setAlpha(0.0015);
+  const BitmapData& frame = cachedR.renderFrame(runtime.stage());
+  for (int y = 0; y < 120; y += 7)
+    for (int x = 0; x < 160; x += 7) ASSERT_EQ(frame.getPixel32(x, y), 0xFF304050u) << x << "," << y;
+  // A little above that, both show.
+  still->setAlpha(0.01);
+  turning->setAlpha(0.01);
+  const BitmapData& faint = cachedR.renderFrame(runtime.stage());
+  EXPECT_NE(faint.getPixel32(int(still->x()), 60), 0xFF304050u);
+  EXPECT_NE(faint.getPixel32(95, 45), 0xFF304050u);
+}
+
 // A figure that sways a little (turns back and forth by a degree and a half and stretches by a
 // percent, as idle game art does) is drawn from a few kept rasters, resampled, instead of being
 // rasterized every frame: close to a fresh drawing while it moves, exact again once it stops.

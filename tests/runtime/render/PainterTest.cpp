@@ -245,6 +245,50 @@ TEST(Occlusion, ASwayingResampledCoverStillHides) {
   EXPECT_EQ(occluded, resampled);
 }
 
+// Opaque art that grows every frame has no raster and is drawn straight. Cut into several tiles
+// by covers over parts of it, it is drawn once a frame for all of them, unless what the tiles
+// need is much less than the box around it (two ends of a bar beside a wide cover). Each frame
+// matches a full repaint, on the main thread and in bands on helper threads.
+TEST_P(Occlusion, ArtDrawnStraightInSeveralTilesIsDrawnOnce) {
+  struct Case {
+    const char* what;
+    IntRect covers[2];
+    bool once;
+  };
+  const Case cases[] = {
+      {"one rectangle", {}, false},
+      {"two covers over parts of it", {{60, 0, 140, 140}, {200, 120, 120, 80}}, true},
+      {"a wide cover leaving two ends", {{20, 0, 280, 200}, {}}, false},
+  };
+  for (const Case& c : cases) {
+    Runtime runtime(320, 200);
+    runtime.stage().addChild(box(0, 0, 320, 200, 0xFFFFFF));
+    auto heart = std::make_shared<Shape>();
+    Graphics& g = heart->graphics();
+    g.beginFill(0xD02050);
+    g.moveTo(0, -40);
+    g.curveTo(60, -110, 150, -30);
+    g.curveTo(60, 80, 0, 90);
+    g.curveTo(-60, 80, -150, -30);
+    g.curveTo(-60, -110, 0, -40);
+    g.endFill();
+    heart->setX(160.3);
+    heart->setY(95.6);
+    runtime.stage().addChild(heart);
+    for (const IntRect& r : c.covers)
+      if (!r.empty()) runtime.stage().addChild(box(r.x, r.y, r.w, r.h, 0x3060A0));
+    Renderer cachedR(cachedOptions(GetParam())), uncachedR(RenderOptions{.caching = false});
+    size_t once = 0;
+    for (int f = 0; f < 8; ++f) {
+      heart->setScaleX(0.5 + 0.1 * f);  // too fast for a kept raster to stand in
+      heart->setScaleY(0.5 + 0.09 * f);
+      expectSamePixels(cachedR, uncachedR, runtime.stage(), c.what);
+      if (f >= 4) once += cachedR.stats().drawnOnce;
+    }
+    EXPECT_EQ(once, c.once ? 4u : 0u) << c.what;
+  }
+}
+
 // Large art that moves across the stage (a transition's cover, sweeping fast or easing in
 // slowly) is drawn on whole pixels from one raster of all of it while it moves: rasterized once,
 // however far it goes. The frame it stands still it is drawn exactly where it is. Small art

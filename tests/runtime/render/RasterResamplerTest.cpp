@@ -2,9 +2,11 @@
 // colours of a fresh raster inside shapes and close to them at the edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -234,6 +236,131 @@ TEST(RasterResampler, OnlyPixelsInsideTheClipChange) {
       }
     }
   EXPECT_EQ(changedInside, clip.area());  // the bar covers the whole clip
+}
+
+// The filter pixel by pixel, plainly: each row's sample positions in 16.16 fixed point, stepped
+// from the first pixel the art can reach; four samples (none outside the source) weighted in 8
+// bits, the rows first; the opacity scaled to k / 255 and the result composited over.
+void referenceOver(const RasterView& src, const Matrix& srcToDst, const RasterView& dst, const IntRect& clip,
+                   double alpha) {
+  uint32_t k = uint32_t(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+  if (k == 0) return;
+  Rectangle reach = srcToDst.transform(Rectangle{double(src.x), double(src.y), double(src.width), double(src.height)});
+  IntRect c = clip.intersected(dst.rect()).intersected(IntRect::roundOut(reach).inflated(1));
+  Matrix inv = srcToDst.inverted();
+  auto fixed = [](double v) { return int64_t(std::llround(std::clamp(v, -1e9, 1e9) * 65536.0)); };
+  auto texel = [&](int64_t x, int64_t y) -> uint32_t {
+    if (x < 0 || y < 0 || x >= src.width || y >= src.height) return 0;
+    return reinterpret_cast<const uint32_t*>(src.data + ptrdiff_t(y) * src.stride)[x];
+  };
+  auto ch = [](uint32_t p, int sh) { return int64_t((p >> sh) & 255); };
+  auto div255 = [](int64_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; };
+  for (int y = c.y; y < c.bottom(); ++y) {
+    Point p = inv.transform(Point{c.x + 0.5, y + 0.5});
+    int64_t sx0 = fixed(p.x - src.x - 0.5), sy0 = fixed(p.y - src.y - 0.5);
+    for (int i = 0; i < c.w; ++i) {
+      int64_t sx = sx0 + i * fixed(inv.a), sy = sy0 + i * fixed(inv.b);
+      int64_t ix = sx >> 16, iy = sy >> 16, fx = (sx >> 8) & 255, fy = (sy >> 8) & 255;
+      uint32_t tl = texel(ix, iy), tr = texel(ix + 1, iy), bl = texel(ix, iy + 1), br = texel(ix + 1, iy + 1);
+      int64_t s[4];
+      for (int n = 0; n < 4; ++n) {
+        int sh = 8 * n;
+        int64_t left = (ch(tl, sh) * (256 - fy) + ch(bl, sh) * fy + 128) >> 8;
+        int64_t right = (ch(tr, sh) * (256 - fy) + ch(br, sh) * fy + 128) >> 8;
+        s[n] = (left * (256 - fx) + right * fx + 128) >> 8;
+        if (k != 255) s[n] = div255(s[n] * k);
+      }
+      uint32_t& d = dst.row32(y)[c.x + i - dst.x];
+      uint32_t out = 0;
+      for (int n = 0; n < 4; ++n) out |= uint32_t(s[n] + div255(ch(d, 8 * n) * (255 - s[3]))) << (8 * n);
+      d = out;
+    }
+  }
+}
+
+// Every way of drawing (whole-pixel and sub-pixel moves, scales, mirrors, turns, fading, art cut
+// by the edges of the target or the clip, rasters too thin to filter inside) gives the pixels of
+// the plain filter exactly, with and without the row spans.
+TEST(RasterResampler, EveryPathGivesThePixelsOfThePlainFilter) {
+  // Art with anti-aliased edges, and noise: every value of every channel.
+  Raster art = rasterOf(flag(), Matrix::compose(1.1, 0.9, 5, 8.3, 6.6), {0, 0, 96, 44});
+  Raster noise({-5, 3, 37, 29});
+  std::mt19937 rng(7);
+  RasterView nv = noise.view();
+  for (int y = 0; y < nv.height; ++y)
+    for (int x = 0; x < nv.width; ++x) {
+      uint32_t a = rng() % 4 == 0 ? 0 : rng() % 3 == 0 ? 255 : rng() % 256, px = a << 24;
+      for (int sh = 0; sh < 24; sh += 8) px |= (a ? rng() % (a + 1) : 0) << sh;
+      nv.row32(nv.y + y)[x] = px;
+    }
+  Raster thin({0, 0, 1, 30}), flat({0, 0, 40, 1});
+  Compositor::fill(thin.view(), thin.rect(), 0xC0806040);
+  Compositor::fill(flat.view(), flat.rect(), 0xFF20A040);
+  struct Case {
+    const char* what;
+    const Raster* src;
+    Matrix m;
+    IntRect clip;
+    double alpha;
+  };
+  const IntRect all{-20, -20, 200, 160};
+  const Case cases[] = {
+      {"a whole-pixel move", &art, Matrix::translation(7, 11), all, 1},
+      {"a sub-pixel move", &art, Matrix::translation(13.37, -2.8), all, 1},
+      {"a move across only", &art, Matrix::translation(20.6, 9), all, 0.7},
+      {"a move down only", &art, Matrix::translation(3, 9.45), all, 1},
+      {"scaled only", &art, Matrix::compose(0.93, 1.07, 0, 4.2, 5.9), all, 1},
+      {"mirrored across", &art, Matrix::compose(-1.04, 1, 0, 120.3, 2.2), all, 1},
+      {"upside down", &art, Matrix::compose(0.97, -1, 0, 6.6, 70.1), all, 0.5},
+      {"turned and stretched", &art, Matrix::compose(1.03, 0.98, -2.5, 9.6, 11.2), all, 1},
+      {"halved and turned", &art, Matrix::compose(0.51, 0.52, 135, 60.5, 40.25), all, 0.3},
+      {"grown and turned", &art, Matrix::compose(1.08, 1.08, 40, 50.5, -3.25), all, 1},
+      {"faint", &art, Matrix::compose(1, 1, 1, 2.5, 3.5), all, 0.003},
+      {"cut by the target's edges", &art, Matrix::compose(1.02, 1, 3, -30.4, -12.7), all, 0.8},
+      {"cut by the clip", &art, Matrix::compose(0.95, 1, -4, 10.1, 6.3), {25, 10, 41, 17}, 1},
+      {"noise moved", &noise, Matrix::translation(20.25, 30.5), all, 1},
+      {"noise scaled and faded", &noise, Matrix::compose(1.06, 0.94, 0, 40.1, 25.8), all, 0.6},
+      {"noise turned", &noise, Matrix::compose(0.8, 0.8, 70, 60.3, 30.6), all, 1},
+      {"a column", &thin, Matrix::compose(1, 1.05, 0, 30.5, 10.25), all, 1},
+      {"a row, turned", &flat, Matrix::compose(1, 1, 10, 30.5, 10.25), all, 0.9},
+  };
+  for (const Case& c : cases) {
+    std::vector<RasterResampler::RowSpan> spans = RasterResampler::spansOf(c.src->view());
+    for (bool withSpans : {false, true}) {
+      Raster expected({-10, -6, 150, 110}), actual({-10, -6, 150, 110});
+      for (Raster* r : {&expected, &actual}) {  // a background of every opacity
+        RasterView v = r->view();
+        for (int y = v.y; y < v.y + v.height; ++y)
+          for (int x = v.x; x < v.x + v.width; ++x) {
+            uint32_t a = uint32_t(x * 7 + y * 3) & 255;
+            v.row32(y)[x - v.x] = a << 24 | (a / 2) << 16 | (a / 3) << 8 | (a / 5);
+          }
+      }
+      referenceOver(c.src->view(), c.m, expected.view(), c.clip, c.alpha);
+      RasterResampler::over(c.src->view(), c.m, actual.view(), c.clip, c.alpha, withSpans ? &spans : nullptr);
+      Apart d = apart(actual, expected);
+      EXPECT_EQ(d.largest, 0) << c.what << (withSpans ? " (spans)" : "");
+    }
+  }
+}
+
+// Art faded to what rounds to nothing at 8 bits changes no pixel.
+TEST(RasterResampler, ArtFadedToNothingChangesNoPixel) {
+  Raster src = rasterOf(flag(), Matrix::translation(2, 2), {0, 0, 100, 40});
+  for (double alpha : {0.0, 0.0019, -1.0}) {
+    Raster dst({0, 0, 100, 60});
+    Compositor::fill(dst.view(), dst.rect(), 0x80402010);
+    RasterResampler::over(src.view(), Matrix::compose(1.02, 1, 1, 0.5, 0.5), dst.view(), dst.rect(), alpha);
+    RasterView v = dst.view();
+    int changed = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 100; ++x) changed += v.row32(y)[x] != 0x80402010u;
+    EXPECT_EQ(changed, 0) << alpha;
+  }
+  // Just above that, it shows.
+  Raster dst({0, 0, 100, 60});
+  RasterResampler::over(src.view(), Matrix::translation(0.5, 0.5), dst.view(), dst.rect(), 0.003);
+  EXPECT_NE(dst.view().row32(20)[30], 0u);
 }
 
 }  // namespace
