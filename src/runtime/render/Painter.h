@@ -70,7 +70,8 @@ class Painter {
   IntRect occluderRect(DrawNode& node);
   static IntRect resampledOpaque(const ArtPiece& art);
   void collectHidden(uint32_t begin, uint32_t end, const IntRect& clip);
-  void rasterizeAhead(double leftMs);
+  double rasterizeAhead(double leftMs);
+  void finishParts(double leftMs);
   void learnRate(double ms, int64_t pixels);
   void prepareGroups(uint32_t begin, uint32_t end, const IntRect& clip);
   void ensureGroup(DrawNode& group);
