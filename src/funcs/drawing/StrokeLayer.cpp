@@ -70,12 +70,13 @@ void StrokeLayer::lineTo(double x, double y) {
   cairo_line_to(cr, x, y);
   cairo_stroke(cr);
   cairo_destroy(cr);
-  _data->markDirty();
-  _bitmap->invalidate();
   // Whole pixels touched by the anti-aliased edge, one more for rounding.
   rt::Rectangle touched{std::floor(seg.x) - 1, std::floor(seg.y) - 1, std::ceil(seg.width) + 3,
                         std::ceil(seg.height) + 3};
   touched = touched.intersection(_extent);
+  // Only those pixels changed: the renderer draws just them again.
+  _data->markDirty({touched.x - _left, touched.y - _top, touched.width, touched.height});
+  _bitmap->invalidate();
   _drawn = true;
   _drawnBounds = _drawnBounds.united(touched);
   addDirty(touched);

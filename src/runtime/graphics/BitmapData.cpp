@@ -73,9 +73,29 @@ uint32_t* BitmapData::row(int y) const {
   return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(_surface)) + static_cast<size_t>(y) * _stride;
 }
 
-void BitmapData::changed() {
-  cairo_surface_mark_dirty(_surface);
+void BitmapData::changed() { changed(0, 0, _width, _height); }
+
+void BitmapData::changed(int x0, int y0, int x1, int y1) {
+  if (_surface) cairo_surface_mark_dirty(_surface);
   ++_version;
+  _changes[_version % KEPT_CHANGES] = {_version, x0, y0, x1, y1};
+}
+
+bool BitmapData::changedSince(uint64_t version, Rectangle& area) const {
+  area = {};
+  if (version >= _version) return true;
+  if (_version - version > KEPT_CHANGES) return false;
+  int x0 = _width, y0 = _height, x1 = 0, y1 = 0;
+  for (uint64_t v = version + 1; v <= _version; ++v) {
+    const Change& c = _changes[v % KEPT_CHANGES];
+    if (c.version != v) return false;
+    x0 = std::min(x0, c.x0);
+    y0 = std::min(y0, c.y0);
+    x1 = std::max(x1, c.x1);
+    y1 = std::max(y1, c.y1);
+  }
+  if (x1 > x0 && y1 > y0) area = {double(x0), double(y0), double(x1 - x0), double(y1 - y0)};
+  return true;
 }
 
 bool BitmapData::clip(const Rectangle& r, int& x0, int& y0, int& x1, int& y1) const {
@@ -96,17 +116,24 @@ cairo_surface_t* BitmapData::surface() const {
   return _surface;
 }
 
-void BitmapData::markDirty() {
+void BitmapData::markDirty() { markDirty(rect()); }
+
+void BitmapData::markDirty(const Rectangle& area) {
   if (!_surface) return;
+  Rectangle out{std::floor(area.x), std::floor(area.y), 0, 0};
+  out.width = std::ceil(area.x + area.width) - out.x;
+  out.height = std::ceil(area.y + area.height) - out.y;
+  int x0, y0, x1, y1;
+  if (!clip(out, x0, y0, x1, y1)) return;
   if (!_transparent) {  // cairo may have written alpha; an opaque bitmap stays opaque
     cairo_surface_flush(_surface);
-    for (int y = 0; y < _height; ++y) {
+    for (int y = y0; y < y1; ++y) {
       uint32_t* p = row(y);
-      for (int x = 0; x < _width; ++x)
+      for (int x = x0; x < x1; ++x)
         if ((p[x] >> 24) != 255) p[x] = unpremultiply(p[x]) | 0xFF000000u;
     }
   }
-  changed();
+  changed(x0, y0, x1, y1);
 }
 
 uint32_t BitmapData::getPixel32(int x, int y) const {
@@ -122,7 +149,7 @@ void BitmapData::setPixel32(int x, int y, uint32_t argb) {
   if (!_transparent) argb |= 0xFF000000u;
   cairo_surface_flush(_surface);
   row(y)[x] = premultiply(argb);
-  changed();
+  changed(x, y, x + 1, y + 1);
 }
 
 void BitmapData::fillRect(const Rectangle& r, uint32_t argb) {
@@ -132,7 +159,7 @@ void BitmapData::fillRect(const Rectangle& r, uint32_t argb) {
   uint32_t p = premultiply(argb);
   cairo_surface_flush(_surface);
   for (int y = y0; y < y1; ++y) std::fill(row(y) + x0, row(y) + x1, p);
-  changed();
+  changed(x0, y0, x1, y1);
 }
 
 void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRect, Point destPoint, bool mergeAlpha) {
@@ -171,7 +198,7 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
         d[x] = _transparent || (s[x] >> 24) == 255 ? s[x] : unpremultiply(s[x]) | 0xFF000000u;
     }
   }
-  changed();
+  changed(int(dx), int(dy), int(dx + w), int(dy + h));
 }
 
 std::vector<uint32_t> BitmapData::getPixels(const Rectangle& r) const {
@@ -246,7 +273,7 @@ void BitmapData::dispose() {
   cairo_surface_destroy(_surface);
   _surface = nullptr;
   _width = _height = _stride = 0;
-  ++_version;
+  ++_version;  // not remembered as a change of some pixels: what it showed is all gone
 }
 
 // ----------------------------------------------------------------------------------------------

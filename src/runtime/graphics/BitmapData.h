@@ -89,19 +89,33 @@ class BitmapData {
   cairo_surface_t* surface() const;
   /// Tells the bitmap that its surface was drawn into with cairo.
   void markDirty();
+  /// The same when the drawing changed only the pixels of `area` (edges rounded outwards).
+  void markDirty(const Rectangle& area);
   /// Increases with every change of the pixels.
   uint64_t version() const { return _version; }
+  /// Whether the pixels changed only within a known area since `version` (the last few changes
+  /// are remembered); `area` gets it (empty when nothing changed).
+  bool changedSince(uint64_t version, Rectangle& area) const;
 
  private:
+  /// A change of the pixels: the version it made and the pixels it touched (x0..x1, y0..y1).
+  struct Change {
+    uint64_t version = 0;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  static constexpr size_t KEPT_CHANGES = 8;
+
   BitmapData() = default;
   bool clip(const Rectangle& r, int& x0, int& y0, int& x1, int& y1) const;
   uint32_t* row(int y) const;
   void changed();
+  void changed(int x0, int y0, int x1, int y1);
 
   cairo_surface_t* _surface = nullptr;
   int _width = 0, _height = 0, _stride = 0;  ///< stride in pixels
   bool _transparent = true;
   uint64_t _version = 1;
+  Change _changes[KEPT_CHANGES];  ///< by version modulo their count
 };
 
 }  // namespace rt

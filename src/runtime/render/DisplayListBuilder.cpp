@@ -5,6 +5,7 @@
 
 #include "runtime/display/DisplayObject.h"
 #include "runtime/display/DisplayObjectContainer.h"
+#include "runtime/graphics/BitmapData.h"
 #include "runtime/render/DamageTracker.h"
 #include "runtime/render/FilterEffects.h"
 #include "runtime/render/ObjectArt.h"
@@ -168,11 +169,25 @@ void DisplayListBuilder::emitArt(ObjectRecord* rec, uint8_t index, const ArtRef&
     lc.mark = now;
     lc.markVersion = ref.version;
   }
+  // Bitmaps drawn into a little at a time (a brush's kept stroke pixels) say where they changed.
+  if (ref.kind == ArtKind::Bitmap && lc.markVersion != ref.version) {
+    Rectangle changed;
+    bool known = lc.markVersion != 0 && ref.bitmap().changedSince(lc.markVersion, changed);
+    lc.grewFrom = known ? lc.markVersion : 0;
+    lc.grownPart = changed;
+    lc.markVersion = ref.version;
+  }
   // Only AGG draws a grown drawing with the old part's pixels exactly as before (cairo's
   // tessellation moves a level here and there), so only then is growth drawn and damaged alone.
   if (ref.kind == ArtKind::Vector && lc.grewFrom != 0 && _options.backend == RasterBackend::Agg) {
     a.grewFrom = lc.grewFrom;
     a.grown = IntRect::roundOut(a.artToRaster.transform(lc.grownPart)).inflated(1);
+  }
+  // A bitmap's pixel shows within its footprint, one pixel around it when it is filtered.
+  if (ref.kind == ArtKind::Bitmap && lc.grewFrom != 0) {
+    a.grewFrom = lc.grewFrom;
+    a.grown = lc.grownPart.isEmpty() ? IntRect{}
+                                     : IntRect::roundOut(a.artToRaster.transform(lc.grownPart.inflated(1))).inflated(1);
   }
   a.onStage = ctx.tracked;
   a.resampleable = ctx.resampleable;
@@ -420,8 +435,10 @@ void DisplayListBuilder::buildGroup(const DisplayObject& o, ObjectRecord* rec, c
   node.sig = sig.value;
   node.tree = RenderHash().word(node.sig).word(children).value;
   if (snapped) _cache.findPartial(_list, gi, *_pass);
-  // A group drawn with resampled art is drawn again (exactly, if its art stands still now).
-  if (snapped && ctx.tracked && rec->groups[size_t(_pass->view)].approximate) _damage.add(node.bounds);
+  // A group drawn with resampled art is drawn again (exactly, if its art stands still now),
+  // where that art was when only it is drawn again.
+  if (snapped && ctx.tracked && rec->groups[size_t(_pass->view)].approximate)
+    _damage.add(g.partial ? g.dirty.translated(groupX, groupY).intersected(node.bounds) : node.bounds);
   if (blend == BlendMode::Erase && !ctx.isolated) _escapingErase = true;
   if (ctx.tracked) _damage.trackGroup(_list, gi, maskTree);
 }

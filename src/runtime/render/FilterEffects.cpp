@@ -126,13 +126,14 @@ void glow(const GlowFilter& gf, const RasterView& v, double sx, double sy) {
   std::vector<uint8_t> a(size_t(w) * h);
   for (int y = 0; y < h; ++y) {
     const uint32_t* p = reinterpret_cast<const uint32_t*>(v.data + ptrdiff_t(y) * v.stride);
-    for (int x = 0; x < w; ++x) {
-      uint8_t al = uint8_t(p[x] >> 24);
-      a[size_t(y) * w + x] = gf.inner ? uint8_t(255 - al) : al;
-    }
+    for (int x = 0; x < w; ++x) a[size_t(y) * w + x] = uint8_t(p[x] >> 24);
   }
   FilterEffects::boxBlur(a.data(), w, w, h, 1, scaled(gf.blurX, sx), scaled(gf.blurY, sy),
                          FilterEffects::passes(gf.quality));
+  // An inner glow spreads from the transparency around the object: the opacity blurred, then
+  // inverted, so that nothing beyond the raster counts as the object.
+  if (gf.inner)
+    for (uint8_t& o : a) o = uint8_t(255 - o);
   const double strength = std::clamp(gf.strength, 0.0, 255.0);
   const double ga = std::clamp(gf.alpha, 0.0, 1.0);
   const uint32_t cr = (gf.color >> 16) & 0xFF, cg = (gf.color >> 8) & 0xFF, cb = gf.color & 0xFF;
@@ -188,6 +189,8 @@ void FilterEffects::boxBlur(uint8_t* data, int stride, int width, int height, in
   }
 }
 
+// An inner glow stays inside the object but blurs from the transparency around it: the raster
+// must hold that too, or its edge would count as the object's.
 void FilterEffects::padding(const FilterList& filters, double sx, double sy, int& padX, int& padY) {
   padX = padY = 0;
   for (const Filter& f : filters) {
@@ -195,7 +198,6 @@ void FilterEffects::padding(const FilterList& filters, double sx, double sy, int
       padX += passes(b->quality) * Kernel(scaled(b->blurX, sx)).reach();
       padY += passes(b->quality) * Kernel(scaled(b->blurY, sy)).reach();
     } else if (auto* g = std::get_if<GlowFilter>(&f)) {
-      if (g->inner) continue;  // stays inside the object
       padX += passes(g->quality) * Kernel(scaled(g->blurX, sx)).reach();
       padY += passes(g->quality) * Kernel(scaled(g->blurY, sy)).reach();
     }

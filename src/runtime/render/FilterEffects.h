@@ -15,7 +15,8 @@ namespace rt {
 /// alone.
 class FilterEffects {
  public:
-  /// How far the filters reach beyond the drawn pixels, in pixels on each side.
+  /// How far the filters reach, in pixels on each side: beyond the drawn pixels, and how far a
+  /// filtered pixel looks at the pixels around it (an inner glow's too).
   static void padding(const FilterList& filters, double scaleX, double scaleY, int& padX, int& padY);
   /// Applies the filters in order to the pixels of `v` (ARGB32), which must hold the padding.
   /// `opacityOnly`: only the result's opacity matters (masks), so blurs skip the colours and

@@ -105,10 +105,14 @@ struct ChildState {
   const void* rec = nullptr;
   uint8_t artIndex = 0;
   bool group = false;
-  uint64_t key = 0;      ///< art: its key; group: its tree
-  uint64_t baseKey = 0;  ///< art: without the version
-  uint64_t version = 0;  ///< art: the version drawn
-  uint64_t own = 0;      ///< group: how it composites (and its mask)
+  uint64_t key = 0;          ///< art: its key; group: its tree
+  uint64_t baseKey = 0;      ///< art: without the version
+  uint64_t version = 0;      ///< art: the version drawn
+  uint64_t own = 0;          ///< group: how it composites (and its mask)
+  uint64_t tree = 0;         ///< how it and everything inside looked
+  uint64_t place = 0;        ///< art: where and how opaque it was placed
+  IntRect bounds;            ///< the pixels it could change, in the group's space
+  bool approximate = false;  ///< drawn with art resampled from a raster of another transform
 };
 
 /// The raster of a group (or of a flattened run).

@@ -349,7 +349,8 @@ void Painter::collect(uint32_t b, uint32_t e, const IntRect& clip) {
     const GroupPiece& g = n.group();
     if (g.maskMode != MaskMode::None) collect(g.maskBegin, g.maskEnd, r);
     if (g.snapped || g.flat) {
-      if (!_cache.groupFresh(n, *_pass)) collect(g.maskEnd, n.end, g.content);
+      if (!_cache.groupFresh(n, *_pass))
+        collect(g.maskEnd, n.end, patchable(n, _cache.cacheFor(n, *_pass)) ? g.contentDirty : g.content);
     } else {
       collect(g.maskEnd, n.end, r);
     }
@@ -377,9 +378,8 @@ void Painter::ensureGroup(DrawNode& n) {
   GroupCache& gc = _cache.cacheFor(n, *_pass);
   gc.used = _pass->number;
   if (!_cache.groupFresh(n, *_pass)) {
-    prepareGroups(g.maskEnd, n.end, g.content);
-    bool partial = g.partial && _pass->useCaches && gc.ready && gc.rect.contains(g.content) &&
-                   gc.raster.rect() == gc.rect && (!g.filters || gc.source.rect() == gc.rect);
+    bool partial = patchable(n, gc);
+    prepareGroups(g.maskEnd, n.end, partial ? g.contentDirty : g.content);
     if (partial) {
       patchGroup(n, gc);
       _groupsPatched++;
@@ -402,11 +402,16 @@ void Painter::ensureGroup(DrawNode& n) {
       ChildState st;
       st.rec = c.rec;
       st.group = !c.isArt();
+      st.tree = c.tree;
+      st.bounds = c.bounds;
+      for (uint32_t k = i; k < c.end && !st.approximate; ++k)
+        st.approximate = _list[k].isArt() && _list[k].art().resampled;
       if (c.isArt()) {
         st.artIndex = c.art().artIndex;
         st.key = c.art().key;
         st.baseKey = c.art().baseKey;
         st.version = c.art().ref.version;
+        st.place = RasterCache::placeOf(c);
       } else {
         st.key = c.tree;
         st.own = _list.ownWithMask(c);
@@ -440,8 +445,18 @@ void Painter::redrawGroup(DrawNode& n, GroupCache& gc) {
   FilterEffects::apply(*g.filters, v, g.filterScaleX, g.filterScaleY, g.opacityOnly);
 }
 
-// Draws only where the group's children grew. Filters reach padX/padY, so the filtered pixels
-// of `dirty` come from the source within dirty grown by that reach.
+// Whether a stale group can be drawn again only where its children changed (found by the
+// builder), over its kept raster (and, with filters, its kept unfiltered pixels).
+bool Painter::patchable(const DrawNode& n, const GroupCache& gc) const {
+  const GroupPiece& g = n.group();
+  return g.partial && _pass->useCaches && gc.ready && gc.rect.contains(g.content) && gc.raster.rect() == gc.rect &&
+         (!g.filters || gc.source.rect() == gc.rect);
+}
+
+// Draws only where the group's children changed. A filtered pixel depends on the source within
+// the filters' reach, so the pixels of `dirty` (the change grown by that reach) are filtered
+// again from the source within `dirty` grown by the reach once more: at the edges of that piece
+// the filters see nothing beyond it, which spoils at most the reach, outside `dirty`.
 void Painter::patchGroup(DrawNode& n, GroupCache& gc) {
   const GroupPiece& g = n.group();
   if (g.contentDirty.empty()) return;

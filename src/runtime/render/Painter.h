@@ -74,6 +74,7 @@ class Painter {
   void finishParts(double leftMs);
   void learnRate(double ms, int64_t pixels);
   void prepareGroups(uint32_t begin, uint32_t end, const IntRect& clip);
+  bool patchable(const DrawNode& group, const GroupCache& gc) const;
   void ensureGroup(DrawNode& group);
   void redrawGroup(DrawNode& group, GroupCache& gc);
   void patchGroup(DrawNode& group, GroupCache& gc);

@@ -27,7 +27,7 @@ constexpr size_t FLATS_PER_CONTAINER = 4;
 constexpr uint64_t SWEEP_EVERY = 120;    // passes between sweeps of the records
 constexpr uint64_t UNUSED_PASSES = 600;  // a record unused this long keeps no pixels
 constexpr uint64_t REAP_EVERY = 8;       // passes between looks for art rasters no record holds
-constexpr uint64_t ORPHAN_PASSES = 60;   // and how long such a raster waits to be taken up
+constexpr uint64_t ORPHAN_PASSES = 200;  // and how long such a raster waits to be taken up
 // Fast-growing art gets a raster this much larger than it is now, to serve the frames that
 // grow to it, unless that raster would pass AHEAD_AREA pixels.
 constexpr double GROW_AHEAD = 1 / RasterResampler::MIN_SCALE;
@@ -611,39 +611,71 @@ bool RasterCache::groupFresh(const DrawNode& n, const RenderPass& pass) {
   return gc.ready && !gc.approximate && gc.key == g.contentKey && gc.rect.contains(g.content);
 }
 
+namespace {
+
+IntRect grownBy(const IntRect& r, int x, int y) {
+  return r.empty() ? IntRect{} : IntRect{r.x - x, r.y - y, r.w + 2 * x, r.h + 2 * y};
+}
+
+// The same child as the one the group drew: the same object, the same kind of piece.
+bool sameChild(const ChildState& st, const DrawNode& c) {
+  return st.rec == c.rec && st.group == !c.isArt() && (!c.isArt() || st.artIndex == c.art().artIndex);
+}
+
+}  // namespace
+
+uint64_t RasterCache::placeOf(const DrawNode& art) {
+  const ArtPiece& a = art.art();
+  return RenderHash().point(a.rasterX, a.rasterY).real(art.alpha).value;
+}
+
+// The pixels a child can have changed since the group drew it (group space, before filters).
+IntRect RasterCache::childChange(const DisplayList& list, const ChildState& st, const DrawNode& c) {
+  if (c.tree == st.tree && !st.approximate) return {};
+  IntRect both = st.bounds.united(c.bounds);
+  if (st.approximate) return both;  // drawn resampled: all of it is drawn again
+  if (c.isArt()) {
+    const ArtPiece& a = c.art();
+    // A drawing that only grew, in the same place: only what it added.
+    if (a.baseKey == st.baseKey && a.grewFrom != 0 && a.grewFrom == st.version && placeOf(c) == st.place)
+      return a.grown.translated(a.rasterX, a.rasterY).intersected(c.bounds);
+    return both;
+  }
+  const GroupPiece& cg = c.group();
+  if (cg.snapped && cg.partial && list.ownWithMask(c) == st.own) return cg.dirty.translated(cg.groupX, cg.groupY);
+  return both;
+}
+
+// The children are compared with those the group drew, one by one where the same objects come in
+// the same order: a changed one (moved, faded, redrawn, turned) changed the pixels where it was
+// and where it is. Where the order differs (children added, removed or restacked), everything
+// between the first and the last difference counts as changed.
 void RasterCache::findPartial(DisplayList& list, uint32_t gi, const RenderPass& pass) {
   DrawNode& node = list[gi];
   GroupPiece& g = node.group();
   if (!pass.useCaches || g.flat) return;
   const GroupCache& gc = node.rec->groups[pass.view];
-  if (!gc.ready || gc.approximate || gc.ownKey != g.ownKey || !gc.rect.contains(g.content) || gc.key == g.contentKey)
-    return;
+  if (!gc.ready || gc.ownKey != g.ownKey || !gc.rect.contains(g.content)) return;
+  if (gc.key == g.contentKey && !gc.approximate) return;  // fresh
+  std::vector<uint32_t> now;
+  for (uint32_t i = g.maskEnd; i < node.end; i = list[i].end) now.push_back(i);
+  const std::vector<ChildState>& was = gc.children;
+  size_t head = 0, tail = 0;
+  while (head < now.size() && head < was.size() && sameChild(was[head], list[now[head]])) ++head;
+  while (tail < now.size() - head && tail < was.size() - head &&
+         sameChild(was[was.size() - 1 - tail], list[now[now.size() - 1 - tail]]))
+    ++tail;
   IntRect d;
-  size_t k = 0;
-  for (uint32_t i = g.maskEnd; i < node.end; i = list[i].end, ++k) {
-    if (k >= gc.children.size()) return;
-    const DrawNode& c = list[i];
-    const ChildState& st = gc.children[k];
-    if (st.rec != c.rec || st.group != !c.isArt()) return;
-    if (c.isArt()) {
-      const ArtPiece& a = c.art();
-      if (st.artIndex != a.artIndex) return;
-      if (a.key == st.key) continue;
-      if (a.baseKey != st.baseKey || a.grewFrom == 0 || a.grewFrom != st.version) return;
-      d = d.united(a.grown.translated(a.rasterX, a.rasterY));
-    } else {
-      if (st.artIndex != 0) return;
-      if (c.tree == st.key) continue;
-      const GroupPiece& cg = c.group();
-      if (!cg.snapped || !cg.partial || list.ownWithMask(c) != st.own) return;
-      d = d.united(cg.dirty.translated(cg.groupX, cg.groupY));
-    }
-  }
-  if (k != gc.children.size()) return;
+  for (size_t k = 0; k < head; ++k) d = d.united(childChange(list, was[k], list[now[k]]));
+  for (size_t k = 0; k < tail; ++k)
+    d = d.united(childChange(list, was[was.size() - 1 - k], list[now[now.size() - 1 - k]]));
+  for (size_t k = head; k < was.size() - tail; ++k) d = d.united(was[k].bounds);
+  for (size_t k = head; k < now.size() - tail; ++k) d = d.united(list[now[k]].bounds);
   g.partial = true;
-  g.contentDirty = d.intersected(g.content);
-  g.dirty = IntRect{d.x - g.padX, d.y - g.padY, d.w + 2 * g.padX, d.h + 2 * g.padY}.intersected(g.content);
-  if (d.empty()) g.dirty = g.contentDirty = {};
+  // (the cached raster may reach past the content: what was drawn there goes too, as the filters
+  // would see it)
+  g.contentDirty = d.intersected(gc.rect);
+  g.dirty = grownBy(g.contentDirty, g.padX, g.padY).intersected(gc.rect);
 }
 
 void RasterCache::reset(Raster& r, const IntRect& rect) {

@@ -67,6 +67,8 @@ class RasterCache {
   /// Whether a cached group changed only where some of its children grew since it was drawn;
   /// sets the group's dirty rectangles (group space) when so.
   void findPartial(DisplayList& list, uint32_t groupIndex, const RenderPass& pass);
+  /// Where and how opaque an art piece is placed, as a cached group remembers it.
+  static uint64_t placeOf(const DrawNode& art);
   /// Makes `r` a transparent raster of `rect`, reusing its memory when the size is the same.
   void reset(Raster& r, const IntRect& rect);
   /// Frees a raster.
@@ -93,6 +95,7 @@ class RasterCache {
   };
   void queueParts(DrawNode& node, LeafEntry& e, const std::vector<uint8_t>& take);
   using LeafList = std::vector<std::shared_ptr<LeafEntry>>;
+  static IntRect childChange(const DisplayList& list, const ChildState& was, const DrawNode& now);
   LeafEntry* findLeaf(const DrawNode& node, uint64_t pass);
   LeafEntry* inProgress(const DrawNode& node);
   LeafEntry* nearestLeaf(const DrawNode& node, bool fast, uint64_t pass);

@@ -53,7 +53,7 @@ struct RenderStats {
   int64_t rasterizedPixels = 0;  ///< pixels of those rasters drawn (a raster made in parts: its tiles drawn)
   size_t resampled = 0;          ///< art pieces drawn from a kept raster of a nearby turn or scale
   size_t groupsRendered = 0;     ///< cached groups (cache-as-bitmap, filters, flattened runs) drawn again
-  size_t groupsPatched = 0;      ///< cached groups drawn again only where their content grew
+  size_t groupsPatched = 0;      ///< cached groups drawn again only where their content changed
   size_t flattenedRuns = 0;      ///< runs of still objects drawn from one raster
   size_t aheadPieces = 0;        ///< pieces hidden under opaque rasters, rasterized before they show
   size_t occludedJobs = 0;       ///< rectangles painted from an opaque piece up (what lies under it left out)

@@ -5,7 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #ifdef ZEN_HAVE_AGG
 #include <agg_basics.h>
@@ -81,22 +87,142 @@ agg::line_join_e toAgg(JointStyle j) {
   }
 }
 
+// Premultiplied ARGB32 arithmetic shared by the span fills. Every path (four pixels at a time
+// with SSE2, or one at a time) computes the same per-channel rounding as cairo's: x * k / 255
+// rounded as (t + (t >> 8)) >> 8 with t = x * k + 128, so a pixel does not depend on the path
+// that drew it.
+namespace argb {
+
+inline uint32_t scale(uint32_t p, uint32_t k) {  // p * k / 255, both pairs at once
+  uint32_t rb = (p & 0x00FF00FF) * k + 0x00800080;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+  uint32_t ag = ((p >> 8) & 0x00FF00FF) * k + 0x00800080;
+  ag = (ag + ((ag >> 8) & 0x00FF00FF)) & 0xFF00FF00;
+  return rb | ag;
+}
+inline uint32_t over(uint32_t d, uint32_t s) { return s + scale(d, 255 - (s >> 24)); }
+
+#ifdef __SSE2__
+inline __m128i mulDiv255(__m128i x, __m128i k) {  // 16-bit lanes
+  // (t + (t >> 8)) >> 8 equals (t * 257) >> 16 for every t up to 255 * 255 + 128.
+  __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, k), _mm_set1_epi16(128));
+  return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
+}
+inline __m128i alphas(__m128i x) {  // each pixel's alpha in its four 16-bit lanes
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF);
+}
+// Two pixels in 16-bit lanes: s over d.
+inline __m128i over16(__m128i d, __m128i s) {
+  return _mm_add_epi16(s, mulDiv255(d, _mm_sub_epi16(_mm_set1_epi16(255), alphas(s))));
+}
+// Four covers, each in the four lanes of its pixel: pixels 0-1 in lo, 2-3 in hi.
+inline void spreadCovers(const uint8_t* covers, __m128i& lo, __m128i& hi) {
+  int32_t c;
+  std::memcpy(&c, covers, 4);
+  __m128i c16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(c), _mm_setzero_si128());
+  __m128i cc = _mm_unpacklo_epi16(c16, c16);
+  lo = _mm_unpacklo_epi32(cc, cc);
+  hi = _mm_unpackhi_epi32(cc, cc);
+}
+inline __m128i load4(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void store4(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+#endif
+
+// row[i] = s over row[i] for n pixels, s one premultiplied colour.
+inline void blendRun(uint32_t* row, uint32_t s, int n) {
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i s16 = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(s)), zero);
+  const __m128i k = _mm_sub_epi16(_mm_set1_epi16(255), alphas(s16));
+  for (; i + 4 <= n; i += 4) {
+    __m128i d = load4(row + i);
+    __m128i lo = _mm_add_epi16(s16, mulDiv255(_mm_unpacklo_epi8(d, zero), k));
+    __m128i hi = _mm_add_epi16(s16, mulDiv255(_mm_unpackhi_epi8(d, zero), k));
+    store4(row + i, _mm_packus_epi16(lo, hi));
+  }
+#endif
+  const uint32_t k1 = 255 - (s >> 24);
+  for (; i < n; ++i) row[i] = s + scale(row[i], k1);
+}
+
+// row[i] = (color * covers[i]) over row[i] for n pixels.
+inline void blendCovered(uint32_t* row, uint32_t color, const uint8_t* covers, int n) {
+  const bool opaque = (color >> 24) == 255;
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i s16 = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(color)), zero);
+  for (; i + 4 <= n; i += 4) {
+    uint32_t c4;
+    std::memcpy(&c4, covers + i, 4);
+    if (c4 == 0) continue;
+    if (c4 == 0xFFFFFFFF && opaque) {
+      store4(row + i, _mm_set1_epi32(int32_t(color)));
+      continue;
+    }
+    __m128i clo, chi, d = load4(row + i);
+    spreadCovers(covers + i, clo, chi);
+    __m128i lo = over16(_mm_unpacklo_epi8(d, zero), mulDiv255(s16, clo));
+    __m128i hi = over16(_mm_unpackhi_epi8(d, zero), mulDiv255(s16, chi));
+    store4(row + i, _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) {
+    uint32_t c = covers[i];
+    if (c == 0) continue;
+    row[i] = (c == 255 && opaque) ? color : over(row[i], c == 255 ? color : scale(color, c));
+  }
+}
+
+// row[i] = (src[i] * cover) over row[i] for n pixels, the colours premultiplied.
+inline void blendColours(uint32_t* row, const uint32_t* src, uint32_t cover, int n) {
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i c = _mm_set1_epi16(int16_t(cover));
+  for (; i + 4 <= n; i += 4) {
+    __m128i s = load4(src + i), d = load4(row + i);
+    __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+    if (cover != 255) {
+      slo = mulDiv255(slo, c);
+      shi = mulDiv255(shi, c);
+    }
+    __m128i lo = over16(_mm_unpacklo_epi8(d, zero), slo);
+    __m128i hi = over16(_mm_unpackhi_epi8(d, zero), shi);
+    store4(row + i, _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) row[i] = over(row[i], cover == 255 ? src[i] : scale(src[i], cover));
+}
+
+// row[i] = (src[i] * covers[i]) over row[i] for n pixels, the colours premultiplied.
+inline void blendColoursCovered(uint32_t* row, const uint32_t* src, const uint8_t* covers, int n) {
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 4 <= n; i += 4) {
+    __m128i clo, chi, s = load4(src + i), d = load4(row + i);
+    spreadCovers(covers + i, clo, chi);
+    __m128i lo = over16(_mm_unpacklo_epi8(d, zero), mulDiv255(_mm_unpacklo_epi8(s, zero), clo));
+    __m128i hi = over16(_mm_unpackhi_epi8(d, zero), mulDiv255(_mm_unpackhi_epi8(s, zero), chi));
+    store4(row + i, _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) {
+    uint32_t c = covers[i];
+    if (c != 0) row[i] = over(row[i], c == 255 ? src[i] : scale(src[i], c));
+  }
+}
+
+}  // namespace argb
+
 // Blends the spans of a scanline with one premultiplied colour straight into cairo's ARGB32
-// words: two channels per multiply, solid runs in a tight loop. Several times faster than the
-// generic per-channel blender, and exact to the same rounding as cairo's.
+// words: opaque runs of full cover as block fills, the rest four pixels at a time.
 struct SolidSpans {
   const RasterView& dst;
   IntRect clip;    // in dst pixel coordinates (0 based)
   uint32_t color;  // premultiplied 0xAARRGGBB
-
-  static inline uint32_t scale(uint32_t p, uint32_t k) {  // p * k / 255, both pairs at once
-    uint32_t rb = (p & 0x00FF00FF) * k + 0x00800080;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
-    uint32_t ag = ((p >> 8) & 0x00FF00FF) * k + 0x00800080;
-    ag = (ag + ((ag >> 8) & 0x00FF00FF)) & 0xFF00FF00;
-    return rb | ag;
-  }
-  static inline uint32_t over(uint32_t d, uint32_t s) { return s + scale(d, 255 - (s >> 24)); }
 
   void prepare() {}
   template <class Scanline>
@@ -116,20 +242,12 @@ struct SolidSpans {
       if (x0 < x1) {
         if (solid) {
           uint32_t c = *covers;
-          if (c == 255 && opaque) {
+          if (c == 255 && opaque)
             std::fill(row + x0, row + x1, color);
-          } else {
-            uint32_t s = c == 255 ? color : scale(color, c);
-            uint32_t k = 255 - (s >> 24);
-            for (int i = x0; i < x1; ++i) row[i] = s + scale(row[i], k);
-          }
+          else if (c != 0)
+            argb::blendRun(row + x0, c == 255 ? color : argb::scale(color, c), x1 - x0);
         } else {
-          covers += x0 - x;
-          for (int i = x0; i < x1; ++i) {
-            uint32_t c = *covers++;
-            if (c == 0) continue;
-            row[i] = (c == 255 && opaque) ? color : over(row[i], c == 255 ? color : scale(color, c));
-          }
+          argb::blendCovered(row + x0, color, covers + (x0 - x), x1 - x0);
         }
       }
       if (--n == 0) break;
@@ -155,11 +273,10 @@ class GradientSpans {
   /// `toBuffer` maps art space to the pixels of `dst` (origin at its first pixel).
   GradientSpans(const RasterView& dst, const IntRect& clip, const std::shared_ptr<const Gradient>& gradient,
                 const Matrix& toBuffer, double alpha)
-      : _dst(dst),
-        _clip(clip),
-        _g(*gradient),
-        _toGradient(_g.matrix.concat(toBuffer).inverted()),
-        _table(tableFor(gradient, alpha)) {
+      : _dst(dst), _clip(clip), _g(*gradient), _toGradient(_g.matrix.concat(toBuffer).inverted()), _table(nullptr) {
+    const Table& table = tableFor(gradient, alpha);
+    _table = table.colors;
+    _opaque = table.opaque;
     const Gradient& g = _g;
     // Along a row, a linear gradient's position grows by the same amount at every pixel.
     if (g.type == GradientType::Linear) {
@@ -188,16 +305,20 @@ class GradientSpans {
       const agg::int8u* covers = span->covers;
       bool solid = len < 0;
       if (solid) len = -len;
-      int x0 = std::max(x, _clip.x), x1 = std::min(x + len, _clip.right());
-      if (!solid) covers += x0 - x;
-      const bool linear = _g.type == GradientType::Linear;
-      double t = _t0 + _tx * (x0 + 0.5) + _ty * (y + 0.5);
-      for (int i = x0; i < x1; ++i, t += _tx) {
-        uint32_t c = solid ? *covers : *covers++;
-        if (c == 0) continue;
-        uint32_t s = linear ? entry(t) : at(i + 0.5, y + 0.5);
-        if (c != 255) s = SolidSpans::scale(s, c);
-        row[i] = (s >> 24) == 255 ? s : SolidSpans::over(row[i], s);
+      int x0 = std::max(x, _clip.x), x1 = std::min(x + len, _clip.right()), count = x1 - x0;
+      if (count > 0 && !(solid && *covers == 0)) {
+        // Opaque colours under full cover are the pixels themselves: made in place.
+        if (solid && *covers == 255 && _opaque) {
+          colours(x0, y, count, row + x0);
+        } else {
+          thread_local std::vector<uint32_t> buffer;
+          if (buffer.size() < size_t(count)) buffer.resize(size_t(count));
+          colours(x0, y, count, buffer.data());
+          if (solid)
+            argb::blendColours(row + x0, buffer.data(), *covers, count);
+          else
+            argb::blendColoursCovered(row + x0, buffer.data(), covers + (x0 - x), count);
+        }
       }
       if (--n == 0) break;
       ++span;
@@ -212,13 +333,14 @@ class GradientSpans {
     std::weak_ptr<const Gradient> gradient;
     double alpha = 0;
     uint64_t used = 0;
+    bool opaque = false;  // every colour's alpha is 255
     uint32_t colors[TABLE + 1];
   };
 
   // The tables of the gradients drawn lately, per thread: art is drawn again and again (each
   // frame, each raster) and its gradients do not change. A gradient that is gone frees its
   // place; the one used longest ago makes room.
-  static const uint32_t* tableFor(const std::shared_ptr<const Gradient>& gradient, double alpha) {
+  static const Table& tableFor(const std::shared_ptr<const Gradient>& gradient, double alpha) {
     constexpr size_t KEPT = 32;
     thread_local std::vector<std::unique_ptr<Table>> tables;
     thread_local uint64_t clock = 0;
@@ -227,7 +349,7 @@ class GradientSpans {
     for (auto& t : tables) {
       if (t->alpha == alpha && t->gradient.lock() == gradient) {
         t->used = clock;
-        return t->colors;
+        return *t;
       }
       if (!victim || t->gradient.expired() || (!victim->gradient.expired() && t->used < victim->used)) victim = t.get();
     }
@@ -237,7 +359,8 @@ class GradientSpans {
     victim->alpha = alpha;
     victim->used = clock;
     build(*gradient, alpha, victim->colors);
-    return victim->colors;
+    victim->opaque = std::all_of(victim->colors, victim->colors + TABLE + 1, [](uint32_t c) { return c >> 24 == 255; });
+    return *victim;
   }
 
   static void build(const Gradient& g, double alpha, uint32_t* colors) {
@@ -280,37 +403,87 @@ class GradientSpans {
     for (; i <= TABLE; ++i) colors[i] = word(lastC[0], lastC[1], lastC[2], lastC[3]);
   }
 
+  // The colours of the n pixels of row y from x0 on.
+  void colours(int x0, int y, int n, uint32_t* out) const {
+    constexpr double SCALE = double(TABLE);
+    if (_g.type == GradientType::Linear) {
+      // The table index floor(t TABLE + 1/2), clamped to the table, grows by the same step at
+      // every pixel: in 32.32 fixed point while it is small enough, else in doubles.
+      double first = (_t0 + _tx * (x0 + 0.5) + _ty * (y + 0.5)) * SCALE + 0.5, step = _tx * SCALE;
+      double last = first + step * n;
+      constexpr double LIMIT = double(1 << 30);
+      if (std::abs(first) < LIMIT && std::abs(last) < LIMIT) {
+        constexpr double ONE = 4294967296.0;  // 2^32
+        int64_t f = int64_t(std::floor(first * ONE)), df = int64_t(std::floor(step * ONE + 0.5));
+        for (int i = 0; i < n; ++i, f += df) out[i] = _table[std::clamp<int64_t>(f >> 32, 0, int64_t(TABLE))];
+      } else {
+        for (int i = 0; i < n; ++i) {
+          double t = first + step * i;
+          out[i] = _table[!(t > 0) ? 0 : !(t < SCALE) ? TABLE : size_t(t)];
+        }
+      }
+      return;
+    }
+    if (!_concentric) {
+      for (int i = 0; i < n; ++i) out[i] = at(x0 + i + 0.5, y + 0.5);
+      return;
+    }
+    // About the centre: the index is the distance from it in table steps, from pixel centres
+    // that move by the matrix's first column along the row.
+    const Matrix& m = _toGradient;
+    double px0 = x0 + 0.5, py = y + 0.5;
+    double dx0 = m.a * px0 + m.c * py + m.tx - _g.x1, dy0 = m.b * px0 + m.d * py + m.ty - _g.y1;
+    const double k = _invR * SCALE;
+    int i = 0;
+#ifdef __SSE2__
+    alignas(16) int32_t idx[4];
+    const __m128d ma = _mm_set1_pd(m.a), mb = _mm_set1_pd(m.b), vdx = _mm_set1_pd(dx0), vdy = _mm_set1_pd(dy0);
+    const __m128d vk = _mm_set1_pd(k), half = _mm_set1_pd(0.5), top = _mm_set1_pd(SCALE);
+    auto two = [&](int j) {
+      __m128d ii = _mm_set_pd(double(j + 1), double(j));
+      __m128d ex = _mm_add_pd(vdx, _mm_mul_pd(ii, ma)), ey = _mm_add_pd(vdy, _mm_mul_pd(ii, mb));
+      __m128d d = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey)));
+      return _mm_cvttpd_epi32(_mm_min_pd(_mm_add_pd(_mm_mul_pd(d, vk), half), top));
+    };
+    for (; i + 4 <= n; i += 4) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_unpacklo_epi64(two(i), two(i + 2)));
+      out[i] = _table[idx[0]];
+      out[i + 1] = _table[idx[1]];
+      out[i + 2] = _table[idx[2]];
+      out[i + 3] = _table[idx[3]];
+    }
+#endif
+    for (; i < n; ++i) {
+      double ex = dx0 + i * m.a, ey = dy0 + i * m.b;
+      double t = std::sqrt(ex * ex + ey * ey) * k + 0.5;
+      out[i] = _table[!(t < SCALE) ? TABLE : size_t(t)];
+    }
+  }
+
+  // A radial gradient with its focal point away from the centre, at a pixel centre.
   uint32_t at(double px, double py) const {
     const Matrix& m = _toGradient;
     double gx = m.a * px + m.c * py + m.tx, gy = m.b * px + m.d * py + m.ty;
     double t;
-    if (_g.type == GradientType::Linear) {
-      double dx = _g.x2 - _g.x1, dy = _g.y2 - _g.y1;
-      t = ((gx - _g.x1) * dx + (gy - _g.y1) * dy) / (dx * dx + dy * dy);
-    } else if (_concentric) {
-      double pdx = gx - _g.x1, pdy = gy - _g.y1;
-      t = std::sqrt(pdx * pdx + pdy * pdy) * _invR;
+    // The larger t whose circle, from the focal point (radius 0) to the outer circle, passes
+    // through the point; none: transparent.
+    double cdx = _g.x1 - _g.fx, cdy = _g.y1 - _g.fy, dr = _g.r;
+    double pdx = gx - _g.fx, pdy = gy - _g.fy;
+    double a = cdx * cdx + cdy * cdy - dr * dr, b = pdx * cdx + pdy * cdy, c = pdx * pdx + pdy * pdy;
+    if (a == 0) {
+      if (b == 0) return 0;
+      t = c / (2 * b);
+      if (t * dr < 0) return 0;
     } else {
-      // The larger t whose circle, from the focal point (radius 0) to the outer circle, passes
-      // through the point; none: transparent.
-      double cdx = _g.x1 - _g.fx, cdy = _g.y1 - _g.fy, dr = _g.r;
-      double pdx = gx - _g.fx, pdy = gy - _g.fy;
-      double a = cdx * cdx + cdy * cdy - dr * dr, b = pdx * cdx + pdy * cdy, c = pdx * pdx + pdy * pdy;
-      if (a == 0) {
-        if (b == 0) return 0;
-        t = c / (2 * b);
-        if (t * dr < 0) return 0;
-      } else {
-        double discr = b * b - a * c;
-        if (discr < 0) return 0;
-        double sq = std::sqrt(discr), t0 = (b + sq) / a, t1 = (b - sq) / a;
-        if (t0 * dr >= 0)
-          t = t0;
-        else if (t1 * dr >= 0)
-          t = t1;
-        else
-          return 0;
-      }
+      double discr = b * b - a * c;
+      if (discr < 0) return 0;
+      double sq = std::sqrt(discr), t0 = (b + sq) / a, t1 = (b - sq) / a;
+      if (t0 * dr >= 0)
+        t = t0;
+      else if (t1 * dr >= 0)
+        t = t1;
+      else
+        return 0;
     }
     return entry(t);
   }
@@ -329,6 +502,7 @@ class GradientSpans {
   bool _concentric = false;
   double _invR = 0;  // concentric: 1 / radius
   const uint32_t* _table;
+  bool _opaque = false;  // every colour of the table is opaque
 };
 
 uint32_t premultipliedWord(const Color& c, double alpha) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "runtime/graphics/BitmapData.h"
@@ -234,6 +235,74 @@ TEST(BitmapData, CloneDisposeAndCairoDrawing) {
   std::string err;
   EXPECT_FALSE(b.savePng(tempPath("disposed.png"), &err));
   EXPECT_NE(err.find("disposed"), std::string::npos);
+}
+
+// Each change remembers the pixels it touched, so that a drawing made a little at a time can be
+// shown again only where it changed; what is not known (too many changes ago, disposed) says so.
+TEST(BitmapData, KnowsWhereItChangedSinceAVersion) {
+  struct Case {
+    const char* what;
+    std::function<void(BitmapData&)> change;
+    bool known;
+    Rectangle area;
+  };
+  const Case cases[] = {
+      {"nothing", [](BitmapData&) {}, true, {}},
+      {"a pixel", [](BitmapData& b) { b.setPixel32(7, 3, 0xFF112233); }, true, {7, 3, 1, 1}},
+      {"a fill, clipped",
+       [](BitmapData& b) {
+         b.fillRect({30, -5, 20, 10}, 0xFF0000FF);
+       },
+       true,
+       {30, 0, 10, 5}},
+      {"a copy, clipped at the destination",
+       [](BitmapData& b) {
+         b.copyPixels(b, {0, 0, 6, 4}, {36, 18});
+       },
+       true,
+       {36, 18, 4, 2}},
+      {"cairo drawing in an area, edges rounded out",
+       [](BitmapData& b) {
+         b.markDirty({2.5, 3.2, 4, 4});
+       },
+       true,
+       {2, 3, 5, 5}},
+      {"cairo drawing anywhere", [](BitmapData& b) { b.markDirty(); }, true, {0, 0, 40, 20}},
+      {"two changes: their union",
+       [](BitmapData& b) {
+         b.setPixel32(1, 1, 0xFFFFFFFF);
+         b.fillRect({10, 12, 3, 3}, 0xFFFFFFFF);
+       },
+       true,
+       {1, 1, 12, 14}},
+      {"more changes than are kept",
+       [](BitmapData& b) {
+         for (int i = 0; i < 20; ++i) b.setPixel32(i, 0, 0xFFFFFFFF);
+       },
+       false,
+       {}},
+      {"disposed", [](BitmapData& b) { b.dispose(); }, false, {}},
+  };
+  for (const Case& c : cases) {
+    BitmapData b(40, 20, true, 0);
+    uint64_t v = b.version();
+    c.change(b);
+    Rectangle area{-1, -1, -1, -1};
+    ASSERT_EQ(b.changedSince(v, area), c.known) << c.what;
+    if (c.known) {
+      EXPECT_EQ(area, c.area) << c.what;
+    }
+  }
+  // A later look knows only what changed since then.
+  BitmapData b(40, 20, true, 0);
+  b.fillRect({0, 0, 40, 20}, 0xFF00FF00);
+  uint64_t v = b.version();
+  b.setPixel32(5, 6, 0);
+  Rectangle area;
+  ASSERT_TRUE(b.changedSince(v, area));
+  EXPECT_EQ(area, (Rectangle{5, 6, 1, 1}));
+  ASSERT_TRUE(b.changedSince(b.version(), area));
+  EXPECT_TRUE(area.isEmpty());
 }
 
 TEST(BitmapData, PngRoundTrip) {

@@ -211,6 +211,29 @@ TEST(FilterEffects, OuterGlowSurroundsInnerGlowStaysInsideKnockoutRemovesTheObje
   EXPECT_GT(k.view().row32(15)[8] >> 24, 0u);
 }
 
+// An inner glow blurs from the transparency around the object: filtered with the padding it
+// asks for, it is the same as with any more room, also where the object is cut by its bounds.
+TEST(FilterEffects, InnerGlowHasRoomForItsBlur) {
+  const FilterList inner{GlowFilter{0xFF0000, 1, 6, 6, 2, 2, true}};
+  int padX = 0, padY = 0;
+  FilterEffects::padding(inner, 1, 1, padX, padY);
+  ASSERT_GT(padX, 0);
+  ASSERT_GT(padY, 0);
+  auto run = [&](int mx, int my) {
+    Raster r(IntRect{-mx, -my, 20 + 2 * mx, 20 + 2 * my});
+    Compositor::fill(r.view(), {0, 0, 20, 20}, 0xFF0000FF);
+    FilterEffects::apply(inner, r.view(), 1, 1);
+    return r;
+  };
+  Raster padded = run(padX, padY), roomy = run(padX + 15, padY + 15);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      ASSERT_EQ(padded.view().row32(y)[x + padX], roomy.view().row32(y)[x + padX + 15]) << x << "," << y;
+  EXPECT_GT((padded.view().row32(10)[padX] >> 16) & 0xFF, 0u);  // red along the edge
+  EXPECT_EQ(padded.view().row32(10)[padX + 10], 0xFF0000FFu);   // the middle stays blue
+  EXPECT_EQ(padded.view().row32(10)[0], 0u);                    // nothing outside
+}
+
 // Both backends draw the same shapes to within anti-aliasing differences (cairo samples 15
 // sub-rows per pixel, AGG computes exact areas, so near-horizontal edges differ most).
 struct ArtCase {
@@ -415,6 +438,108 @@ TEST(Backends, AggGradientsTakeCairosColoursInsideShapes) {
     moved.stops[1].ratio = std::max(0.0, moved.stops[1].ratio - 0.1);
     Raster w = draw(&moved, k.stroke, false, RasterBackend::Agg);
     EXPECT_GT(insideApart(w, c, cover, inside), 2) << k.name;
+  }
+}
+
+// Fills over pixels already there, along rows far longer than a few pixels: each pixel is the
+// paint's colour times AGG's own coverage of it, put over the pixel beneath with cairo's
+// rounding, whatever the run, its length or its place in the row; and where the shape covers
+// pixels whole, the colours are cairo's (within 1 for one colour, 2 for gradients) from one end
+// of the row to the other.
+TEST(Backends, AggFillsOverWhatIsThereAlongLongRows) {
+  if (!VectorRasterizer::aggAvailable()) GTEST_SKIP() << "built without AGG";
+  constexpr int W = 1203, H = 23;  // rows not a multiple of four pixels long
+  auto gradient = [](GradientType type, std::vector<GradientStop> stops, double x1, double x2, double r = 0) {
+    auto g = std::make_shared<Gradient>();
+    g->type = type;
+    g->stops = std::move(stops);
+    g->x1 = x1;
+    g->x2 = x2;
+    g->y1 = g->y2 = g->fy = H / 2.0;
+    g->fx = x1;
+    g->r = r;
+    return g;
+  };
+  const std::vector<GradientStop> translucent = {{0, {0xFF2040, 0.3}}, {0.5, {0x20FF40, 1}}, {1, {0x2040FF, 0.7}}};
+  const std::vector<GradientStop> opaque = {{0, {0xFFFFFF, 1}}, {0.3, {0xFF8800, 1}}, {1, {0x000088, 1}}};
+  auto focal = gradient(GradientType::Radial, translucent, 600, 0, 620);
+  focal->fx = 450;
+  struct Case {
+    const char* name;
+    uint32_t colour;  // when there is no gradient
+    double alpha;
+    std::shared_ptr<const Gradient> gradient;
+    int tolerance;  // inside the shape, from cairo
+  };
+  const Case cases[] = {
+      {"translucent colour", 0x3388CC, 0.6, nullptr, 1},
+      {"opaque colour", 0xCC4411, 1, nullptr, 0},
+      {"linear, translucent stops", 0, 1, gradient(GradientType::Linear, translucent, 3, 1200), 2},
+      {"linear, opaque stops", 0, 1, gradient(GradientType::Linear, opaque, 1190, 10), 2},
+      {"linear, short and padded", 0, 1, gradient(GradientType::Linear, opaque, 500, 530), 2},
+      {"radial about its centre, translucent", 0, 1, gradient(GradientType::Radial, translucent, 600, 0, 590), 2},
+      {"radial about its centre, opaque", 0, 1, gradient(GradientType::Radial, opaque, 100, 0, 1000), 2},
+      {"radial with a focal point", 0, 1, focal, 2},
+  };
+  // Varied premultiplied pixels beneath: transparent, opaque and translucent ones.
+  auto background = [](Raster& r) {
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        uint32_t a = x % 7 == 0 ? 0 : x % 5 == 0 ? 255 : (x * 37 + y * 101) % 256, p = a << 24;
+        for (int sh = 0; sh < 24; sh += 8) p |= ((x * 13 + y * 7 + sh * 71) % 256) * a / 255 << sh;
+        r.view().row32(y)[x] = p;
+      }
+  };
+  auto channel = [](uint32_t p, int sh) { return int((p >> sh) & 0xFF); };
+  auto mul = [&](uint32_t p, int k) {  // each channel times k / 255, rounded
+    uint32_t out = 0;
+    for (int sh = 0; sh < 32; sh += 8) out |= uint32_t(std::lround(channel(p, sh) * k / 255.0)) << sh;
+    return out;
+  };
+  for (const Case& k : cases) {
+    auto shape = [&](Graphics& g, bool whole) {
+      if (k.gradient)
+        g.beginGradientFill(k.gradient);
+      else
+        g.beginFill(k.colour, k.alpha);
+      if (whole)
+        g.drawRect(0, 0, W, H);
+      else
+        g.drawEllipse(1.3, 1.7, W - 3, H - 3.4);  // long, nearly flat edges: long runs of part cover
+    };
+    Graphics g, whole;
+    shape(g, false);
+    shape(whole, true);
+    Raster a(IntRect{0, 0, W, H}), c(IntRect{0, 0, W, H}), cover(IntRect{0, 0, W, H}), paint(IntRect{0, 0, W, H});
+    background(a);
+    background(c);
+    VectorRasterizer::draw(g, {}, {}, PaintMode::Normal, a.view(), a.rect(), RasterBackend::Agg);
+    VectorRasterizer::draw(g, {}, {}, PaintMode::Normal, c.view(), c.rect(), RasterBackend::Cairo);
+    VectorRasterizer::draw(g, {}, {}, PaintMode::Coverage, cover.view(), cover.rect(), RasterBackend::Agg);
+    VectorRasterizer::draw(whole, {}, {}, PaintMode::Normal, paint.view(), paint.rect(), RasterBackend::Agg);
+    Raster beneath(IntRect{0, 0, W, H});
+    background(beneath);
+    int wrong = 0, inside = 0, partial = 0, worstInside = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        int cov = channel(cover.view().row32(y)[x], 24);
+        uint32_t s = mul(paint.view().row32(y)[x], cov), d = beneath.view().row32(y)[x];
+        uint32_t want = s + mul(d, 255 - channel(s, 24)), got = a.view().row32(y)[x];
+        if (got != want && ++wrong <= 3)
+          ADD_FAILURE() << k.name << " at " << x << "," << y << ": " << std::hex << got << " not " << want;
+        partial += cov > 0 && cov < 255;
+        bool full = y > 0 && y + 1 < H && x > 0 && x + 1 < W;
+        for (int dy = -1; full && dy <= 1; ++dy)
+          for (int dx = -1; full && dx <= 1; ++dx) full = channel(cover.view().row32(y + dy)[x + dx], 24) == 255;
+        if (!full) continue;
+        ++inside;
+        for (int sh = 0; sh < 32; sh += 8)
+          worstInside = std::max(worstInside, std::abs(channel(got, sh) - channel(c.view().row32(y)[x], sh)));
+      }
+    EXPECT_EQ(wrong, 0) << k.name;
+    EXPECT_GT(partial, W) << k.name;
+    EXPECT_GT(inside, 10 * W) << k.name;
+    EXPECT_LE(worstInside, k.tolerance) << k.name;
   }
 }
 

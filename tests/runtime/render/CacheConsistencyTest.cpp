@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "runtime/display/Bitmap.h"
@@ -553,6 +554,160 @@ TEST(CacheConsistency, GrowingSoftMaskPatchesOnlyAroundTheNewSegment) {
   EXPECT_LE(redrawn, 3u);
   EXPECT_GE(patched, 18u);
   EXPECT_GE(smallFrames, 18u);
+}
+
+// A cached group (with each kind of filter, or none) whose children change is drawn again, and
+// filtered again, only around what changed; its pixels are exactly those of the whole group
+// drawn and filtered anew (a fresh renderer each frame), and the frame repaints only there.
+TEST(CacheConsistency, ChangedChildrenPatchTheirGroupExactly) {
+  struct Filters {
+    const char* what;
+    FilterList filters;
+  };
+  const Filters filterCases[] = {
+      {"no filter", {}},
+      {"blur", {BlurFilter{5, 3, 2}}},
+      {"outer glow", {GlowFilter{0xFF00FF, 1, 8, 6, 2, 2}}},
+      {"inner glow", {GlowFilter{0x00FFFF, 1, 9, 9, 3, 2, true}}},
+      {"knocked-out glow then blur", {GlowFilter{0xFFFF00, 0.8, 6, 6, 2, 1, false, true}, BlurFilter{3, 3, 1}}},
+  };
+  struct Change {
+    const char* what;
+    std::function<void(Sprite& group, std::vector<std::shared_ptr<Shape>>& kids)> apply;
+    bool patched;   // else drawn whole again
+    int times = 1;  // applied this many frames in a row; the last one is checked
+  };
+  auto extra = disc(40, 30, 6, 0xFFFFFF, 1);
+  const Change changes[] = {
+      {"a child fades", [](Sprite&, auto& k) { k[1]->setAlpha(0.4); }, true},
+      {"a child moves by whole pixels", [](Sprite&, auto& k) { k[0]->setX(k[0]->x() + 3); }, true},
+      {"a child moves by a fraction", [](Sprite&, auto& k) { k[2]->setY(k[2]->y() + 0.4); }, true},
+      {"a child is recoloured",
+       [](Sprite&, auto& k) {
+         ColorTransform t;
+         t.greenOffset = 120;
+         k[3]->setColorTransform(t);
+       },
+       true},
+      {"a child is redrawn",
+       [](Sprite&, auto& k) {
+         k[1]->graphics().clear();
+         k[1]->graphics().beginFill(0x20A020);
+         k[1]->graphics().drawRect(-4, -4, 8, 8);
+       },
+       true},
+      {"two children far apart change at once",
+       [](Sprite&, auto& k) {
+         k[0]->setAlpha(0.5);
+         k[3]->setX(k[3]->x() - 2);
+       },
+       true},
+      {"overlapping children change", [](Sprite&, auto& k) { k[4]->setAlpha(0.3), k[1]->setX(k[1]->x() + 2); }, true},
+      // Growing past its raster, the group is drawn whole, with room to grow into.
+      {"a child at the edge moves out, growing the group", [](Sprite&, auto& k) { k[3]->setX(k[3]->x() + 9); }, false},
+      {"a child at the edge moves out again, into the room", [](Sprite&, auto& k) { k[3]->setX(k[3]->x() + 9); }, true,
+       2},
+      {"a child at the edge moves in, shrinking the group", [](Sprite&, auto& k) { k[3]->setX(k[3]->x() - 12); }, true},
+      {"a child is added", [&](Sprite& g, auto&) { g.addChild(extra); }, true},
+      {"a child is removed", [](Sprite& g, auto& k) { g.removeChild(k[2].get()); }, true},
+      {"children are restacked", [](Sprite& g, auto& k) { g.setChildIndex(k[0].get(), g.numChildren() - 1); }, true},
+      {"the filters change",
+       [](Sprite& g, auto&) {
+         g.setFilters({BlurFilter{2, 2, 1}});
+       },
+       false},
+  };
+  for (const Filters& fc : filterCases)
+    for (const Change& c : changes) {
+      Runtime runtime(160, 120);
+      runtime.stage().addChild(box(0, 0, 160, 120, 0x404060));
+      auto group = std::make_shared<Sprite>();
+      std::vector<std::shared_ptr<Shape>> kids = {
+          disc(10, 12, 8, 0xFF3030, 1), disc(40, 14, 7, 0x3030FF, 0.8), box(22, 30, 30, 12, 0xF0C000),
+          disc(95, 40, 6, 0xFFFFFF, 1), disc(44, 18, 9, 0x30FF30, 0.7),
+      };
+      for (auto& k : kids) group->addChild(k);
+      group->setCacheAsBitmap(true);
+      group->setFilters(fc.filters);
+      group->setX(20.4);
+      group->setY(30.6);
+      runtime.stage().addChild(group);
+      Renderer cachedR;
+      cachedR.renderFrame(runtime.stage());
+      cachedR.renderFrame(runtime.stage());
+      for (int t = 1; t < c.times; ++t) {
+        c.apply(*group, kids);
+        cachedR.renderFrame(runtime.stage());
+      }
+      c.apply(*group, kids);
+      const BitmapData& patched = cachedR.renderFrame(runtime.stage());
+      const RenderStats st = cachedR.stats();
+      Renderer wholeR;
+      PixelDiff d = diff(patched, wholeR.renderFrame(runtime.stage()), 0);
+      EXPECT_EQ(d.maxChannel, 0) << fc.what << ", " << c.what << ": first at " << d.firstX << "," << d.firstY;
+      Renderer uncachedR(RenderOptions{.caching = false});
+      d = diff(patched, uncachedR.renderFrame(runtime.stage()), 2);
+      EXPECT_LE(d.maxChannel, 2) << fc.what << ", " << c.what << ": first at " << d.firstX << "," << d.firstY;
+      EXPECT_EQ(st.groupsPatched, c.patched ? 1u : 0u) << fc.what << ", " << c.what;
+      EXPECT_EQ(st.groupsRendered, c.patched ? 0u : 1u) << fc.what << ", " << c.what;
+    }
+}
+
+// A bitmap drawn into a little at a time (a brush's kept stroke pixels): on the stage as it is,
+// scaled and filtered, or inside a blurred cached group, only around each new dab is it drawn
+// again and the frame repainted, and the pixels stay those of a fresh drawing.
+TEST(CacheConsistency, BitmapsDrawnIntoALittleAtATimeRepaintOnlyWhereTheyChanged) {
+  enum class Where { Stage, Scaled, BlurredGroup };
+  struct Case {
+    const char* what;
+    Where where;
+    int side;  // the most a frame may repaint: a square this wide
+  };
+  // A 6-pixel dab, a pixel of the bitmap around it for the filtering, a device pixel for the
+  // edges (and the blur's reach of 2 passes of 2 pixels).
+  const Case cases[] = {
+      {"on the stage", Where::Stage, 6 + 2 * 2},
+      {"scaled and smoothed", Where::Scaled, 2 * (6 + 2) + 2},
+      {"in a blurred cached group", Where::BlurredGroup, 6 + 2 * 2 + 2 * 4},
+  };
+  for (const Case& c : cases) {
+    Runtime runtime(200, 150);
+    runtime.stage().addChild(box(0, 0, 200, 150, 0x305070));
+    auto pixels = std::make_shared<BitmapData>(80, 60, true, 0);
+    pixels->fillRect({0, 0, 80, 60}, 0x40FFFFFF);
+    auto picture = std::make_shared<Bitmap>(pixels, c.where == Where::Scaled);
+    picture->setX(20);
+    picture->setY(15);
+    if (c.where == Where::Scaled) {
+      picture->setScaleX(2);
+      picture->setScaleY(2);
+    }
+    auto group = std::make_shared<Sprite>();
+    if (c.where == Where::BlurredGroup) {
+      group->setCacheAsBitmap(true);
+      group->setFilters({BlurFilter{4, 4, 2}});
+      group->addChild(picture);
+      runtime.stage().addChild(group);
+    } else {
+      runtime.stage().addChild(picture);
+    }
+    Renderer cachedR;
+    cachedR.renderFrame(runtime.stage());
+    size_t partialFrames = 0;
+    for (int f = 0; f < 8; ++f) {
+      pixels->fillRect({5.0 + f * 9, 10.0 + (f % 3) * 15, 6, 6}, 0xFF00C0FFu - uint32_t(f) * 0x1500);
+      const BitmapData& a = cachedR.renderFrame(runtime.stage());
+      int64_t painted = cachedR.stats().paintedPixels;
+      Renderer fresh;
+      PixelDiff d = diff(a, fresh.renderFrame(runtime.stage()), 0);
+      ASSERT_EQ(d.maxChannel, 0) << c.what << ", frame " << f << " at " << d.firstX << "," << d.firstY;
+      EXPECT_LE(painted, c.side * c.side) << c.what << ", frame " << f;
+      if (c.where == Where::BlurredGroup && cachedR.stats().groupsPatched == 1) ++partialFrames;
+    }
+    if (c.where == Where::BlurredGroup) {
+      EXPECT_EQ(partialFrames, 8u) << c.what;
+    }
+  }
 }
 
 TEST(CacheConsistency, UnchangedFrameRepaintsNothing) {

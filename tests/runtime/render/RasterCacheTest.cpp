@@ -119,7 +119,7 @@ TEST(RasterSharing, ARasterOutlivesItsObjectOnlyUntilNoneTakesItUp) {
   scene.stage.removeChild(opening.get());
   opening.reset();
   // Dead objects' records and rasters nothing draws from go within a few hundred frames.
-  for (int f = 0; f < 300; ++f) scene.cached.renderFrame(scene.stage);
+  for (int f = 0; f < 400; ++f) scene.cached.renderFrame(scene.stage);
   EXPECT_EQ(scene.cached.stats().cacheBytes, bytesBefore);
 }
 
@@ -150,7 +150,7 @@ TEST(RasterSharing, EvictionFreesASharedRasterOnce) {
   for (auto& s : {a, b, c}) scene.stage.removeChild(s.get());
   a.reset(), b.reset(), c.reset();
   scene.cached.invalidateAll();
-  for (int f = 0; f < 300; ++f) scene.cached.renderFrame(scene.stage);
+  for (int f = 0; f < 400; ++f) scene.cached.renderFrame(scene.stage);
   EXPECT_EQ(scene.cached.stats().cacheBytes, bytesBefore);
 }
 
