@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "runtime/geom/Point.h"
+#include "runtime/graphics/ContentVersion.h"
 #include "runtime/geom/Rectangle.h"
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -114,7 +115,9 @@ class BitmapData {
   cairo_surface_t* _surface = nullptr;
   int _width = 0, _height = 0, _stride = 0;  ///< stride in pixels
   bool _transparent = true;
-  uint64_t _version = 1;
+  // Unique in the process (see ContentVersion) in the high half, changes counted one by one in
+  // the low half (the change log needs them consecutive).
+  uint64_t _version = ContentVersion::next() << 32;
   Change _changes[KEPT_CHANGES];  ///< by version modulo their count
 };
 

@@ -125,7 +125,7 @@ void Graphics::clear() {
   _open = false;
   _pen = {};
   resetBounds();
-  ++_version;
+  _version = ContentVersion::next();
 }
 
 void Graphics::lineStyle(double thickness, uint32_t rgb, double alpha, CapStyle caps, JointStyle joints,
@@ -290,7 +290,7 @@ void Graphics::copyFrom(const Graphics& other) {
   _boundsValid = other._boundsValid;
   _boundsFill = other._boundsFill;
   _boundsStroke = other._boundsStroke;
-  ++_version;
+  _version = ContentVersion::next();
 }
 
 void Graphics::addItem(PathItem item) {

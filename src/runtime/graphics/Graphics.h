@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "runtime/graphics/ContentVersion.h"
 #include "runtime/geom/ColorTransform.h"
 #include "runtime/geom/Matrix.h"
 #include "runtime/geom/Point.h"
@@ -174,7 +175,7 @@ class Graphics {
 
   PathItem& current();
   void touch() {
-    ++_version;
+    _version = ContentVersion::next();
     _boundsValid = false;
   }
   void resetBounds() {
@@ -187,7 +188,7 @@ class Graphics {
   FillRule _fillRule = FillRule::NonZero;
   LineStyle _line;
   bool _open = false;  ///< the last item still takes commands
-  uint64_t _version = 1;
+  uint64_t _version = ContentVersion::next();
   mutable bool _boundsValid = false;
   mutable Rectangle _boundsFill, _boundsStroke;
   mutable BoundsWalk _walk;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "runtime/graphics/ContentVersion.h"
 #include "runtime/geom/Rectangle.h"
 
 typedef struct _cairo cairo_t;
@@ -107,7 +108,7 @@ class TextBlock {
 
  private:
   void touch() {
-    ++_version;
+    _version = ContentVersion::next();
     _layoutValid = false;
   }
   void layout() const;
@@ -121,7 +122,7 @@ class TextBlock {
   TextAlign _align = TextAlign::Left;
   double _width = 0, _lineSpacing = 0;
   bool _wordWrap = false;
-  uint64_t _version = 1;
+  uint64_t _version = ContentVersion::next();
   mutable bool _layoutValid = false;
   mutable std::vector<Line> _lines;
   mutable double _lineHeight = 0, _ascent = 0;

@@ -18,6 +18,13 @@ constexpr int64_t BAND_MIN_PIXELS = 1 << 16;  // less is painted by one thread
 
 constexpr int MIN_AHEAD_ROWS = 8;  // bands of a large hidden raster are at least this tall
 
+constexpr uint64_t SCRATCH_KEPT_PASSES = 30;  // scratch rasters unused this long are freed
+// Costs of art drawn straight, as measured in the game (one core): each job that draws a piece
+// walks each of its paths again, about this long per path; a pixel drawn once and composited
+// by the jobs costs this much more than drawing it in place; a pixel of the box that no job
+// needs costs a fill.
+constexpr double JOB_PATH_NS = 20000, ONCE_PIXEL_NS = 1.5, FILL_PIXEL_NS = 3;
+
 using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
@@ -503,12 +510,12 @@ void Painter::meetStraight(uint32_t b, uint32_t e, const IntRect& clip, std::vec
 }
 
 // Each job pays the whole path of art it draws straight, however little of it the job covers
-// (a full-screen heart cut into ten tiles by what covers parts of it cost ten times its path).
+// (a full-screen heart cut into ten tiles by what covers parts of it walks its paths ten times).
 // Art that several jobs paint is drawn once into a raster of the box around what they need,
-// which they composite, as they would its kept raster. Not where the box is much larger than
-// what they need (two small corners far apart): drawing each corner alone costs less there.
+// which they composite, as they would its kept raster: where the paths walked again would cost
+// more than compositing (many paths, or many jobs), not where the box is much larger than what
+// they need (two small corners far apart).
 void Painter::drawStraightOnce() {
-  std::vector<Once> spare = std::move(_once);
   _once.clear();
   if (_pass->useCaches && _plan.size() > 1) {
     const uint32_t count = _list.size();
@@ -517,25 +524,32 @@ void Painter::drawStraightOnce() {
     std::vector<uint32_t> jobs(count, 0);
     for (const PaintJob& j : _plan) meetStraight(j.start, count, j.rect, box, area, jobs);
     for (uint32_t i = 0; i < count; ++i) {
-      if (jobs[i] < 2 || box[i].area() > 2 * area[i]) continue;
+      if (jobs[i] < 2) continue;
       const DrawNode& n = _list[i];
+      // What drawing it once saves: each job but one walks all its paths again. What it costs:
+      // compositing what the jobs need, clearing and filling the box beyond that.
+      const ArtPiece& art = n.art();
+      double items = art.ref.kind == ArtKind::Vector ? double(art.ref.graphics().items().size()) : 1;
+      double saved = double(jobs[i] - 1) * items * JOB_PATH_NS;
+      double spent = double(area[i]) * ONCE_PIXEL_NS + double(box[i].area() - area[i]) * FILL_PIXEL_NS;
+      if (saved <= spent) continue;
       const IntRect& r = box[i];
-      Raster raster;
-      auto same = std::find_if(spare.begin(), spare.end(),
-                               [&](const Once& o) { return o.raster.rect().w == r.w && o.raster.rect().h == r.h; });
-      if (same != spare.end()) {
-        raster = std::move(same->raster);
-        spare.erase(same);
-        raster.moveTo(r.x, r.y);
-        Compositor::clear(raster.view(), r);
-      } else {
-        raster = Raster(r);
-      }
+      if (_scratch.size() <= _once.size()) _scratch.emplace_back();
+      Scratch& sc = _scratch[_once.size()];
+      IntRect has = sc.raster.rect();
+      if (has.w < r.w || has.h < r.h)  // with room: art that grows fills it over several frames
+        sc.raster = Raster({0, 0, std::max(has.w, r.w + r.w / 2), std::max(has.h, r.h + r.h / 2)});
+      sc.used = _pass->number;
+      RasterView v = sc.raster.view();
+      v.width = r.w;
+      v.height = r.h;
+      v.x = r.x;
+      v.y = r.y;
+      Compositor::clear(v, r);
       const ArtPiece& a = n.art();
       Matrix artToTarget = a.artToRaster;
       artToTarget.tx += a.rasterX;
       artToTarget.ty += a.rasterY;
-      RasterView v = raster.view();
       // Vector art in bands on the helper threads, as the jobs would have drawn it.
       int bandCount = a.ref.kind == ArtKind::Vector ? std::clamp(r.h / MIN_AHEAD_ROWS, 1, _pool.threads() + 1) : 1;
       int rows = (r.h + bandCount - 1) / bandCount;
@@ -547,9 +561,11 @@ void Painter::drawStraightOnce() {
         _pool.run(size_t(bandCount), drawBand);
       else
         drawBand(0);
-      _once.push_back({&n, std::move(raster)});
+      _once.push_back({&n, v});
     }
   }
+  // Scratch memory no pass has needed for a while is given back.
+  while (!_scratch.empty() && _scratch.back().used + SCRATCH_KEPT_PASSES < _pass->number) _scratch.pop_back();
 }
 
 // --- painting ------------------------------------------------------------------------------------
@@ -593,7 +609,7 @@ void Painter::paintArt(const DrawNode& n, const RasterView& dst, const IntRect& 
   }
   for (const Once& o : _once)
     if (o.node == &n) {
-      Compositor::composite(CompositeOp::Over, o.raster.view(), dst, r, n.alpha);
+      Compositor::composite(CompositeOp::Over, o.view, dst, r, n.alpha);
       return;
     }
   Matrix artToTarget = a.artToRaster;

@@ -102,13 +102,19 @@ class Painter {
   size_t _groupsRendered = 0, _groupsPatched = 0;
   std::vector<uint32_t> _hidden;   // art nodes under occluders, not requested
   std::vector<uint8_t> _isHidden;  // by node index
-  // Art without a raster that several jobs of a pass paint: drawn once, for all of them, into a
-  // raster of the part they need (kept for the next pass that needs one of the same size).
+  // Art without a raster that several jobs of a pass paint: drawn once, for all of them, into
+  // part of a scratch raster. The scratch rasters are kept (grown when too small) while passes
+  // need them, so that art growing frame by frame does not make new memory every frame.
   struct Once {
     const DrawNode* node;
+    RasterView view;
+  };
+  struct Scratch {
     Raster raster;
+    uint64_t used = 0;  // pass
   };
   std::vector<Once> _once;
+  std::vector<Scratch> _scratch;
 };
 
 }  // namespace rt

@@ -248,32 +248,36 @@ TEST(Occlusion, ASwayingResampledCoverStillHides) {
 }
 
 // Opaque art that grows every frame has no raster and is drawn straight. Cut into several tiles
-// by covers over parts of it, it is drawn once a frame for all of them, unless what the tiles
-// need is much less than the box around it (two ends of a bar beside a wide cover). Each frame
+// by covers over parts of it, art of many paths is drawn once a frame for all of them; art of
+// one path is walked again by each tile, which costs less than compositing it. Each frame
 // matches a full repaint, on the main thread and in bands on helper threads.
 TEST_P(Occlusion, ArtDrawnStraightInSeveralTilesIsDrawnOnce) {
   struct Case {
     const char* what;
+    int paths;
     IntRect covers[2];
     bool once;
   };
   const Case cases[] = {
-      {"one rectangle", {}, false},
-      {"two covers over parts of it", {{60, 0, 140, 140}, {200, 120, 120, 80}}, true},
-      {"a wide cover leaving two ends", {{20, 0, 280, 200}, {}}, false},
+      {"one rectangle", 6, {}, false},
+      {"six paths in several tiles", 6, {{60, 0, 140, 140}, {200, 120, 120, 80}}, true},
+      {"one path in several tiles", 1, {{60, 0, 140, 140}, {200, 120, 120, 80}}, false},
   };
   for (const Case& c : cases) {
     Runtime runtime(320, 200);
     runtime.stage().addChild(box(0, 0, 320, 200, 0xFFFFFF));
-    auto heart = std::make_shared<Shape>();
+    auto heart = std::make_shared<Shape>();  // paths one inside the other
     Graphics& g = heart->graphics();
-    g.beginFill(0xD02050);
-    g.moveTo(0, -40);
-    g.curveTo(60, -110, 150, -30);
-    g.curveTo(60, 80, 0, 90);
-    g.curveTo(-60, 80, -150, -30);
-    g.curveTo(-60, -110, 0, -40);
-    g.endFill();
+    for (int k = 0; k < c.paths; ++k) {
+      double s = 1 - 0.15 * k;
+      g.beginFill(0xD02050 + uint32_t(k) * 0x001810);
+      g.moveTo(0, -40 * s);
+      g.curveTo(60 * s, -110 * s, 150 * s, -30 * s);
+      g.curveTo(60 * s, 80 * s, 0, 90 * s);
+      g.curveTo(-60 * s, 80 * s, -150 * s, -30 * s);
+      g.curveTo(-60 * s, -110 * s, 0, -40 * s);
+      g.endFill();
+    }
     heart->setX(160.3);
     heart->setY(95.6);
     runtime.stage().addChild(heart);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 
 #include "runtime/display/Runtime.h"
 #include "runtime/display/Shape.h"
 #include "runtime/graphics/BitmapData.h"
+#include "runtime/graphics/Graphics.h"
 #include "runtime/render/Renderer.h"
 #include "runtime/render/RenderTestUtil.h"
 
@@ -121,6 +123,30 @@ TEST(RasterSharing, ARasterOutlivesItsObjectOnlyUntilNoneTakesItUp) {
   // Dead objects' records and rasters nothing draws from go within a few hundred frames.
   for (int f = 0; f < 400; ++f) scene.cached.renderFrame(scene.stage);
   EXPECT_EQ(scene.cached.stats().cacheBytes, bytesBefore);
+}
+
+// New art made where dead art lay, changed as many times, is new art: its raster is not the dead
+// one's, which lingers for another object to take up (seen as a banner showing the text of the
+// step before).
+TEST(RasterSharing, ArtMadeWhereDeadArtLayIsNotTakenForIt) {
+  Scene scene;
+  scene.frame("background");
+  alignas(Graphics) unsigned char place[sizeof(Graphics)];
+  auto artAt = [&](uint32_t color) {
+    auto* g = new (place) Graphics();
+    g->beginFill(color);
+    g->drawRect(0, 0, 60, 40);
+    return std::shared_ptr<const Graphics>(g, [](const Graphics* p) { p->~Graphics(); });
+  };
+  auto first = showing(artAt(0xC03060), 20, 30);
+  scene.stage.addChild(first);
+  scene.frame("first art");
+  scene.stage.removeChild(first.get());
+  first.reset();  // its art dies with it
+  scene.frame("gone");
+  auto second = showing(artAt(0x30A0F0), 20, 30);
+  scene.stage.addChild(second);
+  EXPECT_EQ(scene.frame("second art, where the first lay").rasterized, 1u);
 }
 
 // Over the budget, a raster that two objects draw from is freed once, and made again once
