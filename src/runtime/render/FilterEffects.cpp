@@ -32,9 +32,11 @@ struct Kernel {
     active = true;
   }
   int reach() const { return active ? r + (f > 0 ? 1 : 0) : 0; }
+  // The weighted sum is at most 255 times the total weight and `mul` at most 2^24 over it, so
+  // the product stays below 255 * 2^24 + 2^23 < 2^32: 32 bits are exact (and vectorize).
   uint8_t out(uint32_t sum, uint32_t edge) const {
-    uint64_t v = (uint64_t(sum) * 256 + uint64_t(f) * edge) * mul + (uint64_t(1) << 23);
-    return uint8_t(std::min<uint64_t>(255, v >> 24));
+    uint32_t v = (sum * 256 + f * edge) * uint32_t(mul) + (uint32_t(1) << 23);
+    return uint8_t(std::min<uint32_t>(255, v >> 24));
   }
 };
 
@@ -66,30 +68,36 @@ void blurRows(uint8_t* data, int stride, int w, int h, const Kernel& k) {
   }
 }
 
-// One vertical pass: running sums per column, rows swept top to bottom.
+// One vertical pass: running sums per column, rows swept top to bottom and written in place;
+// the rows the sums still need after they were overwritten are kept in a ring.
 void blurColumns(uint8_t* data, int stride, int w, int h, int C, const Kernel& k) {
   const size_t n = size_t(w) * C;
+  const int r = k.r, keep = r + 2;  // rows y - r - 1 .. y, as they were
   std::vector<uint32_t> sum(n, 0);
-  std::vector<uint8_t> out(n * size_t(h)), zero(n, 0);
-  const int r = k.r;
-  auto row = [&](int y) -> const uint8_t* { return y >= 0 && y < h ? data + ptrdiff_t(y) * stride : zero.data(); };
-  for (int y = -r; y <= r; ++y) {
-    const uint8_t* p = row(y);
+  std::vector<uint8_t> ring(n * size_t(keep)), zero(n, 0);
+  auto original = [&](int y) -> const uint8_t* {
+    if (y < 0 || y >= h) return zero.data();
+    return ring.data() + size_t(y % keep) * n;
+  };
+  auto ahead = [&](int y) -> const uint8_t* { return y < h ? data + ptrdiff_t(y) * stride : zero.data(); };
+  for (int y = 0; y <= r && y < h; ++y) {
+    const uint8_t* p = data + ptrdiff_t(y) * stride;
     for (size_t j = 0; j < n; ++j) sum[j] += p[j];
   }
   for (int y = 0; y < h; ++y) {
-    uint8_t* o = out.data() + size_t(y) * n;
-    const uint8_t* above = row(y - r - 1);
-    const uint8_t* below = row(y + r + 1);
-    const uint8_t* leaving = row(y - r);
+    uint8_t* o = data + ptrdiff_t(y) * stride;
+    std::memcpy(ring.data() + size_t(y % keep) * n, o, n);
+    const uint8_t* above = original(y - r - 1);
+    const uint8_t* below = ahead(y + r + 1);
+    const uint8_t* leaving = original(y - r);
+    uint32_t* s = sum.data();
     if (k.f) {
-      for (size_t j = 0; j < n; ++j) o[j] = k.out(sum[j], uint32_t(above[j]) + below[j]);
+      for (size_t j = 0; j < n; ++j) o[j] = k.out(s[j], uint32_t(above[j]) + below[j]);
     } else {
-      for (size_t j = 0; j < n; ++j) o[j] = k.out(sum[j], 0);
+      for (size_t j = 0; j < n; ++j) o[j] = k.out(s[j], 0);
     }
-    for (size_t j = 0; j < n; ++j) sum[j] += uint32_t(below[j]) - leaving[j];
+    for (size_t j = 0; j < n; ++j) s[j] += uint32_t(below[j]) - leaving[j];
   }
-  for (int y = 0; y < h; ++y) std::memcpy(data + ptrdiff_t(y) * stride, out.data() + size_t(y) * n, n);
 }
 
 // Premultiplied colours must not exceed their alpha; blurring can round them one over.

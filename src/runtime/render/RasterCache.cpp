@@ -339,6 +339,22 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts)
       if (!ahead) made = a.artToRaster;
     }
   }
+  // Other objects growing alike (bursts shown at once on several cards) share the raster made
+  // ahead for the first of them.
+  if (ahead)
+    if (auto it = _leaves.find(a.lookKey); it != _leaves.end())
+      for (auto& e : it->second)
+        if (e->key == (a.key ^ AHEAD_SALT) && e->rect.contains(aheadRect) &&
+            (e->ready || (e->used == pass.number && e->aheadRows < 0))) {
+          LeafEntry* s = adopt(lc, e, entryLimit(a), pass.number);
+          if (s->used != pass.number) s->reused++;
+          s->used = pass.number;
+          a.entry = s;
+          a.resampled = true;
+          lc.approximate = true;
+          _resampled++;
+          return;
+        }
   LeafEntry* victim = nullptr;
   for (auto& e : lc.entries)  // the same art whose raster no longer covers enough, or older
     if (e->baseKey == a.baseKey && e->used != pass.number) victim = e.get();
@@ -725,8 +741,13 @@ void RasterCache::clear() {
   _bytes = 0;
 }
 
-// Frees the art rasters that no record holds and that no object drew from lately.
+// Lets go of what dead objects' records hold (the records stay a while for the damage), then
+// frees the art rasters that no record holds and that no object drew from lately.
 void RasterCache::reap(uint64_t pass) {
+  for (auto& [obj, r] : _records.all())
+    if (r.life.expired())
+      for (auto& byIndex : r.leaf)
+        for (auto& lc : byIndex) lc.entries.clear();
   for (auto it = _leaves.begin(); it != _leaves.end();) {
     LeafList& list = it->second;
     std::erase_if(list, [&](std::shared_ptr<LeafEntry>& e) {
@@ -768,16 +789,23 @@ void RasterCache::evict(uint64_t pass) {
     Raster* source = nullptr;  // a group's unfiltered pixels go with its raster
   };
   std::vector<Item> items;
+  // Rasters of art no object holds go first (their objects are gone; only another object
+  // showing the same art could take them up), then the least lately used.
+  std::vector<Item> orphans;
   for (auto& [look, list] : _leaves)
     for (auto& e : list)
-      if (!e->raster.empty() && e->used != pass) items.push_back({e->used, &e->raster, &e->ready});
+      if (!e->raster.empty() && e->used != pass)
+        (e.use_count() == 1 ? orphans : items).push_back({e->used, &e->raster, &e->ready});
   for (auto& [obj, r] : _records.all()) {
     for (auto& g : r.groups)
       if (!g.raster.empty() && g.used != pass) items.push_back({g.used, &g.raster, &g.ready, &g.source});
     for (auto& f : r.flats)
       if (!f->raster.empty() && f->used != pass) items.push_back({f->used, &f->raster, &f->ready});
   }
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.used < b.used; });
+  auto older = [](const Item& a, const Item& b) { return a.used < b.used; };
+  std::sort(orphans.begin(), orphans.end(), older);
+  std::sort(items.begin(), items.end(), older);
+  items.insert(items.begin(), orphans.begin(), orphans.end());
   size_t goal = _budget / 10 * 9;
   for (const Item& it : items) {
     if (_bytes <= goal) break;

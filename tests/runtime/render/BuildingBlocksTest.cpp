@@ -171,6 +171,62 @@ TEST(FilterEffects, BlurSpreadsWithoutLosingOpacityAndKeepsColoursValid) {
   }
 }
 
+// The box blur is the weighted mean of each pixel's window (outer taps weighing the fraction,
+// nothing beyond the buffer), horizontally then vertically, pass after pass: checked against
+// that mean worked out directly, for one and four channels, whole and fractional widths,
+// windows wider than the buffer and several passes.
+TEST(FilterEffects, BoxBlurIsTheMeanOfEachWindow) {
+  struct Case {
+    int w, h, channels;
+    double widthX, widthY;
+    int passes;
+  };
+  const Case cases[] = {
+      {23, 17, 1, 5, 3, 1},  {23, 17, 1, 4.5, 7.3, 2},
+      {9, 31, 4, 3.6, 6, 3}, {12, 5, 1, 30, 30, 1},  // windows wider than the buffer
+      {40, 8, 4, 1, 9.9, 2},                         // no horizontal blur
+  };
+  for (const Case& c : cases) {
+    const int n = c.w * c.channels;
+    std::vector<uint8_t> data(size_t(n) * c.h);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t((i * 37 + i / 7 * 11) % 256);
+    std::vector<double> ref(data.begin(), data.end());
+    // One direction of one pass: the window of width `width` around each sample.
+    auto pass = [&](double width, bool rows) {
+      if (!(width > 1)) return;
+      int r = int(std::floor((width - 1) / 2));
+      double f = std::round((width - (2 * r + 1)) / 2 * 256) / 256;
+      if (f >= 1) {
+        ++r;
+        f = 0;
+      }
+      std::vector<double> out(ref.size());
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
+          for (int ch = 0; ch < c.channels; ++ch) {
+            auto at = [&](int k) {
+              int xx = rows ? x + k : x, yy = rows ? y : y + k;
+              return xx < 0 || yy < 0 || xx >= c.w || yy >= c.h ? 0.0 : ref[size_t(yy) * n + xx * c.channels + ch];
+            };
+            double sum = 0;
+            for (int k = -r; k <= r; ++k) sum += at(k);
+            sum += f * (at(-r - 1) + at(r + 1));
+            out[size_t(y) * n + x * c.channels + ch] = std::min(255.0, std::round(sum / (2 * r + 1 + 2 * f)));
+          }
+      ref = out;
+    };
+    for (int p = 0; p < c.passes; ++p) {
+      pass(c.widthX, true);
+      pass(c.widthY, false);
+    }
+    FilterEffects::boxBlur(data.data(), n, c.w, c.h, c.channels, c.widthX, c.widthY, c.passes);
+    // Rounding each pass to whole levels may move a level per pass.
+    for (size_t i = 0; i < data.size(); ++i)
+      ASSERT_NEAR(double(data[i]), ref[i], c.passes)
+          << c.w << "x" << c.h << "x" << c.channels << " at " << i % n << "," << i / n;
+  }
+}
+
 TEST(FilterEffects, BlurAmountsScaleWithTheDeviceScale) {
   int px1, py1, px2, py2;
   FilterList f{BlurFilter{10, 4, 2}};

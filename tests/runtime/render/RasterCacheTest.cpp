@@ -2,6 +2,7 @@
 // and freed when no object draws from them any more; the pixels are those of a full repaint.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <new>
 
@@ -178,6 +179,73 @@ TEST(RasterSharing, EvictionFreesASharedRasterOnce) {
   scene.cached.invalidateAll();
   for (int f = 0; f < 400; ++f) scene.cached.renderFrame(scene.stage);
   EXPECT_EQ(scene.cached.stats().cacheBytes, bytesBefore);
+}
+
+// When memory runs short, the rasters of objects that are gone go before those of objects that
+// are only hidden a while, however lately either was drawn.
+TEST(RasterSharing, EvictionTakesRastersOfGoneObjectsFirst) {
+  RenderOptions small;
+  small.cacheBudgetBytes = 240 * 1024;  // the background (77 kB) and two art rasters (65 kB each), not three
+  Scene scene(small);
+  auto hidden = showing(sharedArt(140), 10, 5), gone = showing(sharedArt(141), 12, 5);
+  auto added = showing(sharedArt(142), 14, 5);
+  scene.stage.addChild(hidden);
+  scene.frame("first");
+  hidden->setVisible(false);
+  scene.stage.addChild(gone);
+  scene.frame("second, drawn later");
+  scene.stage.removeChild(gone.get());
+  gone.reset();
+  for (int f = 0; f < 10; ++f) scene.frame("second gone");
+  scene.stage.addChild(added);
+  scene.frame("a third");
+  scene.frame("a third");
+  EXPECT_LE(scene.cached.stats().cacheBytes, small.cacheBudgetBytes);
+  added->setVisible(false);
+  hidden->setVisible(true);
+  EXPECT_EQ(scene.frame("the first again").rasterized, 0u) << "its raster was kept";
+}
+
+// Bursts that open alike on several cards at once (translucent, growing fast) are drawn from
+// rasters made ahead for one of them: as many as for a single burst, resampled for each.
+TEST(RasterSharing, BurstsGrowingAlikeShareTheRastersMadeAhead) {
+  auto rays = std::make_shared<Graphics>();
+  rays->beginFill(0xFFE060);
+  for (int i = 0; i < 8; ++i) {
+    double t = i * 3.14159265358979323846 / 4;
+    rays->moveTo(0, 0);
+    rays->lineTo(40 * std::cos(t - 0.15), 40 * std::sin(t - 0.15));
+    rays->lineTo(40 * std::cos(t + 0.15), 40 * std::sin(t + 0.15));
+    rays->lineTo(0, 0);
+  }
+  size_t rasterized[2] = {}, resampled[2] = {};
+  const int counts[2] = {1, 3};
+  for (int k = 0; k < 2; ++k) {
+    Scene scene;
+    std::vector<std::shared_ptr<Shape>> bursts;
+    for (int i = 0; i < counts[k]; ++i) {
+      bursts.push_back(showing(rays, 30.3 + 50 * i, 60.6));
+      scene.stage.addChild(bursts.back());
+    }
+    for (int f = 0; f < 12; ++f) {
+      double t = 1 - (1 - f / 15.0) * (1 - f / 15.0);  // eased out
+      for (auto& b : bursts) {
+        b->setScaleX(0.2 + 1.1 * t);
+        b->setScaleY(0.2 + 1.1 * t);
+        b->setRotation(50 * t);
+        b->setAlpha(1 - 0.6 * t);
+      }
+      // Resampled: the rays' edges (at most 16 * 50 pixels long each) may differ.
+      PixelDiff d = diff(scene.cached.renderFrame(scene.stage), scene.uncached.renderFrame(scene.stage), 2);
+      ASSERT_LE(d.maxChannel, 96) << counts[k] << " bursts, frame " << f;
+      ASSERT_LE(d.overOne, counts[k] * 2 * 16 * 50) << counts[k] << " bursts, frame " << f;
+      rasterized[k] += scene.cached.stats().rasterized;
+      resampled[k] += scene.cached.stats().resampled;
+    }
+  }
+  EXPECT_GT(resampled[0], 0u);
+  EXPECT_EQ(rasterized[1], rasterized[0]);
+  EXPECT_EQ(resampled[1], 3 * resampled[0]);
 }
 
 // Art larger than the stage (a heart that fills the screen) handed over at one scale and then
