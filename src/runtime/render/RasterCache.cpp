@@ -319,7 +319,10 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts)
     if (!serving || pass.number < lc.madePass + NEW_RASTER_EVERY) {
       if (!serving) {
         for (auto& e : lc.entries)
-          if (e.use_count() <= 2) free(e->raster);  // no other object draws from it
+          if (e.use_count() <= 2) {  // no other object draws from it
+            free(e->raster);
+            e->ready = false;  // nor takes it up as made while it lingers
+          }
         lc.entries.clear();
       }
       return;
