@@ -595,9 +595,11 @@ size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
     if (j.part && std::find(parted.begin(), parted.end(), j.entry) == parted.end()) parted.push_back(j.entry);
   }
   // A raster made in parts hides what lies under its tiles drawn fully opaque (those not drawn
-  // yet are transparent): it covers a screen as it sweeps in.
+  // yet are transparent): it covers a screen as it sweeps in. The grid of tiles need not meet
+  // the edge of its opaque body: the pixels beyond the whole tiles are won back, or the screen
+  // under a cover that has closed would show at its edges and be rasterized there.
   for (LeafEntry* e : parted) {
-    e->opaque = solidRect(e->rect, e->solid, tilesAcross(e->rect));
+    e->opaque = Compositor::growOpaque(e->raster.view(), solidRect(e->rect, e->solid, tilesAcross(e->rect)), T);
     if (std::find(e->pending.begin(), e->pending.end(), 1) == e->pending.end()) e->pending.clear();  // whole now
   }
   size_t n = _jobs.size();

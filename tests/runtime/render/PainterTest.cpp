@@ -430,5 +430,41 @@ TEST(Parts, ALargeRasterOfWhichLittleShowsIsMadeInTilesAsTheyShow) {
   }
 }
 
+// A raster made in parts hides, to the pixel, as much as the whole raster would: its tiles are
+// a grid that need not meet the edge of its opaque body (here a translucent strip to its left
+// makes the first column of tiles not fully opaque), yet what lies under the opaque pixels of
+// that column is hidden too.
+TEST(Parts, ARasterMadeInPartsHidesWhatItsOpaquePixelsCoverNotOnlyWholeTiles) {
+  if (!VectorRasterizer::aggAvailable()) GTEST_SKIP() << "tiles are made with AGG only";
+  Runtime runtime(320, 200);
+  auto under = std::make_shared<Sprite>();
+  runtime.stage().addChild(under);
+  under->addChild(box(0, 0, 320, 200, 0xFFEEDD));
+  auto cover = std::make_shared<Shape>();
+  cover->graphics().beginFill(0x808080, 0.5);
+  cover->graphics().drawRect(-40, 0, 40, 600);
+  cover->graphics().beginFill(0x2050C0);
+  cover->graphics().drawRect(0, 0, 900, 600);
+  cover->graphics().endFill();
+  cover->setY(-150);
+  runtime.stage().addChild(cover);
+  RenderOptions o = cachedOptions(0);
+  o.aheadMs = 0;
+  RenderOptions u{.caching = false};
+  Renderer cachedR(o), uncachedR(u);
+  int64_t pixels = 0;
+  for (int x = 140; x >= -20; x -= 40) {  // it sweeps in; at last its opaque body covers the stage from -20 on
+    cover->setX(x);
+    expectSamePixels(cachedR, uncachedR, runtime.stage(), "sweeping in");
+    if (x < 140) pixels += cachedR.stats().rasterizedPixels;
+  }
+  ASSERT_LT(pixels, 940 * 600 / 2) << "made in parts";
+  for (int x : {4, 60, 200}) {  // under the first column of tiles, and under whole tiles
+    under->addChild(box(x, 80, 30, 30, 0x112233));
+    expectSamePixels(cachedR, uncachedR, runtime.stage(), "changed under it");
+    EXPECT_EQ(cachedR.stats().rasterized, 0u) << "what it covers at x " << x << " is hidden";
+  }
+}
+
 }  // namespace
 }  // namespace rt::test
