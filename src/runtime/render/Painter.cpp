@@ -160,39 +160,37 @@ IntRect Painter::resampledOpaque(const ArtPiece& a) {
 void Painter::planOcclusion(const std::vector<IntRect>& rects, size_t& rasterized) {
   std::vector<uint32_t> top;  // the top-level nodes
   for (uint32_t i = 0; i < _list.size(); i = _list[i].end) top.push_back(i);
-  // Rasters made in parts get the tiles that show now first, so that they hide what they cover.
-  for (uint32_t i : top) {
-    const LeafEntry* e = _list[i].isArt() ? _cache.readyLeaf(_list[i]) : nullptr;
-    if (e && !e->pending.empty()) _cache.requestLeaf(_list[i], *_pass, true);
-  }
-  rasterized += _cache.runJobs(_pool, _backend);
   std::vector<Occluder> occluders;
-  for (uint32_t i : top) {
-    IntRect o = occluderRect(_list[i]);
-    if (o.w >= OCCLUSION_TILE && o.h >= OCCLUSION_TILE) occluders.push_back({o, i});
-  }
-  std::vector<IntRect> open;  // scratch
-  // Large pieces that have no raster yet may hide much (a transition's cover that has just
-  // appeared): from the top down, those that show are rasterized first, so that what they
-  // hide is not.
+  std::vector<IntRect> open, shows;  // scratch
+  // What of a top-level piece the rectangles show past the opaque pieces above it.
+  auto showing = [&](const DrawNode& n, uint32_t index) {
+    shows.clear();
+    for (const IntRect& r : rects)
+      if (r.intersects(n.bounds) && !hidden(r.intersected(n.bounds), occluders, index, open))
+        shows.insert(shows.end(), open.begin(), open.end());
+    return !shows.empty();
+  };
+  // From the top down: rasters made in parts get the tiles that show now, and large pieces
+  // that have no raster yet (a transition's cover that has just appeared) are rasterized where
+  // they show, first, so that they hide what they cover and those under them are made only
+  // where they still show.
   int64_t damaged = 0;
   for (const IntRect& r : rects) damaged += r.area();
   for (size_t t = top.size(); t-- > 0;) {
     DrawNode& n = _list[top[t]];
-    if (!n.isArt() || n.alpha < 1 || n.art().mode != PaintMode::Normal || !n.art().direct.empty()) continue;
-    IntRect b = n.bounds;
-    if (b.area() * 8 < damaged || b.w < OCCLUSION_TILE || b.h < OCCLUSION_TILE || _cache.readyLeaf(n)) continue;
-    bool shows = false;
-    for (const IntRect& r : rects)
-      shows = shows || (r.intersects(b) && !hidden(r.intersected(b), occluders, top[t], open));
-    if (!shows) continue;
-    _cache.requestLeaf(n, *_pass, true);
-    rasterized += _cache.runJobs(_pool, _backend);
-    IntRect o = occluderRect(n);
-    if (o.w >= OCCLUSION_TILE && o.h >= OCCLUSION_TILE) {
-      auto at = std::find_if(occluders.begin(), occluders.end(), [&](const Occluder& q) { return q.index > top[t]; });
-      occluders.insert(at, {o, top[t]});
+    if (n.isArt()) {
+      const IntRect& b = n.bounds;
+      const LeafEntry* e = _cache.readyLeaf(n);
+      bool parted = e && !e->pending.empty();
+      bool large = !e && n.alpha >= 1 && n.art().mode == PaintMode::Normal && n.art().direct.empty() &&
+                   b.area() * 8 >= damaged && b.w >= OCCLUSION_TILE && b.h >= OCCLUSION_TILE;
+      if ((parted || large) && showing(n, top[t])) {
+        _cache.requestLeaf(n, *_pass, true, shows);
+        rasterized += _cache.runJobs(_pool, _backend);
+      }
     }
+    IntRect o = occluderRect(n);
+    if (o.w >= OCCLUSION_TILE && o.h >= OCCLUSION_TILE) occluders.insert(occluders.begin(), {o, top[t]});
   }
   if (occluders.empty()) {
     for (const IntRect& r : rects) _plan.push_back({r, 0, false});
@@ -368,23 +366,26 @@ void Painter::learnRate(double ms, int64_t pixels) {
   _nsPerPixel = std::clamp(0.5 * _nsPerPixel + 0.5 * rate, 0.5, 200.0);
 }
 
-// The art that the rectangle needs, inside stale groups too, gets its raster.
-void Painter::collect(uint32_t b, uint32_t e, const IntRect& clip) {
+// The art that the rectangle needs, inside stale groups too, gets its raster. Art painted
+// straight into the frame (`onTop`) is painted only within the rectangle: a raster of it made in
+// parts needs only the parts there; art in groups and masks may be drawn beyond.
+void Painter::collect(uint32_t b, uint32_t e, const IntRect& clip, bool onTop) {
   for (uint32_t i = b; i < e; i = _list[i].end) {
     DrawNode& n = _list[i];
     IntRect r = n.bounds.intersected(clip);
     if (r.empty()) continue;
     if (n.isArt()) {
-      if (_pass->useCaches && n.art().direct.empty()) _cache.requestLeaf(n, *_pass, true);
+      if (_pass->useCaches && n.art().direct.empty())
+        _cache.requestLeaf(n, *_pass, true, onTop ? std::span<const IntRect>(&r, 1) : std::span<const IntRect>());
       continue;
     }
     const GroupPiece& g = n.group();
-    if (g.maskMode != MaskMode::None) collect(g.maskBegin, g.maskEnd, r);
+    if (g.maskMode != MaskMode::None) collect(g.maskBegin, g.maskEnd, r, false);
     if (g.snapped || g.flat) {
       if (!_cache.groupFresh(n, *_pass))
-        collect(g.maskEnd, n.end, patchable(n, _cache.cacheFor(n, *_pass)) ? g.contentDirty : g.content);
+        collect(g.maskEnd, n.end, patchable(n, _cache.cacheFor(n, *_pass)) ? g.contentDirty : g.content, false);
     } else {
-      collect(g.maskEnd, n.end, r);
+      collect(g.maskEnd, n.end, r, false);
     }
   }
 }

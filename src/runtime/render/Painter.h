@@ -65,7 +65,7 @@ class Painter {
   static void fillBehind(const RasterView& v, const IntRect& r, uint32_t premultiplied);
 
  private:
-  void collect(uint32_t begin, uint32_t end, const IntRect& clip);
+  void collect(uint32_t begin, uint32_t end, const IntRect& clip, bool onTop = true);
   void planOcclusion(const std::vector<IntRect>& rects, size_t& rasterized);
   IntRect occluderRect(DrawNode& node);
   static IntRect resampledOpaque(const ArtPiece& art);

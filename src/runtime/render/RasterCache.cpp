@@ -44,22 +44,26 @@ constexpr int T = RasterCache::PART_TILE;
 int tilesAcross(const IntRect& r) { return (r.w + T - 1) / T; }
 int tilesDown(const IntRect& r) { return (r.h + T - 1) / T; }
 
-// Marks the tiles of raster `r` that meet `want` (raster space) and are still pending; returns
-// their pixels.
-int64_t tilesMeeting(const IntRect& r, const std::vector<uint8_t>& pending, const IntRect& want,
-                     std::vector<uint8_t>& take) {
+// Marks the tiles of raster `r` that meet what shows of a piece (`shows`, target space, or all
+// that it needs when none are given) and are still pending; returns their pixels.
+int64_t tilesMeeting(const IntRect& r, const std::vector<uint8_t>& pending, const ArtPiece& a,
+                     std::span<const IntRect> shows, std::vector<uint8_t>& take) {
   take.assign(pending.size(), 0);
-  IntRect w = want.intersected(r);
-  if (w.empty()) return 0;
   int64_t pixels = 0;
   const int across = tilesAcross(r);
-  for (int ty = (w.y - r.y) / T; ty <= (w.bottom() - 1 - r.y) / T; ++ty)
-    for (int tx = (w.x - r.x) / T; tx <= (w.right() - 1 - r.x) / T; ++tx) {
-      size_t k = size_t(ty) * size_t(across) + size_t(tx);
-      if (!pending[k]) continue;
-      take[k] = 1;
-      pixels += IntRect{r.x + tx * T, r.y + ty * T, T, T}.intersected(r).area();
-    }
+  auto mark = [&](const IntRect& want) {
+    IntRect w = want.intersected(a.need).intersected(r);
+    if (w.empty()) return;
+    for (int ty = (w.y - r.y) / T; ty <= (w.bottom() - 1 - r.y) / T; ++ty)
+      for (int tx = (w.x - r.x) / T; tx <= (w.right() - 1 - r.x) / T; ++tx) {
+        size_t k = size_t(ty) * size_t(across) + size_t(tx);
+        if (!pending[k] || take[k]) continue;
+        take[k] = 1;
+        pixels += IntRect{r.x + tx * T, r.y + ty * T, T, T}.intersected(r).area();
+      }
+  };
+  if (shows.empty()) mark(a.need);
+  for (const IntRect& s : shows) mark(s.translated(-a.rasterX, -a.rasterY));
   return pixels;
 }
 
@@ -234,9 +238,15 @@ LeafEntry* RasterCache::nearestLeaf(const DrawNode& n, bool fast, uint64_t pass)
   return best ? adopt(lc, *best, entryLimit(a), pass) : nullptr;
 }
 
-void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts) {
+void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts, std::span<const IntRect> shows) {
   ArtPiece& a = n.art();
-  if (a.entry) return;
+  if (a.entry) {  // met again, elsewhere: a raster made in parts gets the parts that show there
+    if (inParts && !a.entry->pending.empty() && !a.resampled) {
+      std::vector<uint8_t> take;
+      if (tilesMeeting(a.entry->rect, a.entry->pending, a, shows, take) > 0) queueParts(n, *a.entry, take);
+    }
+    return;
+  }
   LeafCache& lc = n.rec->leaf[a.artIndex][size_t(a.mode)];
   if (lc.seenPass != pass.number) {  // how long the art has been changing from pass to pass
     // (moving alone does not count: its sub-pixel positions repeat and are kept)
@@ -256,7 +266,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts)
     a.entry = e;
     if (!e->pending.empty()) {  // made in parts: those that show now are drawn now
       std::vector<uint8_t> take;
-      if (tilesMeeting(e->rect, e->pending, a.need, take) > 0) queueParts(n, *e, take);
+      if (tilesMeeting(e->rect, e->pending, a, shows, take) > 0) queueParts(n, *e, take);
     }
     return;
   }
@@ -414,7 +424,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts)
   // those that show now, the rest as they come into view or when a frame has time left.
   if (inParts && _parts && !ahead && a.ref.kind == ArtKind::Vector && victim->rect.area() >= PART_MIN_AREA) {
     std::vector<uint8_t> all(size_t(tilesAcross(victim->rect)) * size_t(tilesDown(victim->rect)), 1), take;
-    if (tilesMeeting(victim->rect, all, a.need, take) * 2 <= victim->rect.area()) {
+    if (tilesMeeting(victim->rect, all, a, shows, take) * 2 <= victim->rect.area()) {
       Raster& r = victim->raster;
       if (r.rect().w == victim->rect.w && r.rect().h == victim->rect.h && !r.empty()) {
         r.moveTo(victim->rect.x, victim->rect.y);

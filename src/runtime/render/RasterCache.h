@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 #include "runtime/render/DisplayList.h"
@@ -36,8 +37,9 @@ class RasterCache {
 
   /// Finds the raster of an art piece, or makes an entry and queues it for rasterizing; leaves
   /// art that changes every pass without one (it is drawn straight). `inParts`: a large raster
-  /// of which little shows may be made in parts, those that show queued now.
-  void requestLeaf(DrawNode& node, const RenderPass& pass, bool inParts = false);
+  /// of which little shows may be made in parts, those that show queued now: those in `shows`
+  /// (target space), or all that the piece needs when none are given.
+  void requestLeaf(DrawNode& node, const RenderPass& pass, bool inParts = false, std::span<const IntRect> shows = {});
   /// The ready raster that would draw an art piece now, if one is kept; queues nothing.
   const LeafEntry* readyLeaf(const DrawNode& node) const;
   /// Rasterizes up to `rows` more rows of a hidden art piece's raster, making the raster first:

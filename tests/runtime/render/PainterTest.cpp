@@ -545,5 +545,45 @@ TEST(Parts, ARasterMadeInPartsHidesWhatItsOpaquePixelsCoverNotOnlyWholeTiles) {
   }
 }
 
+// A large piece that appears under an opaque cover that leaves only strips of it showing (a
+// screen built under a transition's curtains, which do not quite reach the stage's edges) is
+// made in the tiles of those strips, each of them painted right; a cover that takes the first
+// one's place, rasterized in the same frame, still hides the rest of it.
+TEST(Parts, APieceUnderACoverIsMadeOnlyWhereItShows) {
+  if (!VectorRasterizer::aggAvailable()) GTEST_SKIP() << "tiles are made with AGG only";
+  const int64_t T = RasterCache::PART_TILE;
+  struct Case {
+    const char* what;
+    double x, w;   // the cover's
+    int columns;   // of tiles that meet what shows
+    double alpha;  // the piece's
+  };
+  const Case cases[] = {{"a strip on the right", 0, 600, 2, 1},
+                        {"strips on both sides", 40, 560, 3, 1},
+                        {"strips on both sides, translucent", 40, 560, 3, 0.8}};
+  for (const Case& c : cases) {
+    Runtime runtime(640, 480);
+    Stage& stage = runtime.stage();
+    auto cover = box(c.x, 0, c.w, 480, 0x993366);
+    stage.addChild(cover);
+    RenderOptions o = cachedOptions(0);
+    o.aheadMs = 0;
+    Renderer cachedR(o), uncachedR(RenderOptions{.caching = false});
+    expectSamePixels(cachedR, uncachedR, stage, c.what);
+    auto screen = bigWave();
+    screen->setAlpha(c.alpha);
+    stage.addChildAt(screen, 0);
+    expectSamePixels(cachedR, uncachedR, stage, c.what);
+    EXPECT_LE(cachedR.stats().rasterizedPixels, c.columns * T * 4 * T) << c.what << ": only the tiles that show";
+    stage.removeChild(cover.get());
+    auto next = box(c.x, 0, c.w, 480, 0x663399);
+    stage.addChild(next);
+    expectSamePixels(cachedR, uncachedR, stage, c.what);
+    EXPECT_LE(cachedR.stats().rasterizedPixels, int64_t(c.w + 2) * 482) << c.what << ": the new cover alone";
+    stage.removeChild(next.get());
+    expectSamePixels(cachedR, uncachedR, stage, c.what);
+  }
+}
+
 }  // namespace
 }  // namespace rt::test
