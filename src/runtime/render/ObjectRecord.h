@@ -113,8 +113,10 @@ struct ChildState {
 /// The raster of a group (or of a flattened run).
 struct GroupCache {
   uint64_t key = 0;
-  uint64_t ownKey = 0;  ///< the key without the children
+  uint64_t ownKey = 0;     ///< the key without the children
+  uint64_t sourceKey = 0;  ///< the key without the children and the filters
   IntRect rect;
+  IntRect content;  ///< what of the raster showed the content when it was drawn
   Raster raster;
   Raster source;   ///< with filters: the pixels before filtering, for partial updates
   IntRect opaque;  ///< flattened runs: fully opaque pixels of the raster, in its space

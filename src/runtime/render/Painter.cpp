@@ -347,6 +347,8 @@ void Painter::ensureGroup(DrawNode& n) {
     gc.opaque = g.flat && mayOcclude(gc.raster.view()) ? Compositor::opaqueRect(gc.raster.view()) : IntRect{};
     gc.key = g.contentKey;
     gc.ownKey = g.ownKey;
+    gc.sourceKey = g.sourceKey;
+    gc.content = g.content;
     gc.approximate = false;
     for (uint32_t i = g.maskEnd; i < n.end && !gc.approximate; ++i)
       gc.approximate = _list[i].isArt() && _list[i].art().resampled;
@@ -383,7 +385,7 @@ void Painter::redrawGroup(DrawNode& n, GroupCache& gc) {
   const GroupPiece& g = n.group();
   // A group whose content changes may grow: leave it room, so that growth can be patched.
   IntRect rect = g.content;
-  if (_pass->useCaches && !g.flat && gc.ready && gc.ownKey == g.ownKey && gc.key != g.contentKey)
+  if (_pass->useCaches && !g.flat && gc.ready && gc.sourceKey == g.sourceKey && gc.key != g.contentKey)
     rect = (gc.raster.rect().contains(g.content) ? gc.raster.rect() : RasterCache::withRoom(g.content))
                .intersected(g.coverLimit.united(g.content));
   _cache.reset(gc.raster, rect);
@@ -399,7 +401,9 @@ void Painter::redrawGroup(DrawNode& n, GroupCache& gc) {
   RasterView src = gc.source.view();
   paintRange(g.maskEnd, n.end, src, rect);
   Compositor::composite(CompositeOp::Source, src, v, rect);
-  FilterEffects::apply(*g.filters, v, g.filterScaleX, g.filterScaleY, g.opacityOnly);
+  // Only the content is filtered: the room around it is transparent, and the content holds all
+  // that the filters spread.
+  FilterEffects::apply(*g.filters, v.sub(g.content), g.filterScaleX, g.filterScaleY, g.opacityOnly);
 }
 
 // Whether a stale group can be drawn again only where its children changed (found by the
@@ -416,11 +420,11 @@ bool Painter::patchable(const DrawNode& n, const GroupCache& gc) const {
 // the filters see nothing beyond it, which spoils at most the reach, outside `dirty`.
 void Painter::patchGroup(DrawNode& n, GroupCache& gc) {
   const GroupPiece& g = n.group();
-  if (g.contentDirty.empty()) return;
+  if (g.contentDirty.empty() && g.dirty.empty()) return;
   RasterView target = g.filters ? gc.source.view() : gc.raster.view();
   Compositor::clear(target, g.contentDirty);
   paintRange(g.maskEnd, n.end, target, g.contentDirty);
-  if (!g.filters) return;
+  if (!g.filters || g.dirty.empty()) return;
   IntRect from =
       IntRect{g.dirty.x - g.padX, g.dirty.y - g.padY, g.dirty.w + 2 * g.padX, g.dirty.h + 2 * g.padY}.intersected(
           gc.rect);

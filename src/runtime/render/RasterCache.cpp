@@ -486,8 +486,11 @@ void RasterCache::findPartial(DisplayList& list, uint32_t gi, const RenderPass& 
   GroupPiece& g = node.group();
   if (!pass.useCaches || g.flat) return;
   const GroupCache& gc = node.rec->groups[pass.view];
-  if (!gc.ready || gc.ownKey != g.ownKey || !gc.rect.contains(g.content)) return;
-  if (gc.key == g.contentKey && !gc.approximate) return;  // fresh
+  if (!gc.ready || gc.sourceKey != g.sourceKey || !gc.rect.contains(g.content)) return;
+  // Filters that changed (a glow fading in) are applied again to the kept unfiltered pixels.
+  const bool refilter = gc.ownKey != g.ownKey;
+  if (refilter && (!g.filters || gc.source.rect() != gc.rect)) return;
+  if (!refilter && gc.key == g.contentKey && !gc.approximate) return;  // fresh
   std::vector<uint32_t> now;
   for (uint32_t i = g.maskEnd; i < node.end; i = list[i].end) now.push_back(i);
   const std::vector<ChildState>& was = gc.children;
@@ -507,6 +510,7 @@ void RasterCache::findPartial(DisplayList& list, uint32_t gi, const RenderPass& 
   // would see it)
   g.contentDirty = d.intersected(gc.rect);
   g.dirty = grownBy(g.contentDirty, g.padX, g.padY).intersected(gc.rect);
+  if (refilter) g.dirty = g.dirty.united(g.content).united(gc.content).intersected(gc.rect);
 }
 
 void RasterCache::reset(Raster& r, const IntRect& rect) {
