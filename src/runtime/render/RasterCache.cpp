@@ -35,6 +35,7 @@ constexpr double AHEAD_AREA = 1024.0 * 1024.0;
 // Keys of rasters made at a larger scale than the art's: they never match the art's own key.
 constexpr uint64_t AHEAD_SALT = 0x9E3779B97F4A7C15ull;
 constexpr double SCALING = 0.005;  // a change of scale from pass to pass that counts as scaling
+constexpr size_t MANY_PATHS = 32;  // opaque art of so many paths is resampled while it scales
 
 double largestStretch(const Matrix& m) {
   double hi = 0, lo = 0;
@@ -220,10 +221,12 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   // drawn from a raster made under a nearby transform, resampled, while it moves; once it
   // stands still it gets a raster of its own again (above), so the approximation never stays.
   // Translucent art that has been scaling for several passes in a row (a burst of light opening
-  // and fading) may stand in from further: any turn, down to half the size. Opaque art that
-  // changes every pass is drawn straight (below), exactly, at no more cost.
-  const bool fast =
-      lc.misses >= VOLATILE_PASSES && lc.scaling && n.alpha < 1 && a.resampleable && a.ref.kind == ArtKind::Vector;
+  // and fading) may stand in from further: any turn, down to half the size. So may opaque art of
+  // many paths (a growing button): walking all its paths every pass costs more than resampling.
+  // Other opaque art that changes every pass is drawn straight (below), exactly, at no more cost.
+  const bool manyPaths = a.ref.kind == ArtKind::Vector && a.ref.graphics().items().size() >= MANY_PATHS;
+  const bool fast = lc.misses >= VOLATILE_PASSES && lc.scaling && (n.alpha < 1 || manyPaths) && a.resampleable &&
+                    a.ref.kind == ArtKind::Vector;
   // (Art seen for the first time has not changed: it is drawn exactly, whatever others keep.)
   if (lc.misses > 0 && lc.firstPass != pass.number && a.resampleable && a.ref.kind == ArtKind::Vector)
     if (LeafEntry* e = nearestLeaf(n, fast, pass.number)) {
@@ -239,13 +242,16 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   // Art that looks different every pass (turning, scaling, redrawn) gains nothing from a
   // raster: it is drawn straight into the target, as plain cairo would. While its rasters
   // still serve nearby transforms, a new one is made now and then for the next passes.
-  if (lc.misses >= VOLATILE_PASSES && n.alpha >= 1 && a.ref.kind == ArtKind::Vector) {
+  if (lc.misses >= VOLATILE_PASSES && n.alpha >= 1 && !fast && a.ref.kind == ArtKind::Vector) {
     bool serving = false;
     for (auto& e : lc.entries) serving = serving || (e->reused > 0 && e->lookKey == a.lookKey);
     if (!serving || pass.number < lc.madePass + NEW_RASTER_EVERY) {
       if (!serving) {
         for (auto& e : lc.entries)
-          if (e.use_count() <= 2) free(e->raster);  // no other object draws from it
+          if (e.use_count() <= 2) {  // no other object draws from it
+            free(e->raster);
+            e->ready = false;  // nor takes it up as made while it lingers
+          }
         lc.entries.clear();
       }
       return;

@@ -224,6 +224,19 @@ struct SolidSpans {
   IntRect clip;    // in dst pixel coordinates (0 based)
   uint32_t color;  // premultiplied 0xAARRGGBB
 
+  // One span of `count` pixels from `row` on: one cover for all (`solid`) or one each.
+  static void fill(uint32_t* row, int count, bool solid, const agg::int8u* covers, uint32_t color) {
+    if (solid) {
+      uint32_t c = *covers;
+      if (c == 255 && (color >> 24) == 255)
+        std::fill(row, row + count, color);
+      else if (c != 0)
+        argb::blendRun(row, c == 255 ? color : argb::scale(color, c), count);
+    } else {
+      argb::blendCovered(row, color, covers, count);
+    }
+  }
+
   void prepare() {}
   template <class Scanline>
   void render(const Scanline& sl) {
@@ -232,24 +245,12 @@ struct SolidSpans {
     uint32_t* row = reinterpret_cast<uint32_t*>(dst.data + ptrdiff_t(y) * dst.stride);
     unsigned n = sl.num_spans();
     auto span = sl.begin();
-    const bool opaque = (color >> 24) == 255;
     for (;;) {
       int x = span->x, len = span->len;
-      const agg::int8u* covers = span->covers;
       bool solid = len < 0;
       if (solid) len = -len;
       int x0 = std::max(x, clip.x), x1 = std::min(x + len, clip.right());
-      if (x0 < x1) {
-        if (solid) {
-          uint32_t c = *covers;
-          if (c == 255 && opaque)
-            std::fill(row + x0, row + x1, color);
-          else if (c != 0)
-            argb::blendRun(row + x0, c == 255 ? color : argb::scale(color, c), x1 - x0);
-        } else {
-          argb::blendCovered(row + x0, color, covers + (x0 - x), x1 - x0);
-        }
-      }
+      if (x0 < x1) fill(row + x0, x1 - x0, solid, solid ? span->covers : span->covers + (x0 - x), color);
       if (--n == 0) break;
       ++span;
     }
@@ -285,6 +286,7 @@ class GradientSpans {
       _tx = (m.a * dx + m.b * dy) / len2;
       _ty = (m.c * dx + m.d * dy) / len2;
       _t0 = ((m.tx - g.x1) * dx + (m.ty - g.y1) * dy) / len2;
+      _rowsOfOneColour = _tx == 0;  // across the rows: each row has one colour
     }
     // Most radial gradients have their focal point at the centre: the position is then the
     // distance from it over the radius, without the quadratic of the general case.
@@ -307,8 +309,11 @@ class GradientSpans {
       if (solid) len = -len;
       int x0 = std::max(x, _clip.x), x1 = std::min(x + len, _clip.right()), count = x1 - x0;
       if (count > 0 && !(solid && *covers == 0)) {
-        // Opaque colours under full cover are the pixels themselves: made in place.
-        if (solid && *covers == 255 && _opaque) {
+        if (_rowsOfOneColour) {
+          uint32_t colour;
+          colours(x0, y, 1, &colour);
+          SolidSpans::fill(row + x0, count, solid, solid ? covers : covers + (x0 - x), colour);
+        } else if (solid && *covers == 255 && _opaque) {  // the colours are the pixels: made in place
           colours(x0, y, count, row + x0);
         } else {
           thread_local std::vector<uint32_t> buffer;
@@ -414,8 +419,29 @@ class GradientSpans {
       constexpr double LIMIT = double(1 << 30);
       if (std::abs(first) < LIMIT && std::abs(last) < LIMIT) {
         constexpr double ONE = 4294967296.0;  // 2^32
+        constexpr int64_t END = int64_t(TABLE + 1) << 32;
         int64_t f = int64_t(std::floor(first * ONE)), df = int64_t(std::floor(step * ONE + 0.5));
-        for (int i = 0; i < n; ++i, f += df) out[i] = _table[std::clamp<int64_t>(f >> 32, 0, int64_t(TABLE))];
+        // The pixels before the table's range and after it take its end colours; between them
+        // the index is f's integer part.
+        auto reach = [&](int64_t bound) -> int64_t {  // the first pixel whose f is at or past the bound
+          if (df > 0) return f >= bound ? 0 : (bound - f + df - 1) / df;
+          if (df < 0) return f < bound ? 0 : (f - bound) / -df + 1;
+          return f >= bound ? 0 : n;
+        };
+        int64_t a = 0, b = n;  // [a, b): inside the table
+        uint32_t before = _table[0], after = _table[TABLE];
+        if (df >= 0) {
+          a = std::min<int64_t>(reach(0), n);
+          b = std::min<int64_t>(reach(END), n);
+        } else {
+          std::swap(before, after);
+          a = std::min<int64_t>(reach(END), n);
+          b = std::min<int64_t>(reach(0), n);
+        }
+        std::fill(out, out + a, before);
+        f += df * a;
+        for (int64_t i = a; i < b; ++i, f += df) out[i] = _table[f >> 32];
+        std::fill(out + std::max(a, b), out + n, after);
       } else {
         for (int i = 0; i < n; ++i) {
           double t = first + step * i;
@@ -502,7 +528,8 @@ class GradientSpans {
   bool _concentric = false;
   double _invR = 0;  // concentric: 1 / radius
   const uint32_t* _table;
-  bool _opaque = false;  // every colour of the table is opaque
+  bool _opaque = false;           // every colour of the table is opaque
+  bool _rowsOfOneColour = false;  // a linear gradient across the rows
 };
 
 uint32_t premultipliedWord(const Color& c, double alpha) {

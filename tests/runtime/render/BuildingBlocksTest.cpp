@@ -520,6 +520,9 @@ TEST(Backends, AggFillsOverWhatIsThereAlongLongRows) {
   const std::vector<GradientStop> opaque = {{0, {0xFFFFFF, 1}}, {0.3, {0xFF8800, 1}}, {1, {0x000088, 1}}};
   auto focal = gradient(GradientType::Radial, translucent, 600, 0, 620);
   focal->fx = 450;
+  auto down = gradient(GradientType::Linear, translucent, 600, 600);  // one colour along each row
+  down->y1 = 2;
+  down->y2 = H - 2;
   struct Case {
     const char* name;
     uint32_t colour;  // when there is no gradient
@@ -531,8 +534,9 @@ TEST(Backends, AggFillsOverWhatIsThereAlongLongRows) {
       {"translucent colour", 0x3388CC, 0.6, nullptr, 1},
       {"opaque colour", 0xCC4411, 1, nullptr, 0},
       {"linear, translucent stops", 0, 1, gradient(GradientType::Linear, translucent, 3, 1200), 2},
-      {"linear, opaque stops", 0, 1, gradient(GradientType::Linear, opaque, 1190, 10), 2},
+      {"linear backwards, opaque stops", 0, 1, gradient(GradientType::Linear, opaque, 1100, 100), 2},
       {"linear, short and padded", 0, 1, gradient(GradientType::Linear, opaque, 500, 530), 2},
+      {"linear, down the rows", 0, 1, down, 2},
       {"radial about its centre, translucent", 0, 1, gradient(GradientType::Radial, translucent, 600, 0, 590), 2},
       {"radial about its centre, opaque", 0, 1, gradient(GradientType::Radial, opaque, 100, 0, 1000), 2},
       {"radial with a focal point", 0, 1, focal, 2},

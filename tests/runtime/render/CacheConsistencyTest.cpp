@@ -420,18 +420,24 @@ TEST(CacheConsistency, ArtSwayingALittleIsResampledWhileItMovesAndExactOnceStill
 // A translucent burst of rays that opens (grows from a fifth to one and a half of its size while
 // it turns 50 degrees and fades), as the level cards' unlock does: a few rasters made ahead at a
 // larger scale serve its frames, resampled, on the stage and in a cached group on the stage;
-// in a group inside a cached group it is drawn exactly. Once still, it is exact again.
-TEST(CacheConsistency, FastGrowingTranslucentArtIsResampledFromRastersMadeAheadAndExactOnceStill) {
+// in a group inside a cached group it is drawn exactly. Opaque art of many paths that opens so
+// (the title's play button) is resampled the same way: walking its paths each frame costs more;
+// opaque art of a few paths is drawn straight, exactly. Once still, it is exact again.
+TEST(CacheConsistency, FastGrowingTranslucentOrManyPathArtIsResampledFromRastersMadeAheadAndExactOnceStill) {
   enum class Where { Stage, CachedGroup, GroupInGroup };
   struct Case {
     const char* what;
     Where where;
     bool resampled;
+    bool opaque;
+    int rays;  ///< paths of their own beyond eight
   };
   const Case cases[] = {
-      {"on the stage", Where::Stage, true},
-      {"in a cached group", Where::CachedGroup, true},
-      {"in a cached group inside another", Where::GroupInGroup, false},
+      {"on the stage", Where::Stage, true, false, 8},
+      {"in a cached group", Where::CachedGroup, true, false, 8},
+      {"in a cached group inside another", Where::GroupInGroup, false, false, 8},
+      {"opaque, of many paths", Where::Stage, true, true, 40},
+      {"opaque, of a few paths", Where::Stage, false, true, 8},
   };
   for (const Case& c : cases) {
     Runtime runtime(200, 150);
@@ -439,11 +445,13 @@ TEST(CacheConsistency, FastGrowingTranslucentArtIsResampledFromRastersMadeAheadA
     auto burst = std::make_shared<Shape>();
     Graphics& g = burst->graphics();
     g.beginFill(0xFFE060);
-    for (int i = 0; i < 8; ++i) {  // eight rays 40 long
-      double t = i * 3.14159265358979323846 / 4;
+    const double width = c.rays > 8 ? 0.03 : 0.15;
+    for (int i = 0; i < c.rays; ++i) {  // rays 40 long, in one path when eight, else each its own
+      double t = i * 2 * 3.14159265358979323846 / c.rays;
+      if (c.rays > 8) g.beginFill(0xFFE060 - uint32_t(i) * 0x000100);
       g.moveTo(0, 0);
-      g.lineTo(40 * std::cos(t - 0.15), 40 * std::sin(t - 0.15));
-      g.lineTo(40 * std::cos(t + 0.15), 40 * std::sin(t + 0.15));
+      g.lineTo(40 * std::cos(t - width), 40 * std::sin(t - width));
+      g.lineTo(40 * std::cos(t + width), 40 * std::sin(t + width));
       g.lineTo(0, 0);
     }
     g.beginFill(0xFFFFFF);
@@ -473,8 +481,8 @@ TEST(CacheConsistency, FastGrowingTranslucentArtIsResampledFromRastersMadeAheadA
     }
     Renderer cachedR, uncachedR(RenderOptions{.caching = false});
     size_t rasterizedLater = 0, resampledLater = 0;
-    // The rays' edges are at most 16 * 60 pixels long; resampling changes at most those.
-    constexpr int64_t EDGE_PIXELS = 2 * 16 * 60;
+    // The rays' edges are at most 60 pixels long; resampling changes at most those.
+    const int64_t EDGE_PIXELS = 2 * (2 * c.rays) * 60;
     // It stops three quarters of the way, while it still grows fast.
     constexpr int FRAMES = 12;
     for (int f = 0; f < FRAMES; ++f) {
@@ -482,7 +490,7 @@ TEST(CacheConsistency, FastGrowingTranslucentArtIsResampledFromRastersMadeAheadA
       burst->setScaleX(0.2 + 1.3 * t);
       burst->setScaleY(0.2 + 1.3 * t);
       burst->setRotation(50 * t);
-      burst->setAlpha(1 - 0.6 * t);
+      burst->setAlpha(c.opaque ? 1 : 1 - 0.6 * t);
       PixelDiff d = diff(cachedR.renderFrame(runtime.stage()), uncachedR.renderFrame(runtime.stage()), 2);
       if (c.resampled) {
         ASSERT_LE(d.maxChannel, 96) << c.what << ", frame " << f;

@@ -150,6 +150,32 @@ TEST(RasterSharing, ArtMadeWhereDeadArtLayIsNotTakenForIt) {
   EXPECT_EQ(scene.frame("second art, where the first lay").rasterized, 1u);
 }
 
+// Art that keeps turning is drawn straight, and the rasters it made give up their pixels; they
+// linger among the shared rasters for a little while, but are not taken up as if made: another
+// object showing the art as it stood in any of those frames (or a few percent from that) gets
+// pixels of its own (seen as a drop of shampoo missing beside two others that had spun away).
+TEST(RasterSharing, RastersGivenUpByArtThatKeepsTurningAreNotTakenUp) {
+  for (double scale : {1.0, 1.03})
+    for (double pose : {0.0, 40.0, 80.0}) {
+      SCOPED_TRACE(testing::Message() << "pose " << pose << ", scale " << scale);
+      Scene scene;
+      auto art = sharedArt(36);
+      auto spinning = showing(art, 30.5, 40.25);
+      scene.stage.addChild(spinning);
+      for (int f = 0; f < 5; ++f) {
+        spinning->setRotation(40 * f);
+        scene.frame("turning");
+      }
+      auto later = showing(art, 100.5, 40.25);
+      later->setRotation(pose);
+      later->setScaleX(scale);
+      later->setScaleY(scale);
+      scene.stage.addChild(later);
+      spinning->setRotation(200);
+      scene.frame("another shows the art");
+    }
+}
+
 // Over the budget, a raster that two objects draw from is freed once, and made again once
 // when they show again; the memory counted stays that of the rasters kept.
 TEST(RasterSharing, EvictionFreesASharedRasterOnce) {
