@@ -425,6 +425,13 @@ void Painter::patchGroup(DrawNode& n, GroupCache& gc) {
   Compositor::clear(target, g.contentDirty);
   paintRange(g.maskEnd, n.end, target, g.contentDirty);
   if (!g.filters || g.dirty.empty()) return;
+  if (g.dirty.contains(g.content)) {
+    // All that shows changed: filtered in place, as a group drawn whole is (beyond the content
+    // the source is clear).
+    Compositor::composite(CompositeOp::Source, gc.source.view(), gc.raster.view(), g.dirty);
+    FilterEffects::apply(*g.filters, gc.raster.view().sub(g.content), g.filterScaleX, g.filterScaleY, g.opacityOnly);
+    return;
+  }
   IntRect from =
       IntRect{g.dirty.x - g.padX, g.dirty.y - g.padY, g.dirty.w + 2 * g.padX, g.dirty.h + 2 * g.padY}.intersected(
           gc.rect);
