@@ -125,6 +125,8 @@ struct GroupCache {
   uint64_t renderedPass = 0;
   bool ready = false;
   bool approximate = false;  ///< some art in it was resampled from a raster of another transform
+  /// Drawn without filters: the raster holds the unfiltered pixels (and there is no source).
+  bool unfiltered() const { return ownKey == sourceKey; }
 };
 
 /// Which kind of pass a group raster was made for: groups are kept per kind.

@@ -18,6 +18,8 @@ constexpr int64_t BAND_MIN_PIXELS = 1 << 16;  // less is painted by one thread
 
 constexpr int MIN_AHEAD_ROWS = 8;  // bands of a large hidden raster are at least this tall
 
+constexpr int FILTER_ROOM = 32;  // room for a filter's reach to grow, past what a group covers
+
 constexpr uint64_t SCRATCH_KEPT_PASSES = 30;  // scratch rasters unused this long are freed
 // Costs of art drawn straight, as measured in the game (one core): each job that draws a piece
 // walks each of its paths again, about this long per path; a pixel drawn once and composited
@@ -383,11 +385,13 @@ void Painter::ensureGroup(DrawNode& n) {
 
 void Painter::redrawGroup(DrawNode& n, GroupCache& gc) {
   const GroupPiece& g = n.group();
-  // A group whose content changes may grow: leave it room, so that growth can be patched.
+  // A group whose content changes may grow: leave it room, so that growth can be patched. Past
+  // the edge of what shows, the room is that of filters whose reach grows (a glow fading in
+  // widens what the group covers there).
   IntRect rect = g.content;
   if (_pass->useCaches && !g.flat && gc.ready && gc.sourceKey == g.sourceKey && gc.key != g.contentKey)
     rect = (gc.raster.rect().contains(g.content) ? gc.raster.rect() : RasterCache::withRoom(g.content))
-               .intersected(g.coverLimit.united(g.content));
+               .intersected(g.coverLimit.inflated(FILTER_ROOM).united(g.content));
   _cache.reset(gc.raster, rect);
   RasterView v = gc.raster.view();
   if (!g.filters) {
@@ -410,8 +414,10 @@ void Painter::redrawGroup(DrawNode& n, GroupCache& gc) {
 // builder), over its kept raster (and, with filters, its kept unfiltered pixels).
 bool Painter::patchable(const DrawNode& n, const GroupCache& gc) const {
   const GroupPiece& g = n.group();
-  return g.partial && _pass->useCaches && gc.ready && gc.rect.contains(g.content) && gc.raster.rect() == gc.rect &&
-         (!g.filters || gc.source.rect() == gc.rect);
+  if (!g.partial || !_pass->useCaches || !gc.ready || !gc.rect.contains(g.content) || gc.raster.rect() != gc.rect)
+    return false;
+  if (g.filters) return gc.source.rect() == gc.rect || (gc.unfiltered() && g.dirty.contains(g.content));
+  return gc.unfiltered() || gc.source.rect() == gc.rect;
 }
 
 // Draws only where the group's children changed. A filtered pixel depends on the source within
@@ -420,6 +426,14 @@ bool Painter::patchable(const DrawNode& n, const GroupCache& gc) const {
 // the filters see nothing beyond it, which spoils at most the reach, outside `dirty`.
 void Painter::patchGroup(DrawNode& n, GroupCache& gc) {
   const GroupPiece& g = n.group();
+  // Filters that come or go: the unfiltered pixels are kept, as the source or as the raster.
+  if (g.filters && gc.unfiltered()) {
+    gc.source = std::move(gc.raster);
+    _cache.reset(gc.raster, gc.source.rect());
+  } else if (!g.filters && !gc.unfiltered()) {
+    _cache.free(gc.raster);
+    gc.raster = std::move(gc.source);
+  }
   if (g.contentDirty.empty() && g.dirty.empty()) return;
   RasterView target = g.filters ? gc.source.view() : gc.raster.view();
   Compositor::clear(target, g.contentDirty);

@@ -493,9 +493,11 @@ void RasterCache::findPartial(DisplayList& list, uint32_t gi, const RenderPass& 
   if (!pass.useCaches || g.flat) return;
   const GroupCache& gc = node.rec->groups[pass.view];
   if (!gc.ready || gc.sourceKey != g.sourceKey || !gc.rect.contains(g.content)) return;
-  // Filters that changed (a glow fading in) are applied again to the kept unfiltered pixels.
+  // Filters that changed (a glow fading in, or going) are applied again to the kept unfiltered
+  // pixels: the source, or the raster of a group that had no filters.
   const bool refilter = gc.ownKey != g.ownKey;
-  if (refilter && (!g.filters || gc.source.rect() != gc.rect)) return;
+  if (refilter && !(gc.source.rect() == gc.rect || (g.filters && gc.unfiltered() && gc.raster.rect() == gc.rect)))
+    return;
   if (!refilter && gc.key == g.contentKey && !gc.approximate) return;  // fresh
   std::vector<uint32_t> now;
   for (uint32_t i = g.maskEnd; i < node.end; i = list[i].end) now.push_back(i);

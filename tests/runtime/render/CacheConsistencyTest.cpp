@@ -580,7 +580,8 @@ TEST(CacheConsistency, ChangedChildrenPatchTheirGroupExactly) {
       {"knocked-out glow then blur", {GlowFilter{0xFFFF00, 0.8, 6, 6, 2, 1, false, true}, BlurFilter{3, 3, 1}}},
   };
   // Patched: drawn (and filtered) again only around the change; Drawn: drawn whole again; Same:
-  // nothing to draw. A group keeps its unfiltered pixels only while it has filters.
+  // nothing to draw. Filters that come, change or go are applied again to the kept unfiltered
+  // pixels.
   enum class Outcome { Patched, Drawn, Same };
   constexpr Outcome P = Outcome::Patched, D = Outcome::Drawn, S = Outcome::Same;
   struct Change {
@@ -623,7 +624,8 @@ TEST(CacheConsistency, ChangedChildrenPatchTheirGroupExactly) {
       {"a child is added", [&](Sprite& g, auto&) { g.addChild(extra); }, P, P},
       {"a child is removed", [](Sprite& g, auto& k) { g.removeChild(k[2].get()); }, P, P},
       {"children are restacked", [](Sprite& g, auto& k) { g.setChildIndex(k[0].get(), g.numChildren() - 1); }, P, P},
-      // A smaller reach: the content shrinks within the raster.
+      // A smaller reach: the content shrinks within the raster (without filters it grows past a
+      // raster that has no room).
       {"the filters change",
        [](Sprite& g, auto&) {
          g.setFilters({GlowFilter{0xFFFFFF, 0.5, 2, 3, 2, 1}});
@@ -635,6 +637,14 @@ TEST(CacheConsistency, ChangedChildrenPatchTheirGroupExactly) {
          k[1]->setX(k[1]->x() + 5);
        },
        P, D},
+      {"the group grows, then the filters change within its room",
+       [](Sprite& g, auto& k) {
+         if (k[3]->x() < 100)
+           k[3]->setX(k[3]->x() + 9);
+         else
+           g.setFilters({GlowFilter{0xFFFFFF, 0.5, 2, 3, 2, 1}});
+       },
+       P, P, 2},
       // A larger reach: drawn whole with room to grow, then filtered again within it.
       {"the filters change twice, growing into the room",
        [](Sprite& g, auto&) {
@@ -643,7 +653,7 @@ TEST(CacheConsistency, ChangedChildrenPatchTheirGroupExactly) {
          g.setFilters({BlurFilter{w, w, 2}});
        },
        P, P, 2},
-      {"the filters go", [](Sprite& g, auto&) { g.setFilters({}); }, D, S},
+      {"the filters go", [](Sprite& g, auto&) { g.setFilters({}); }, P, S},
   };
 
   for (const Filters& fc : filterCases)
