@@ -2,6 +2,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "runtime/graphics/BitmapData.h"
 #include "runtime/graphics/TextBlock.h"
 #include "runtime/render/Compositor.h"
@@ -9,6 +12,9 @@
 namespace rt {
 
 namespace {
+
+// Art of fewer items is drawn whole whatever the clip: leaving some out would gain little.
+constexpr size_t CULL_MIN_ITEMS = 8;
 
 // A view of a cairo image surface's pixels, placed at the origin.
 RasterView viewOfSurface(cairo_surface_t* s) {
@@ -83,14 +89,54 @@ void drawText(const ArtPiece& piece, const ColorTransform& tint, const Matrix& a
   Compositor::composite(CompositeOp::Over, tv, dst, tv.rect());
 }
 
+// Whether an item may change a pixel of `clip`: the box of its points (a curve stays inside its
+// control points) under `m`, grown by the farthest a stroke reaches from its outline (a miter's
+// tip, a square cap's corner) and by a pixel of anti-aliasing.
+bool mayTouch(const PathItem& it, const Matrix& m, double stretch, const IntRect& clip) {
+  if (it.pts.empty()) return false;
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (const Point& p : it.pts) {
+    Point q = m.transform(p);
+    if (!std::isfinite(q.x) || !std::isfinite(q.y)) return true;  // the rasterizer decides
+    x0 = std::min(x0, q.x);
+    x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y);
+    y1 = std::max(y1, q.y);
+  }
+  double pad = 2;
+  if (it.line.paint.kind != Paint::Kind::None && it.line.thickness > 0)
+    pad += it.line.thickness / 2 * std::max(it.line.miterLimit, 1.5) * stretch;
+  if (!std::isfinite(x0 - pad) || !std::isfinite(x1 + pad) || !std::isfinite(y0 - pad) || !std::isfinite(y1 + pad))
+    return true;
+  return x1 + pad > clip.x && x0 - pad < clip.right() && y1 + pad > clip.y && y0 - pad < clip.bottom();
+}
+
 }  // namespace
+
+const Graphics& ArtRasterizer::itemsReaching(const Graphics& art, const Matrix& m, const IntRect& clip,
+                                             Graphics& kept) {
+  const auto& items = art.items();
+  if (items.size() < CULL_MIN_ITEMS) return art;
+  // The Frobenius norm bounds how far the transform stretches any length.
+  double stretch = std::sqrt(m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d);
+  std::vector<uint8_t> touches(items.size());
+  size_t n = 0;
+  for (size_t i = 0; i < items.size(); ++i) n += touches[i] = mayTouch(items[i], m, stretch, clip);
+  if (n * 10 > items.size() * 9) return art;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (touches[i]) kept.addItem(items[i]);
+  return kept;
+}
 
 void ArtRasterizer::draw(const ArtPiece& piece, const ColorTransform& tint, const Matrix& artToDst,
                          const RasterView& dst, const IntRect& clip, RasterBackend backend) {
   switch (piece.ref.kind) {
-    case ArtKind::Vector:
-      VectorRasterizer::draw(piece.ref.graphics(), artToDst, tint, piece.mode, dst, clip, backend);
+    case ArtKind::Vector: {
+      Graphics kept;
+      const Graphics& art = itemsReaching(piece.ref.graphics(), artToDst, clip.intersected(dst.rect()), kept);
+      VectorRasterizer::draw(art, artToDst, tint, piece.mode, dst, clip, backend);
       break;
+    }
     case ArtKind::Bitmap:
       drawBitmap(piece, tint, artToDst, dst, clip);
       break;

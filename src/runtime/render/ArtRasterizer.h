@@ -16,6 +16,11 @@ class ArtRasterizer {
   /// and text go through cairo surfaces that are shared, so one thread draws those.
   static void draw(const ArtPiece& piece, const ColorTransform& tint, const Matrix& artToDst, const RasterView& dst,
                    const IntRect& clip, RasterBackend backend);
+  /// The art to draw for `clip` under `m`: `art` itself, or, when many of its items cannot
+  /// reach the clip, a copy of those that may, made in `kept`. Items wholly outside add nothing
+  /// inside, but the scan converter would walk all their outlines: a band or tile of large art
+  /// would cost nearly the whole art.
+  static const Graphics& itemsReaching(const Graphics& art, const Matrix& m, const IntRect& clip, Graphics& kept);
 };
 
 }  // namespace rt

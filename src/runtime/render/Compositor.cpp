@@ -158,8 +158,13 @@ IntRect Compositor::opaqueRect(const RasterView& v, int block) {
       stack.push_back(bx);
     }
   }
-  if (best.empty()) return best;
   // The grid cuts up to a block's width off each side: win back the pixels that are opaque.
+  return growOpaque(v, best, block - 1);
+}
+
+IntRect Compositor::growOpaque(const RasterView& v, IntRect r, int most) {
+  r = r.intersected(v.rect());
+  if (r.empty() || v.format != PixelFormat::ARGB32) return r;
   auto opaqueRun = [&](int x, int y, int w, int h) {
     for (int yy = y; yy < y + h; ++yy) {
       const uint32_t* row = reinterpret_cast<const uint32_t*>(v.data + ptrdiff_t(yy - v.y) * v.stride) + (x - v.x);
@@ -168,13 +173,11 @@ IntRect Compositor::opaqueRect(const RasterView& v, int block) {
     }
     return true;
   };
-  for (int k = 1; k < block && best.x > v.x && opaqueRun(best.x - 1, best.y, 1, best.h); ++k) best.x--, best.w++;
-  for (int k = 1; k < block && best.right() < v.x + v.width && opaqueRun(best.right(), best.y, 1, best.h); ++k)
-    best.w++;
-  for (int k = 1; k < block && best.y > v.y && opaqueRun(best.x, best.y - 1, best.w, 1); ++k) best.y--, best.h++;
-  for (int k = 1; k < block && best.bottom() < v.y + v.height && opaqueRun(best.x, best.bottom(), best.w, 1); ++k)
-    best.h++;
-  return best;
+  for (int k = 0; k < most && r.x > v.x && opaqueRun(r.x - 1, r.y, 1, r.h); ++k) r.x--, r.w++;
+  for (int k = 0; k < most && r.right() < v.x + v.width && opaqueRun(r.right(), r.y, 1, r.h); ++k) r.w++;
+  for (int k = 0; k < most && r.y > v.y && opaqueRun(r.x, r.y - 1, r.w, 1); ++k) r.y--, r.h++;
+  for (int k = 0; k < most && r.bottom() < v.y + v.height && opaqueRun(r.x, r.bottom(), r.w, 1); ++k) r.h++;
+  return r;
 }
 
 void Compositor::scaleAlpha(const RasterView& v, const IntRect& r, double alpha) {

@@ -34,6 +34,9 @@ class Compositor {
   /// A large rectangle of `v` whose pixels are all fully opaque (empty when there is none),
   /// found on a grid of `block` x `block` pixels: what a raster hides of everything under it.
   static IntRect opaqueRect(const RasterView& v, int block = 8);
+  /// `r` (fully opaque pixels of `v`) grown by up to `most` pixels on each side while the
+  /// pixels it takes in are fully opaque: what a grid of that size cut off.
+  static IntRect growOpaque(const RasterView& v, IntRect r, int most);
   /// The premultiplied form of a straight 0xAARRGGBB colour.
   static uint32_t premultiply(uint32_t argb);
   /// The straight form of a premultiplied pixel.

@@ -48,6 +48,11 @@ struct LeafEntry {
   Raster raster;
   IntRect opaque;      ///< fully opaque pixels of the raster (large rasters only), in its space
   int aheadRows = -1;  ///< rasterized ahead a band at a time: the rows made so far (-1: not so)
+  double bandNs = 0;   ///< and what its last band cost a pixel (ns), to size the next
+  /// Made in parts (a large raster of which little shows yet): its tiles of PART_TILE pixels,
+  /// row by row, 1 while still to be drawn; empty once all are. It paints where it shows.
+  std::vector<uint8_t> pending;
+  std::vector<uint8_t> solid;  ///< and those of its tiles drawn fully opaque (what it hides)
   uint64_t used = 0;
   uint32_t reused = 0;                          ///< later passes that drew from it (resampled or not)
   std::vector<RasterResampler::RowSpan> spans;  ///< where its rows hold anything (made when resampled)

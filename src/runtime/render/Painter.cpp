@@ -35,7 +35,7 @@ double msSince(Clock::time_point t0) { return std::chrono::duration<double, std:
 // --- preparing -----------------------------------------------------------------------------------
 
 size_t Painter::prepare(const std::vector<IntRect>& rects, const RenderPass& pass, size_t& groupsRendered,
-                        size_t& groupsPatched, bool occlude) {
+                        size_t& groupsPatched, bool occlude, double spentMs) {
   auto t0 = Clock::now();
   _pass = &pass;
   _groupsRendered = _groupsPatched = 0;
@@ -56,7 +56,17 @@ size_t Painter::prepare(const std::vector<IntRect>& rects, const RenderPass& pas
     learnRate(msSince(t1) * double(std::min<size_t>(jobs, size_t(_pool.threads() + 1))), area);
   for (const PaintJob& j : _plan) prepareGroups(j.start, _list.size(), j.rect);
   drawStraightOnce();
-  if (!_hidden.empty() && _aheadMs > 0) rasterizeAhead(msSince(t0));
+  if (_aheadMs > 0 && pass.useCaches) {
+    // The frame's painting is still to come: what the budget leaves after it goes ahead, to
+    // hidden art first, then to the tiles of rasters made in parts that do not show yet.
+    int64_t painted = 0;
+    for (const PaintJob& j : _plan) painted += j.rect.area();
+    double paintMs = double(painted) * _paintNsPerPixel * 1e-6 / double(_pool.threads() + 1);
+    double left = _aheadMs - spentMs - msSince(t0) - paintMs;
+    if (!_hidden.empty()) left = rasterizeAhead(left);
+    finishParts(left);
+  }
+  rasterized += _cache.runJobs(_pool, _backend);  // (nothing queued is left for a later pass)
   _isHidden.clear();
   groupsRendered += _groupsRendered;
   groupsPatched += _groupsPatched;
@@ -149,6 +159,12 @@ IntRect Painter::resampledOpaque(const ArtPiece& a) {
 void Painter::planOcclusion(const std::vector<IntRect>& rects, size_t& rasterized) {
   std::vector<uint32_t> top;  // the top-level nodes
   for (uint32_t i = 0; i < _list.size(); i = _list[i].end) top.push_back(i);
+  // Rasters made in parts get the tiles that show now first, so that they hide what they cover.
+  for (uint32_t i : top) {
+    const LeafEntry* e = _list[i].isArt() ? _cache.readyLeaf(_list[i]) : nullptr;
+    if (e && !e->pending.empty()) _cache.requestLeaf(_list[i], *_pass, true);
+  }
+  rasterized += _cache.runJobs(_pool, _backend);
   std::vector<Occluder> occluders;
   for (uint32_t i : top) {
     IntRect o = occluderRect(_list[i]);
@@ -169,7 +185,7 @@ void Painter::planOcclusion(const std::vector<IntRect>& rects, size_t& rasterize
     for (const IntRect& r : rects)
       shows = shows || (r.intersects(b) && !hidden(r.intersected(b), occluders, top[t], open));
     if (!shows) continue;
-    _cache.requestLeaf(n, *_pass);
+    _cache.requestLeaf(n, *_pass, true);
     rasterized += _cache.runJobs(_pool, _backend);
     IntRect o = occluderRect(n);
     if (o.w >= OCCLUSION_TILE && o.h >= OCCLUSION_TILE) {
@@ -241,12 +257,11 @@ void Painter::collectHidden(uint32_t b, uint32_t e, const IntRect& clip) {
   }
 }
 
-// Rasterizes hidden art while the frame's preparation stays within the budget, in batches that
-// the helper threads share; the cost of a piece is foreseen from its area at the rate (one
-// thread's) that the last pieces took.
-void Painter::rasterizeAhead(double spentMs) {
+// Rasterizes hidden art while the frame stays within the budget, in batches that the helper
+// threads share; the cost of a piece is foreseen from its area at the rate (one thread's) that
+// the last pieces took. Pieces too large for what is left are made a band of rows at a time.
+double Painter::rasterizeAhead(double left) {
   const int workers = _pool.threads() + 1;
-  double left = _aheadMs - spentMs;
   size_t next = 0;
   while (left > 0 && next < _hidden.size()) {
     double sumMs = 0, maxMs = 0;
@@ -273,21 +288,56 @@ void Painter::rasterizeAhead(double spentMs) {
     left -= ms;
     learnRate(ms * std::min(batch, workers), batchArea);
   }
-  // A piece too large for what is left is made a band of rows at a time, over several frames.
+  // Bands cost little more than the whole (each leaves out the items that cannot reach it), so
+  // what is left goes to the large pieces in turn, each finished before the next is begun.
   for (uint32_t i : _hidden) {
     if (left <= 0) break;
     DrawNode& n = _list[i];
     ArtPiece& a = n.art();
     if (a.entry || _cache.readyLeaf(n) || a.cover.empty()) continue;
-    int rows = int(std::min(1e6, left * 1e6 / (_nsPerPixel * double(a.cover.w))));
+    // Art costs what its items make it cost: a piece's first band is sized from the rate of
+    // rasterizing in general, with room to spare, the next ones from what its last band took.
+    const LeafEntry* begun = _cache.inProgressLeaf(n);
+    double ns = begun && begun->bandNs > 0 ? begun->bandNs : 2 * _nsPerPixel;
+    int rows = int(std::min(1e6, left * 1e6 / (ns * double(a.cover.w))));
     if (rows < MIN_AHEAD_ROWS) break;
+    const int rowsLeft = begun ? begun->rect.h - begun->aheadRows : a.cover.h;
     auto t0 = Clock::now();
     bool ready = _cache.rasterizeRows(n, *_pass, rows, _backend);
     double ms = msSince(t0);
-    if (a.entry) learnRate(ms, int64_t(rows) * a.entry->rect.w);
+    left -= ms;
+    if (a.entry) {
+      int64_t pixels = int64_t(std::clamp(rows, 1, rowsLeft)) * a.entry->rect.w;
+      a.entry->bandNs = ms * 1e6 / double(std::max<int64_t>(1, pixels));
+      learnRate(ms, pixels);
+    }
     _ahead += ready;
-    break;  // one band a frame
   }
+  return left;
+}
+
+// Rasters made in parts get their missing tiles, nearest first to what shows, while time is left.
+void Painter::finishParts(double left) {
+  const int workers = _pool.threads() + 1;
+  for (uint32_t i = 0; i < _list.size() && left > 0; ++i) {
+    DrawNode& n = _list[i];
+    if (!n.isArt() || !n.art().entry || n.art().entry->pending.empty()) continue;
+    auto pixels = int64_t(left * 1e6 * workers / _nsPerPixel);
+    if (pixels < Painter::OCCLUSION_TILE * Painter::OCCLUSION_TILE) break;
+    if (!_cache.queueMoreParts(n, pixels)) continue;
+    int64_t area = _cache.queuedArea();
+    auto t0 = Clock::now();
+    _ahead += _cache.runJobs(_pool, _backend);
+    double ms = msSince(t0);
+    left -= ms;
+    learnRate(ms * workers, area);
+  }
+}
+
+void Painter::learnPaint(double ms, int64_t pixels) {
+  if (pixels < OCCLUSION_TILE * OCCLUSION_TILE) return;
+  double rate = ms * 1e6 * double(_pool.threads() + 1) / double(pixels);
+  _paintNsPerPixel = std::clamp(0.5 * _paintNsPerPixel + 0.5 * rate, 0.1, 50.0);
 }
 
 void Painter::learnRate(double ms, int64_t pixels) {
@@ -302,7 +352,7 @@ void Painter::collect(uint32_t b, uint32_t e, const IntRect& clip) {
     IntRect r = n.bounds.intersected(clip);
     if (r.empty()) continue;
     if (n.isArt()) {
-      if (_pass->useCaches && n.art().direct.empty()) _cache.requestLeaf(n, *_pass);
+      if (_pass->useCaches && n.art().direct.empty()) _cache.requestLeaf(n, *_pass, true);
       continue;
     }
     const GroupPiece& g = n.group();

@@ -39,8 +39,12 @@ class Painter {
   /// Makes everything that painting `rects` needs; returns how many art pieces were rasterized
   /// and adds to the counts of groups drawn and patched. `occlude`: leave out what opaque
   /// rasters hide, and rasterize hidden art ahead.
+  /// `spentMs`: what the frame took before (walking the tree), counted against the ahead budget.
   size_t prepare(const std::vector<IntRect>& rects, const RenderPass& pass, size_t& groupsRendered,
-                 size_t& groupsPatched, bool occlude = false);
+                 size_t& groupsPatched, bool occlude = false, double spentMs = 0);
+  /// Learns what painting costs from a frame that painted `pixels` in `ms` (all threads' work),
+  /// to foresee the painting left when the ahead budget is shared out.
+  void learnPaint(double ms, int64_t pixels);
   /// What the last prepare() planned to paint.
   const std::vector<PaintJob>& plan() const { return _plan; }
   /// Hidden art pieces rasterized ahead by the last prepare().
@@ -66,7 +70,8 @@ class Painter {
   IntRect occluderRect(DrawNode& node);
   static IntRect resampledOpaque(const ArtPiece& art);
   void collectHidden(uint32_t begin, uint32_t end, const IntRect& clip);
-  void rasterizeAhead(double spentMs);
+  double rasterizeAhead(double leftMs);
+  void finishParts(double leftMs);
   void learnRate(double ms, int64_t pixels);
   void prepareGroups(uint32_t begin, uint32_t end, const IntRect& clip);
   bool patchable(const DrawNode& group, const GroupCache& gc) const;
@@ -89,7 +94,8 @@ class Painter {
   RasterBackend _backend;
   double _aheadMs;
   std::vector<PaintJob> _plan;
-  double _nsPerPixel = 20;  // rasterizing cost, learnt from the jobs run
+  double _nsPerPixel = 20;      // rasterizing cost, learnt from the jobs run
+  double _paintNsPerPixel = 2;  // painting cost (one thread's), learnt from the frames painted
   size_t _ahead = 0;
   // while preparing
   const RenderPass* _pass = nullptr;

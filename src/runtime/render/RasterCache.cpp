@@ -37,6 +37,72 @@ constexpr uint64_t AHEAD_SALT = 0x9E3779B97F4A7C15ull;
 constexpr double SCALING = 0.005;  // a change of scale from pass to pass that counts as scaling
 constexpr size_t MANY_PATHS = 32;  // opaque art of so many paths is resampled while it scales
 
+// A raster at least this large, of which at most half shows, is made in parts.
+constexpr int64_t PART_MIN_AREA = 512 * 512;
+constexpr int T = RasterCache::PART_TILE;
+
+int tilesAcross(const IntRect& r) { return (r.w + T - 1) / T; }
+int tilesDown(const IntRect& r) { return (r.h + T - 1) / T; }
+
+// Marks the tiles of raster `r` that meet `want` (raster space) and are still pending; returns
+// their pixels.
+int64_t tilesMeeting(const IntRect& r, const std::vector<uint8_t>& pending, const IntRect& want,
+                     std::vector<uint8_t>& take) {
+  take.assign(pending.size(), 0);
+  IntRect w = want.intersected(r);
+  if (w.empty()) return 0;
+  int64_t pixels = 0;
+  const int across = tilesAcross(r);
+  for (int ty = (w.y - r.y) / T; ty <= (w.bottom() - 1 - r.y) / T; ++ty)
+    for (int tx = (w.x - r.x) / T; tx <= (w.right() - 1 - r.x) / T; ++tx) {
+      size_t k = size_t(ty) * size_t(across) + size_t(tx);
+      if (!pending[k]) continue;
+      take[k] = 1;
+      pixels += IntRect{r.x + tx * T, r.y + ty * T, T, T}.intersected(r).area();
+    }
+  return pixels;
+}
+
+// The largest rectangle of tiles marked in `solid` (row by row, `across` a row), in pixels of
+// raster `r`: heights of marked runs ending at each row, and the largest rectangle under that
+// histogram.
+IntRect solidRect(const IntRect& r, const std::vector<uint8_t>& solid, int across) {
+  const int down = across > 0 ? int(solid.size()) / across : 0;
+  std::vector<int> height(size_t(across) + 1, 0), stack;
+  IntRect best;
+  int64_t bestArea = 0;
+  for (int ty = 0; ty < down; ++ty) {
+    for (int tx = 0; tx < across; ++tx)
+      height[size_t(tx)] = solid[size_t(ty) * size_t(across) + size_t(tx)] ? height[size_t(tx)] + 1 : 0;
+    stack.clear();
+    for (int tx = 0; tx <= across; ++tx) {
+      while (!stack.empty() && height[size_t(stack.back())] >= height[size_t(tx)]) {
+        int h = height[size_t(stack.back())];
+        stack.pop_back();
+        int left = stack.empty() ? 0 : stack.back() + 1;
+        IntRect q = IntRect{r.x + left * T, r.y + (ty - h + 1) * T, (tx - left) * T, h * T}.intersected(r);
+        if (q.area() > bestArea) {
+          bestArea = q.area();
+          best = q;
+        }
+      }
+      stack.push_back(tx);
+    }
+  }
+  return best;
+}
+
+// Whether every pixel of `r` in `v` is fully opaque.
+bool allOpaque(const RasterView& v, const IntRect& r) {
+  for (int y = r.y; y < r.bottom(); ++y) {
+    const uint32_t* row = v.row32(y) + (r.x - v.x);
+    uint32_t all = 0xFF000000u;
+    for (int i = 0; i < r.w; ++i) all &= row[i];
+    if (all != 0xFF000000u) return false;
+  }
+  return true;
+}
+
 double largestStretch(const Matrix& m) {
   double hi = 0, lo = 0;
   RasterResampler::stretch(m, hi, lo);
@@ -147,7 +213,7 @@ LeafEntry* RasterCache::nearestLeaf(const DrawNode& n, bool fast, uint64_t pass)
   const std::shared_ptr<LeafEntry>* best = nullptr;
   double bestChange = 0;
   for (auto& e : it->second) {
-    if (!e->ready || e->lookKey != a.lookKey || !e->artToRaster.isInvertible()) continue;
+    if (!e->ready || !e->pending.empty() || e->lookKey != a.lookKey || !e->artToRaster.isInvertible()) continue;
     Matrix m = e->artToRaster.inverted().concat(a.artToRaster);
     double change = 0;
     if (fast) {
@@ -168,7 +234,7 @@ LeafEntry* RasterCache::nearestLeaf(const DrawNode& n, bool fast, uint64_t pass)
   return best ? adopt(lc, *best, entryLimit(a), pass) : nullptr;
 }
 
-void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
+void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts) {
   ArtPiece& a = n.art();
   if (a.entry) return;
   LeafCache& lc = n.rec->leaf[a.artIndex][size_t(a.mode)];
@@ -188,6 +254,10 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
     if (e->used != pass.number) e->reused++;
     e->used = pass.number;
     a.entry = e;
+    if (!e->pending.empty()) {  // made in parts: those that show now are drawn now
+      std::vector<uint8_t> take;
+      if (tilesMeeting(e->rect, e->pending, a.need, take) > 0) queueParts(n, *e, take);
+    }
     return;
   }
   if (LeafEntry* e = inProgress(n)) {  // begun ahead while hidden: only its other rows are made
@@ -202,7 +272,8 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   if (a.grewFrom)
     for (auto& e : lc.entries)
       if (e->ready && e->baseKey == a.baseKey && e->version == a.grewFrom && e->used != pass.number &&
-          e->rect.contains(a.need) && e.use_count() <= 2) {  // (not while other objects draw from it)
+          e->rect.contains(a.need) && e->pending.empty() &&
+          e.use_count() <= 2) {  // (not while other objects draw from it)
         // Only the grown part is drawn again, over what the raster holds.
         e->key = a.key;
         e->linearKey = a.linearKey;
@@ -331,13 +402,107 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass) {
   victim->used = pass.number;
   victim->ready = false;
   victim->aheadRows = -1;
+  victim->pending.clear();
+  victim->solid.clear();
   a.entry = victim;
   if (ahead) {
     a.resampled = true;
     lc.approximate = true;
     _resampled++;
   }
+  // A large raster of which little shows (art sweeping in from the side) is made in tiles:
+  // those that show now, the rest as they come into view or when a frame has time left.
+  if (inParts && _parts && !ahead && a.ref.kind == ArtKind::Vector && victim->rect.area() >= PART_MIN_AREA) {
+    std::vector<uint8_t> all(size_t(tilesAcross(victim->rect)) * size_t(tilesDown(victim->rect)), 1), take;
+    if (tilesMeeting(victim->rect, all, a.need, take) * 2 <= victim->rect.area()) {
+      Raster& r = victim->raster;
+      if (r.rect().w == victim->rect.w && r.rect().h == victim->rect.h && !r.empty()) {
+        r.moveTo(victim->rect.x, victim->rect.y);
+        Compositor::clear(r.view(), victim->rect);
+      } else {
+        r = Raster(victim->rect);
+      }
+      _bytes += r.bytes();
+      victim->opaque = {};
+      victim->solid.assign(all.size(), 0);
+      victim->pending = std::move(all);
+      victim->ready = true;  // where its tiles are drawn
+      queueParts(n, *victim, take);
+      return;
+    }
+  }
   _jobs.push_back({&n, victim, {}, false});
+}
+
+// Queues the tiles marked in `take` (no longer pending once queued), joined into rectangles:
+// runs of tiles along a row, and runs that repeat in the rows below.
+void RasterCache::queueParts(DrawNode& n, LeafEntry& e, const std::vector<uint8_t>& take) {
+  const IntRect& r = e.rect;
+  const int across = tilesAcross(r), down = tilesDown(r);
+  std::vector<IntRect> open, rects;  // runs of the row above, still growing down
+  for (int ty = 0; ty <= down; ++ty) {
+    std::vector<IntRect> row;
+    for (int tx = 0; ty < down && tx < across; ++tx) {
+      size_t k = size_t(ty) * size_t(across) + size_t(tx);
+      if (!take[k]) continue;
+      e.pending[k] = 0;
+      if (!row.empty() && row.back().right() == tx) {
+        row.back().w++;
+      } else {
+        row.push_back({tx, ty, 1, 1});
+      }
+    }
+    std::vector<IntRect> next;
+    for (IntRect& o : open) {
+      auto same = std::find_if(row.begin(), row.end(), [&](const IntRect& q) { return q.x == o.x && q.w == o.w; });
+      if (same != row.end()) {
+        o.h++;
+        next.push_back(o);
+        row.erase(same);
+      } else {
+        rects.push_back(o);
+      }
+    }
+    next.insert(next.end(), row.begin(), row.end());
+    open = std::move(next);
+  }
+  for (const IntRect& q : rects) {
+    IntRect px = IntRect{r.x + q.x * T, r.y + q.y * T, q.w * T, q.h * T}.intersected(r);
+    _bytes -= e.raster.bytes();  // counted again when the job is done
+    _jobs.push_back({&n, &e, px, true, true});
+  }
+}
+
+bool RasterCache::queueMoreParts(DrawNode& n, int64_t pixels) {
+  LeafEntry* e = n.isArt() ? n.art().entry : nullptr;
+  if (!e || e->pending.empty() || e->raster.rect() != e->rect) return false;
+  const ArtPiece& a = n.art();
+  const IntRect& r = e->rect;
+  const int across = tilesAcross(r);
+  // Nearest first to what shows (in tiles): what sweeps into view next is made first.
+  IntRect need = a.need.intersected(r);
+  if (need.empty()) need = {r.x, r.y, 1, 1};
+  int nx0 = (need.x - r.x) / T, nx1 = (need.right() - 1 - r.x) / T;
+  int ny0 = (need.y - r.y) / T, ny1 = (need.bottom() - 1 - r.y) / T;
+  std::vector<std::pair<int, size_t>> order;
+  for (size_t k = 0; k < e->pending.size(); ++k) {
+    if (!e->pending[k]) continue;
+    int tx = int(k % size_t(across)), ty = int(k / size_t(across));
+    int d = std::max({nx0 - tx, tx - nx1, ny0 - ty, ty - ny1, 0});
+    order.push_back({d, k});
+  }
+  std::sort(order.begin(), order.end());
+  std::vector<uint8_t> take(e->pending.size(), 0);
+  int64_t taken = 0;
+  for (const auto& [d, k] : order) {
+    if (taken > 0 && taken >= pixels) break;
+    int tx = int(k % size_t(across)), ty = int(k / size_t(across));
+    take[k] = 1;
+    taken += IntRect{r.x + tx * T, r.y + ty * T, T, T}.intersected(r).area();
+  }
+  if (taken == 0) return false;
+  queueParts(n, *e, take);
+  return true;
 }
 
 LeafEntry* RasterCache::inProgress(const DrawNode& n) {
@@ -366,6 +531,7 @@ bool RasterCache::rasterizeRows(DrawNode& n, const RenderPass& pass, int rows, R
   e->used = pass.number;
   a.entry = e;
   int k = std::clamp(rows, 1, e->rect.h - e->aheadRows);
+  _rasterizedPixels += int64_t(k) * e->rect.w;
   RasterView v = e->raster.view();
   ArtRasterizer::draw(a, n.tint, e->artToRaster, v, IntRect{e->rect.x, e->rect.y + e->aheadRows, e->rect.w, k},
                       backend);
@@ -385,6 +551,7 @@ int64_t RasterCache::queuedArea() const {
 
 size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
   if (_jobs.empty()) return 0;
+  _rasterizedPixels += queuedArea();
   // Text and bitmaps go through cairo paths that are kept on this thread.
   std::vector<Job> parallel, here;
   for (const Job& j : _jobs) (j.node->art().ref.kind == ArtKind::Vector ? parallel : here).push_back(j);
@@ -395,6 +562,16 @@ size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
     if (j.partial) {
       Compositor::clear(r.view(), j.only);
       ArtRasterizer::draw(a, j.node->tint, j.entry->artToRaster, r.view(), j.only, backend);
+      if (j.part) {  // what it hides is found from its tiles drawn fully opaque
+        const IntRect& er = j.entry->rect;
+        const int across = tilesAcross(er);
+        for (int y = j.only.y; y < j.only.bottom(); y += T)
+          for (int x = j.only.x; x < j.only.right(); x += T) {
+            size_t k = size_t((y - er.y) / T) * size_t(across) + size_t((x - er.x) / T);
+            j.entry->solid[k] = allOpaque(r.view(), IntRect{x, y, T, T}.intersected(er));
+          }
+        return;
+      }
       if (j.entry->opaque.intersects(j.only) || (j.entry->opaque.empty() && Painter::mayOcclude(r.view())))
         j.entry->opaque = Compositor::opaqueRect(r.view());
       return;
@@ -411,9 +588,19 @@ size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
   };
   pool.run(parallel.size(), [&](size_t i) { work(parallel[i]); });
   for (const Job& j : here) work(j);
+  std::vector<LeafEntry*> parted;
   for (const Job& j : _jobs) {
     j.entry->ready = true;
     _bytes += j.entry->raster.bytes();
+    if (j.part && std::find(parted.begin(), parted.end(), j.entry) == parted.end()) parted.push_back(j.entry);
+  }
+  // A raster made in parts hides what lies under its tiles drawn fully opaque (those not drawn
+  // yet are transparent): it covers a screen as it sweeps in. The grid of tiles need not meet
+  // the edge of its opaque body: the pixels beyond the whole tiles are won back, or the screen
+  // under a cover that has closed would show at its edges and be rasterized there.
+  for (LeafEntry* e : parted) {
+    e->opaque = Compositor::growOpaque(e->raster.view(), solidRect(e->rect, e->solid, tilesAcross(e->rect)), T);
+    if (std::find(e->pending.begin(), e->pending.end(), 1) == e->pending.end()) e->pending.clear();  // whole now
   }
   size_t n = _jobs.size();
   _jobs.clear();

@@ -29,17 +29,31 @@ class RasterCache {
   size_t bytes() const { return _bytes; }
   /// How many pieces have been given a raster of a nearby transform to resample (a count).
   size_t resampledPieces() const { return _resampled; }
+  /// Pixels of art rasters drawn so far (a count).
+  int64_t rasterizedPixels() const { return _rasterizedPixels; }
   /// How many art rasters are kept (each once, however many objects draw from it).
   size_t leafRasters() const;
 
   /// Finds the raster of an art piece, or makes an entry and queues it for rasterizing; leaves
-  /// art that changes every pass without one (it is drawn straight).
-  void requestLeaf(DrawNode& node, const RenderPass& pass);
+  /// art that changes every pass without one (it is drawn straight). `inParts`: a large raster
+  /// of which little shows may be made in parts, those that show queued now.
+  void requestLeaf(DrawNode& node, const RenderPass& pass, bool inParts = false);
   /// The ready raster that would draw an art piece now, if one is kept; queues nothing.
   const LeafEntry* readyLeaf(const DrawNode& node) const;
   /// Rasterizes up to `rows` more rows of a hidden art piece's raster, making the raster first:
   /// a large piece is made over several frames. True when its raster is ready.
   bool rasterizeRows(DrawNode& node, const RenderPass& pass, int rows, RasterBackend backend);
+  /// The raster of a hidden art piece begun a band at a time, if there is one.
+  const LeafEntry* inProgressLeaf(const DrawNode& node) { return inProgress(node); }
+  /// Large rasters of which only a part shows are made in tiles of this size: those that show
+  /// at once, the rest as they come into view or when a frame has time left.
+  static constexpr int PART_TILE = 128;
+  /// Lets large rasters be made in parts (the scan converter must draw a tile as the whole
+  /// draws it there, within a level).
+  void allowParts(bool allow) { _parts = allow; }
+  /// Queues up to `pixels` pixels more of the tiles still missing from the raster of an art
+  /// piece made in parts, those nearest to what shows first; true when any were queued.
+  bool queueMoreParts(DrawNode& node, int64_t pixels);
   /// Pixels of the rasters queued for the next runJobs().
   int64_t queuedArea() const;
   /// Rasterizes the queued entries (vector art on the pool's threads); returns how many.
@@ -77,7 +91,9 @@ class RasterCache {
     LeafEntry* entry;
     IntRect only;  ///< with partial: redraw just these pixels of the kept raster
     bool partial;
+    bool part = false;  ///< tiles of a raster made in parts
   };
+  void queueParts(DrawNode& node, LeafEntry& e, const std::vector<uint8_t>& take);
   using LeafList = std::vector<std::shared_ptr<LeafEntry>>;
   static IntRect childChange(const DisplayList& list, const ChildState& was, const DrawNode& now);
   LeafEntry* findLeaf(const DrawNode& node, uint64_t pass);
@@ -95,8 +111,10 @@ class RasterCache {
   size_t _budget;
   size_t _bytes = 0;
   size_t _resampled = 0;
+  int64_t _rasterizedPixels = 0;
   uint64_t _lastSweep = 0, _lastReap = 0;
   std::vector<Job> _jobs;
+  bool _parts = false;
   // Every art raster, filed by what it draws and how (its lookKey); the records hold those they
   // draw from. One that no record holds lingers a little for another object to take up.
   std::unordered_map<uint64_t, LeafList> _leaves;

@@ -56,7 +56,10 @@ struct Renderer::Impl {
         pool(options.threads),
         cache(records, options.cacheBudgetBytes),
         builder(list, records, damage, cache, options),
-        painter(list, cache, pool, options.backend, options.aheadMs) {}
+        painter(list, cache, pool, options.backend, options.aheadMs) {
+    // AGG draws a tile as it draws the whole there (within a level at the tile's edges).
+    cache.allowParts(options.backend == RasterBackend::Agg);
+  }
 
   void beginPass(PassView view, bool useCaches, bool smoothing, bool ownMask) {
     pass.number++;
@@ -71,10 +74,12 @@ struct Renderer::Impl {
   void prepare(const std::vector<IntRect>& rects, bool occlude = false) {
     auto t0 = std::chrono::steady_clock::now();
     size_t resampledBefore = cache.resampledPieces();
-    stats.rasterized += painter.prepare(rects, pass, stats.groupsRendered, stats.groupsPatched, occlude);
+    int64_t pixelsBefore = cache.rasterizedPixels();
+    stats.rasterized += painter.prepare(rects, pass, stats.groupsRendered, stats.groupsPatched, occlude, stats.buildMs);
     stats.aheadPieces += painter.rasterizedAhead();
     stats.drawnOnce += painter.drawnOnce();
     stats.resampled += cache.resampledPieces() - resampledBefore;
+    stats.rasterizedPixels += cache.rasterizedPixels() - pixelsBefore;
     stats.prepareMs += msSince(t0);
   }
 
@@ -136,6 +141,9 @@ struct Renderer::Impl {
       framebuffer->markDirty();
       stats.paintedPixels = damage.area();
       stats.paintMs = msSince(t1);
+      int64_t planned = 0;
+      for (const Painter::PaintJob& job : painter.plan()) planned += job.rect.area();
+      painter.learnPaint(stats.paintMs, planned);
     }
     finishPass();
     return *framebuffer;

@@ -39,24 +39,27 @@ struct RenderOptions {
   int flattenAfterFrames = 30;
   /// Raster memory kept between frames; the least recently used rasters go first.
   size_t cacheBudgetBytes = size_t(256) << 20;
-  /// Stage frames leave out what large opaque rasters hide, and spend up to this many
-  /// milliseconds of a frame rasterizing that hidden art ahead (0: never ahead).
-  double aheadMs = 2.0;
+  /// Stage frames leave out what large opaque rasters hide, and rasterize that hidden art ahead
+  /// while the frame (walking, preparing and the painting foreseen) stays within this many
+  /// milliseconds (0: never ahead). A frame under a closed cover costs little: the rest of it
+  /// goes to the screen being built there.
+  double aheadMs = 2.75;
 };
 
 /// What the last frame or draw did, for tests and benchmarks.
 struct RenderStats {
-  size_t nodes = 0;           ///< drawable pieces found in the tree
-  size_t rasterized = 0;      ///< vector, text or bitmap pieces drawn into rasters
-  size_t resampled = 0;       ///< art pieces drawn from a kept raster of a nearby turn or scale
-  size_t groupsRendered = 0;  ///< cached groups (cache-as-bitmap, filters, flattened runs) drawn again
-  size_t groupsPatched = 0;   ///< cached groups drawn again only where their content changed
-  size_t flattenedRuns = 0;   ///< runs of still objects drawn from one raster
-  size_t aheadPieces = 0;     ///< pieces hidden under opaque rasters, rasterized before they show
-  size_t occludedJobs = 0;    ///< rectangles painted from an opaque piece up (what lies under it left out)
-  size_t drawnOnce = 0;       ///< pieces without a raster drawn once for the several rectangles they show in
-  int64_t paintedPixels = 0;  ///< framebuffer pixels repainted
-  size_t cacheBytes = 0;      ///< raster memory held by the caches
+  size_t nodes = 0;              ///< drawable pieces found in the tree
+  size_t rasterized = 0;         ///< vector, text or bitmap pieces drawn into rasters
+  int64_t rasterizedPixels = 0;  ///< pixels of those rasters drawn (a raster made in parts: its tiles drawn)
+  size_t resampled = 0;          ///< art pieces drawn from a kept raster of a nearby turn or scale
+  size_t groupsRendered = 0;     ///< cached groups (cache-as-bitmap, filters, flattened runs) drawn again
+  size_t groupsPatched = 0;      ///< cached groups drawn again only where their content changed
+  size_t flattenedRuns = 0;      ///< runs of still objects drawn from one raster
+  size_t aheadPieces = 0;        ///< pieces hidden under opaque rasters, rasterized before they show
+  size_t occludedJobs = 0;       ///< rectangles painted from an opaque piece up (what lies under it left out)
+  size_t drawnOnce = 0;          ///< pieces without a raster drawn once for the several rectangles they show in
+  int64_t paintedPixels = 0;     ///< framebuffer pixels repainted
+  size_t cacheBytes = 0;         ///< raster memory held by the caches
   /// Wall-clock milliseconds of the pass's parts: walking the tree and finding the damage,
   /// preparing rasters and groups, painting.
   double buildMs = 0, prepareMs = 0, paintMs = 0;

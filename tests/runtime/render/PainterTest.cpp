@@ -10,8 +10,10 @@
 #include "runtime/display/Shape.h"
 #include "runtime/display/Sprite.h"
 #include "runtime/graphics/BitmapData.h"
+#include "runtime/render/RasterCache.h"
 #include "runtime/render/Renderer.h"
 #include "runtime/render/RenderTestUtil.h"
+#include "runtime/render/VectorRasterizer.h"
 
 namespace rt::test {
 namespace {
@@ -336,6 +338,131 @@ TEST(Sweeping, LargeMovingArtSitsOnWholePixelsAndIsRasterizedOnce) {
     expectSamePixels(cachedR, uncachedR, runtime.stage(), c.what);
     EXPECT_LE(cachedR.stats().rasterized, 1u) << c.what;
     EXPECT_EQ(diff(fresh.renderFrame(runtime.stage()), *uncachedR.framebuffer(), 0).maxChannel, 0) << c.what;
+  }
+}
+
+// A large cover sweeping in from the side (a wave of bubbles): an opaque body under many small
+// items, much larger than the stage.
+std::shared_ptr<Shape> bigWave() {
+  auto wave = std::make_shared<Shape>();
+  Graphics& g = wave->graphics();
+  g.beginFill(0x2050C0);
+  g.drawRect(0, 0, 900, 600);
+  g.endFill();
+  for (int i = 0; i < 40; ++i) {
+    g.beginFill(0x60A0F0 + uint32_t(i % 5) * 0x0A0A00, 0.7);
+    g.drawCircle(20 + (i % 10) * 88, 30 + (i / 10) * 150, 14 + (i % 4) * 5);
+    g.endFill();
+  }
+  return wave;
+}
+
+// A large raster of which little shows is made in tiles: those that show at once, the others
+// as they come into view (or ahead, when a frame has time left), never one twice. The wave
+// hides what lies under its opaque tiles as it sweeps in, and every frame matches a full
+// repaint, also when the art changes while its raster is half made.
+TEST(Parts, ALargeRasterOfWhichLittleShowsIsMadeInTilesAsTheyShow) {
+  struct Case {
+    const char* what;
+    double aheadMs;
+    int changeAt;  // frame at which the art changes (-1: never)
+    RasterBackend backend;
+  };
+  const Case cases[] = {
+      {"no time ahead", 0, -1, RasterBackend::Agg},
+      {"time ahead", 1e9, -1, RasterBackend::Agg},
+      {"changed half made", 0, 4, RasterBackend::Agg},
+      {"cairo, whole", 0, -1, RasterBackend::Cairo},
+  };
+  // What shows of it in a frame meets at most two columns of three tiles (a 40-pixel step, the
+  // stage's 200 rows); made whole, its raster is far more.
+  const int64_t T = RasterCache::PART_TILE, SHOWING = 2 * T * 3 * T, WHOLE = 300000;
+  for (const Case& c : cases) {
+    if (c.backend == RasterBackend::Agg && !VectorRasterizer::aggAvailable()) continue;
+    Runtime runtime(320, 200);
+    auto under = std::make_shared<Sprite>();
+    runtime.stage().addChild(under);
+    under->addChild(box(0, 0, 320, 200, 0xFFEEDD));
+    auto wave = bigWave();
+    runtime.stage().addChild(wave);
+    RenderOptions o = cachedOptions(0);
+    o.aheadMs = c.aheadMs;
+    o.backend = c.backend;
+    RenderOptions u{.caching = false};
+    u.backend = c.backend;
+    Renderer cachedR(o), uncachedR(u);
+    std::vector<int64_t> pixels;
+    size_t hiddenRasterized = 0;
+    for (int f = 0; f < 14; ++f) {
+      wave->setX(330 - f * 40);
+      wave->setY(-150);
+      if (f == c.changeAt) {
+        wave->graphics().beginFill(0xFF2020);
+        wave->graphics().drawRect(30, 160, 300, 40);  // across tiles made and not made yet
+        wave->graphics().endFill();
+      }
+      expectSamePixels(cachedR, uncachedR, runtime.stage(), c.what);
+      pixels.push_back(cachedR.stats().rasterizedPixels);
+      if (f >= 5) {
+        // Something changes under the wave, inside its tiles drawn so far: hidden, it is not
+        // rasterized.
+        under->addChild(box(wave->x() + 140, 60, 30, 30, 0x000000 + uint32_t(f)));
+        expectSamePixels(cachedR, uncachedR, runtime.stage(), c.what);
+        hiddenRasterized += cachedR.stats().rasterized;
+      }
+    }
+    EXPECT_EQ(hiddenRasterized, 0u) << c.what << ": what it covers is hidden";
+    const int64_t firstSweep = pixels[1];  // the first frame it moves: its raster of all of it
+    if (c.backend == RasterBackend::Cairo) {
+      EXPECT_GT(firstSweep, WHOLE) << c.what << ": made whole";
+      continue;
+    }
+    if (c.aheadMs > 0) {
+      EXPECT_GT(firstSweep, WHOLE) << c.what << ": the rest made in the same frame";
+      continue;
+    }
+    int64_t all = 0;
+    for (size_t f = 1; f < pixels.size(); ++f) {
+      EXPECT_LE(pixels[f], SHOWING) << c.what << ": frame " << f << " makes only what shows";
+      all += pixels[f];
+    }
+    EXPECT_GE(all, 6 * T * T) << c.what << ": the tiles that came into view (three columns of two)";
+  }
+}
+
+// A raster made in parts hides, to the pixel, as much as the whole raster would: its tiles are
+// a grid that need not meet the edge of its opaque body (here a translucent strip to its left
+// makes the first column of tiles not fully opaque), yet what lies under the opaque pixels of
+// that column is hidden too.
+TEST(Parts, ARasterMadeInPartsHidesWhatItsOpaquePixelsCoverNotOnlyWholeTiles) {
+  if (!VectorRasterizer::aggAvailable()) GTEST_SKIP() << "tiles are made with AGG only";
+  Runtime runtime(320, 200);
+  auto under = std::make_shared<Sprite>();
+  runtime.stage().addChild(under);
+  under->addChild(box(0, 0, 320, 200, 0xFFEEDD));
+  auto cover = std::make_shared<Shape>();
+  cover->graphics().beginFill(0x808080, 0.5);
+  cover->graphics().drawRect(-40, 0, 40, 600);
+  cover->graphics().beginFill(0x2050C0);
+  cover->graphics().drawRect(0, 0, 900, 600);
+  cover->graphics().endFill();
+  cover->setY(-150);
+  runtime.stage().addChild(cover);
+  RenderOptions o = cachedOptions(0);
+  o.aheadMs = 0;
+  RenderOptions u{.caching = false};
+  Renderer cachedR(o), uncachedR(u);
+  int64_t pixels = 0;
+  for (int x = 140; x >= -20; x -= 40) {  // it sweeps in; at last its opaque body covers the stage from -20 on
+    cover->setX(x);
+    expectSamePixels(cachedR, uncachedR, runtime.stage(), "sweeping in");
+    if (x < 140) pixels += cachedR.stats().rasterizedPixels;
+  }
+  ASSERT_LT(pixels, 940 * 600 / 2) << "made in parts";
+  for (int x : {4, 60, 200}) {  // under the first column of tiles, and under whole tiles
+    under->addChild(box(x, 80, 30, 30, 0x112233));
+    expectSamePixels(cachedR, uncachedR, runtime.stage(), "changed under it");
+    EXPECT_EQ(cachedR.stats().rasterized, 0u) << "what it covers at x " << x << " is hidden";
   }
 }
 
