@@ -79,6 +79,7 @@ struct AppendMark {
 struct SweepMark {
   uint64_t frame = 0;
   double a = 0, b = 0, c = 0, d = 0, x = 0, y = 0;
+  bool snapped = false;  ///< it sat on a whole pixel there, for moving (or having just stopped)
 };
 
 /// The rasters and memos of one art of an object in one paint mode.

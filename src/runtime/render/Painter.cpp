@@ -56,16 +56,19 @@ size_t Painter::prepare(const std::vector<IntRect>& rects, const RenderPass& pas
     learnRate(msSince(t1) * double(std::min<size_t>(jobs, size_t(_pool.threads() + 1))), area);
   for (const PaintJob& j : _plan) prepareGroups(j.start, _list.size(), j.rect);
   drawStraightOnce();
+  double left = 0;
   if (_aheadMs > 0 && pass.useCaches) {
     // The frame's painting is still to come: what the budget leaves after it goes ahead, to
-    // hidden art first, then to the tiles of rasters made in parts that do not show yet.
+    // hidden art first, then to large art that stopped moving, then to the tiles of rasters
+    // made in parts that do not show yet.
     int64_t painted = 0;
     for (const PaintJob& j : _plan) painted += j.rect.area();
     double paintMs = double(painted) * _paintNsPerPixel * 1e-6 / double(_pool.threads() + 1);
-    double left = _aheadMs - spentMs - msSince(t0) - paintMs;
+    left = _aheadMs - spentMs - msSince(t0) - paintMs;
     if (!_hidden.empty()) left = rasterizeAhead(left);
-    finishParts(left);
   }
+  if (!_list.settling.empty()) left = settle(left);
+  if (_aheadMs > 0 && pass.useCaches) finishParts(left);
   rasterized += _cache.runJobs(_pool, _backend);  // (nothing queued is left for a later pass)
   _isHidden.clear();
   groupsRendered += _groupsRendered;
@@ -297,7 +300,7 @@ double Painter::rasterizeAhead(double left) {
     if (a.entry || _cache.readyLeaf(n) || a.cover.empty()) continue;
     // Art costs what its items make it cost: a piece's first band is sized from the rate of
     // rasterizing in general, with room to spare, the next ones from what its last band took.
-    const LeafEntry* begun = _cache.inProgressLeaf(n);
+    const LeafEntry* begun = _cache.inProgressLeaf(n, _pass->number);
     double ns = begun && begun->bandNs > 0 ? begun->bandNs : 2 * _nsPerPixel;
     int rows = int(std::min(1e6, left * 1e6 / (ns * double(a.cover.w))));
     if (rows < MIN_AHEAD_ROWS) break;
@@ -338,6 +341,28 @@ void Painter::learnPaint(double ms, int64_t pixels) {
   if (pixels < OCCLUSION_TILE * OCCLUSION_TILE) return;
   double rate = ms * 1e6 * double(_pool.threads() + 1) / double(pixels);
   _paintNsPerPixel = std::clamp(0.5 * _paintNsPerPixel + 0.5 * rate, 0.1, 50.0);
+}
+
+// Large art that stopped moving gets its exact raster (at its own sub-pixel place) ahead, a band
+// at a time within what the frame leaves of the budget, and at least a few rows a frame, while
+// it is shown from the raster it moved with.
+double Painter::settle(double left) {
+  for (DisplayList::Settling& s : _list.settling) {
+    _cache.keep(s.exact, s.shownKey, _pass->number);
+    const ArtPiece& a = s.exact.art();
+    const LeafEntry* begun = _cache.inProgressLeaf(s.exact, _pass->number);
+    double ns = begun && begun->bandNs > 0 ? begun->bandNs : 2 * _nsPerPixel;
+    int rows = int(std::min(1e6, std::max(0.0, left) * 1e6 / (ns * double(std::max(1, a.cover.w)))));
+    rows = std::max(rows, MIN_AHEAD_ROWS);
+    const int rowsLeft = begun ? begun->rect.h - begun->aheadRows : a.cover.h;
+    auto t0 = Clock::now();
+    _ahead += _cache.rasterizeRows(s.exact, *_pass, rows, _backend);
+    double ms = msSince(t0);
+    left -= ms;
+    if (LeafEntry* e = s.exact.art().entry)
+      e->bandNs = ms * 1e6 / double(std::max<int64_t>(1, int64_t(std::clamp(rows, 1, rowsLeft)) * e->rect.w));
+  }
+  return left;
 }
 
 void Painter::learnRate(double ms, int64_t pixels) {

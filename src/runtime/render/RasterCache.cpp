@@ -260,7 +260,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts)
     }
     return;
   }
-  if (LeafEntry* e = inProgress(n)) {  // begun ahead while hidden: only its other rows are made
+  if (LeafEntry* e = inProgress(n, pass.number)) {  // begun ahead: only its other rows are made
     IntRect rest{e->rect.x, e->rect.y + e->aheadRows, e->rect.w, e->rect.h - e->aheadRows};
     e->aheadRows = -1;
     e->used = pass.number;
@@ -505,17 +505,25 @@ bool RasterCache::queueMoreParts(DrawNode& n, int64_t pixels) {
   return true;
 }
 
-LeafEntry* RasterCache::inProgress(const DrawNode& n) {
+// A raster of the piece begun ahead, a band at a time, for this object or another (a cover
+// that stopped, handed over to the next half of the transition).
+LeafEntry* RasterCache::inProgress(const DrawNode& n, uint64_t pass) {
   const ArtPiece& a = n.art();
-  for (auto& e : n.rec->leaf[a.artIndex][size_t(a.mode)].entries)
-    if (e->aheadRows >= 0 && !e->ready && e->key == a.key && e->rect.contains(a.need) && e->raster.rect() == e->rect)
-      return e.get();
+  auto begun = [&](const LeafEntry& e) {
+    return e.aheadRows >= 0 && !e.ready && e.key == a.key && e.rect.contains(a.need) && e.raster.rect() == e.rect;
+  };
+  LeafCache& lc = n.rec->leaf[a.artIndex][size_t(a.mode)];
+  for (auto& e : lc.entries)
+    if (begun(*e)) return e.get();
+  if (auto it = _leaves.find(a.lookKey); it != _leaves.end())
+    for (auto& e : it->second)
+      if (begun(*e)) return adopt(lc, e, entryLimit(a), pass);
   return nullptr;
 }
 
 bool RasterCache::rasterizeRows(DrawNode& n, const RenderPass& pass, int rows, RasterBackend backend) {
   ArtPiece& a = n.art();
-  LeafEntry* e = a.entry ? nullptr : inProgress(n);
+  LeafEntry* e = a.entry ? nullptr : inProgress(n, pass.number);
   if (!e) {
     if (a.entry) return a.entry->ready;
     requestLeaf(n, pass);
@@ -541,6 +549,12 @@ bool RasterCache::rasterizeRows(DrawNode& n, const RenderPass& pass, int rows, R
   e->ready = true;
   e->opaque = Painter::mayOcclude(v) ? Compositor::opaqueRect(v) : IntRect{};
   return true;
+}
+
+void RasterCache::keep(const DrawNode& n, uint64_t key, uint64_t pass) {
+  const ArtPiece& a = n.art();
+  for (auto& e : n.rec->leaf[a.artIndex][size_t(a.mode)].entries)
+    if (e->key == key && e->ready) e->used = pass;
 }
 
 int64_t RasterCache::queuedArea() const {
