@@ -77,6 +77,7 @@ struct GroupPiece {
   uint64_t contentKey = 0;                    ///< everything that decides the group's raster
   uint64_t own = 0;                           ///< how the group composites: blend, alpha, tint, place
   uint64_t ownKey = 0;                        ///< snapped: the content key without the children
+  uint64_t sourceKey = 0;                     ///< snapped: the own key without the filters
   GroupCache* cache = nullptr;                ///< prepared raster (snapped and flat groups)
   int padX = 0, padY = 0;                     ///< filter reach
   bool partial = false;                       ///< snapped: only `dirty` changed since the cache was drawn
@@ -115,12 +116,22 @@ struct DrawNode {
 /// content; siblings are walked with `i = nodes[i].end`.
 class DisplayList {
  public:
+  /// Large art that stopped moving, still shown on the whole pixel it moved on: the piece as it
+  /// is to be drawn exactly, whose raster is made ahead, and the key of the raster shown meanwhile.
+  struct Settling {
+    DrawNode exact;
+    uint64_t shownKey = 0;
+  };
   std::vector<DrawNode> nodes;
+  std::vector<Settling> settling;
 
   uint32_t size() const { return uint32_t(nodes.size()); }
   DrawNode& operator[](uint32_t i) { return nodes[i]; }
   const DrawNode& operator[](uint32_t i) const { return nodes[i]; }
-  void clear() { nodes.clear(); }
+  void clear() {
+    nodes.clear();
+    settling.clear();
+  }
 
   /// The union of the bounds of the siblings [begin, end).
   IntRect siblingsBounds(uint32_t begin, uint32_t end) const;

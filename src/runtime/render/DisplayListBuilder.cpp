@@ -118,8 +118,9 @@ void DisplayListBuilder::emitArt(ObjectRecord* rec, uint8_t index, const ArtRef&
   // Large art that only moves across the stage (a transition's cover, sweeping fast or easing
   // in slowly) sits on whole pixels while it moves and keeps one raster of all of it: it is not
   // rasterized again at each sub-pixel step (a large raster costs more than a frame has) nor as
-  // it comes into view. The frame it stands still it is drawn at its exact place again.
-  bool sweeping = false;
+  // it comes into view. Once it stands still it stays there until its exact raster, made
+  // ahead, is ready (a few frames), unless it moves on first (a cover that closed opens again).
+  bool sweeping = false, settling = false;
   if (ctx.tracked && ref.kind == ArtKind::Vector) {
     SweepMark& sw = lc.sweep;
     bool steady = sw.frame + 1 == _damage.frame() && sw.a == m.a && sw.b == m.b && sw.c == m.c && sw.d == m.d;
@@ -128,34 +129,17 @@ void DisplayListBuilder::emitArt(ObjectRecord* rec, uint8_t index, const ArtRef&
       Rectangle r = ObjectArt::bounds(lc.bounds, a.ref, Matrix(m.a, m.b, m.c, m.d, 0, 0));
       sweeping = r.width * r.height >= SWEEP_AREA;
     }
-    sw = {_damage.frame(), m.a, m.b, m.c, m.d, m.tx, m.ty};
+    settling = steady && moved == 0 && sw.snapped && _pass->useCaches && lc.markVersion == ref.version;
+    sw = {_damage.frame(), m.a, m.b, m.c, m.d, m.tx, m.ty, sweeping};
   }
-  // The raster space sits on whole pixels; the art keeps a sub-pixel phase of 1/steps.
-  const double steps = sweeping ? 1 : _options.subpixelSteps;
-  double qx = std::round(std::clamp(m.tx, -1e8, 1e8) * steps) / steps;
-  double qy = std::round(std::clamp(m.ty, -1e8, 1e8) * steps) / steps;
-  a.rasterX = int(std::floor(qx));
-  a.rasterY = int(std::floor(qy));
-  a.artToRaster = Matrix(m.a, m.b, m.c, m.d, qx - a.rasterX, qy - a.rasterY);
-  IntRect local = IntRect::roundOut(ObjectArt::bounds(lc.bounds, a.ref, a.artToRaster)).inflated(1);
-  n.bounds = local.translated(a.rasterX, a.rasterY).intersected(ctx.cull);
-  if (n.bounds.empty()) return;
-  a.need = n.bounds.translated(-a.rasterX, -a.rasterY);
-  if (ref.kind == ArtKind::Bitmap && a.mode == PaintMode::Normal && n.tint.isIdentity() && a.artToRaster == Matrix{})
-    a.direct = viewOf(a.ref.bitmap());
-  int margin = sweeping ? 2 * std::max(ctx.cull.w, ctx.cull.h) : CULL_MARGIN;  // what sweeps in soon
-  a.coverLimit = ctx.cull.inflated(margin).translated(-a.rasterX, -a.rasterY);
-  if (sweeping) a.coverLimit = a.coverLimit.intersected(local);  // it moves, but does not grow
-  a.cover = local.intersected(a.coverLimit);
-  a.extent = local;
-  RenderHash k;
-  k.word(uint64_t(ref.kind)).pointer(ref.ptr).tint(n.tint).word(uint64_t(a.mode)).word(a.ref.smoothing);
-  a.lookKey = RenderHash(k).word(ref.version).value;
-  k.linear(a.artToRaster);
-  a.linearKey = RenderHash(k).word(ref.version).value;
-  k.real(a.artToRaster.tx).real(a.artToRaster.ty);
-  a.baseKey = k.value;
-  a.key = k.word(ref.version).value;
+  DrawNode exact;
+  if (settling) {
+    exact = n;
+    settling = place(exact, m, false, lc, ctx) && !_cache.readyLeaf(exact);
+    lc.sweep.snapped = settling;
+  }
+  if (!place(n, m, sweeping || settling, lc, ctx)) return;
+  if (settling) _list.settling.push_back({std::move(exact), a.key});
   n.sig = n.tree = RenderHash().word(a.key).point(a.rasterX, a.rasterY).real(n.alpha).rect(n.bounds).value;
   n.end = _list.size() + 1;
   // Drawings that only grew since the last look (a brush stroke) need only their new part
@@ -196,6 +180,40 @@ void DisplayListBuilder::emitArt(ObjectRecord* rec, uint8_t index, const ArtRef&
   if (ctx.tracked && lc.approximate && a.linearKey == lc.lastKey) _damage.add(n.bounds);
   _list.nodes.push_back(std::move(n));
   if (ctx.tracked) _damage.trackArt(*rec, _list.nodes.back());
+}
+
+// Places art in its raster space: on whole pixels, or with a sub-pixel phase of
+// 1/subpixelSteps; false when none of it shows.
+bool DisplayListBuilder::place(DrawNode& n, const Matrix& m, bool wholePixel, LeafCache& lc, const Context& ctx) {
+  ArtPiece& a = n.art();
+  const ArtRef& ref = a.ref;
+  // The raster space sits on whole pixels; the art keeps a sub-pixel phase of 1/steps.
+  const double steps = wholePixel ? 1 : _options.subpixelSteps;
+  double qx = std::round(std::clamp(m.tx, -1e8, 1e8) * steps) / steps;
+  double qy = std::round(std::clamp(m.ty, -1e8, 1e8) * steps) / steps;
+  a.rasterX = int(std::floor(qx));
+  a.rasterY = int(std::floor(qy));
+  a.artToRaster = Matrix(m.a, m.b, m.c, m.d, qx - a.rasterX, qy - a.rasterY);
+  IntRect local = IntRect::roundOut(ObjectArt::bounds(lc.bounds, a.ref, a.artToRaster)).inflated(1);
+  n.bounds = local.translated(a.rasterX, a.rasterY).intersected(ctx.cull);
+  if (n.bounds.empty()) return false;
+  a.need = n.bounds.translated(-a.rasterX, -a.rasterY);
+  if (ref.kind == ArtKind::Bitmap && a.mode == PaintMode::Normal && n.tint.isIdentity() && a.artToRaster == Matrix{})
+    a.direct = viewOf(a.ref.bitmap());
+  int margin = wholePixel ? 2 * std::max(ctx.cull.w, ctx.cull.h) : CULL_MARGIN;  // what sweeps in soon
+  a.coverLimit = ctx.cull.inflated(margin).translated(-a.rasterX, -a.rasterY);
+  if (wholePixel) a.coverLimit = a.coverLimit.intersected(local);  // it moves, but does not grow
+  a.cover = local.intersected(a.coverLimit);
+  a.extent = local;
+  RenderHash k;
+  k.word(uint64_t(ref.kind)).pointer(ref.ptr).tint(n.tint).word(uint64_t(a.mode)).word(a.ref.smoothing);
+  a.lookKey = RenderHash(k).word(ref.version).value;
+  k.linear(a.artToRaster);
+  a.linearKey = RenderHash(k).word(ref.version).value;
+  k.real(a.artToRaster.tx).real(a.artToRaster.ty);
+  a.baseKey = k.value;
+  a.key = k.word(ref.version).value;
+  return true;
 }
 
 // --- content -------------------------------------------------------------------------------------
@@ -416,6 +434,7 @@ void DisplayListBuilder::buildGroup(const DisplayObject& o, ObjectRecord* rec, c
     g.coverLimit = contentCtx.cull;
     RenderHash ck;
     ck.linear(contentToGroup).real(filterScaleX).real(filterScaleY).word(ctx.opacityOnly);
+    g.sourceKey = ck.value;
     if (g.filters) ck.filters(*g.filters);
     g.ownKey = ck.value;
     g.contentKey = ck.rect(g.content).word(children).value;

@@ -12,6 +12,7 @@ class DamageTracker;
 class DisplayObject;
 class ObjectRecords;
 class RasterCache;
+struct LeafCache;
 struct ObjectRecord;
 
 /// Walks a display tree and makes the display list of a pass: one art node per piece of art
@@ -71,6 +72,7 @@ class DisplayListBuilder {
                    const Context& ctx);
   void emitArt(ObjectRecord* rec, uint8_t index, const ArtRef& art, const Matrix& artToTarget,
                const ColorTransform& tint, const Context& ctx);
+  bool place(DrawNode& n, const Matrix& artToTarget, bool wholePixel, LeafCache& lc, const Context& ctx);
   Kid noteStability(ObjectRecord* kid, uint32_t begin, uint32_t end, const IntRect& bounds, bool erases);
   void flattenRuns(ObjectRecord* rec, const std::vector<Kid>& kids);
 

@@ -79,6 +79,7 @@ struct AppendMark {
 struct SweepMark {
   uint64_t frame = 0;
   double a = 0, b = 0, c = 0, d = 0, x = 0, y = 0;
+  bool snapped = false;  ///< it sat on a whole pixel there, for moving (or having just stopped)
 };
 
 /// The rasters and memos of one art of an object in one paint mode.
@@ -120,8 +121,10 @@ struct ChildState {
 /// The raster of a group (or of a flattened run).
 struct GroupCache {
   uint64_t key = 0;
-  uint64_t ownKey = 0;  ///< the key without the children
+  uint64_t ownKey = 0;     ///< the key without the children
+  uint64_t sourceKey = 0;  ///< the key without the children and the filters
   IntRect rect;
+  IntRect content;  ///< what of the raster showed the content when it was drawn
   Raster raster;
   Raster source;   ///< with filters: the pixels before filtering, for partial updates
   IntRect opaque;  ///< flattened runs: fully opaque pixels of the raster, in its space
@@ -130,6 +133,8 @@ struct GroupCache {
   uint64_t renderedPass = 0;
   bool ready = false;
   bool approximate = false;  ///< some art in it was resampled from a raster of another transform
+  /// Drawn without filters: the raster holds the unfiltered pixels (and there is no source).
+  bool unfiltered() const { return ownKey == sourceKey; }
 };
 
 /// Which kind of pass a group raster was made for: groups are kept per kind.

@@ -18,6 +18,8 @@ constexpr int64_t BAND_MIN_PIXELS = 1 << 16;  // less is painted by one thread
 
 constexpr int MIN_AHEAD_ROWS = 8;  // bands of a large hidden raster are at least this tall
 
+constexpr int FILTER_ROOM = 32;  // room for a filter's reach to grow, past what a group covers
+
 constexpr uint64_t SCRATCH_KEPT_PASSES = 30;  // scratch rasters unused this long are freed
 // Costs of art drawn straight, as measured in the game (one core): each job that draws a piece
 // walks each of its paths again, about this long per path; a pixel drawn once and composited
@@ -54,16 +56,19 @@ size_t Painter::prepare(const std::vector<IntRect>& rects, const RenderPass& pas
     learnRate(msSince(t1) * double(std::min<size_t>(jobs, size_t(_pool.threads() + 1))), area);
   for (const PaintJob& j : _plan) prepareGroups(j.start, _list.size(), j.rect);
   drawStraightOnce();
+  double left = 0;
   if (_aheadMs > 0 && pass.useCaches) {
     // The frame's painting is still to come: what the budget leaves after it goes ahead, to
-    // hidden art first, then to the tiles of rasters made in parts that do not show yet.
+    // hidden art first, then to large art that stopped moving, then to the tiles of rasters
+    // made in parts that do not show yet.
     int64_t painted = 0;
     for (const PaintJob& j : _plan) painted += j.rect.area();
     double paintMs = double(painted) * _paintNsPerPixel * 1e-6 / double(_pool.threads() + 1);
-    double left = _aheadMs - spentMs - msSince(t0) - paintMs;
+    left = _aheadMs - spentMs - msSince(t0) - paintMs;
     if (!_hidden.empty()) left = rasterizeAhead(left);
-    finishParts(left);
   }
+  if (!_list.settling.empty()) left = settle(left);
+  if (_aheadMs > 0 && pass.useCaches) finishParts(left);
   rasterized += _cache.runJobs(_pool, _backend);  // (nothing queued is left for a later pass)
   _isHidden.clear();
   groupsRendered += _groupsRendered;
@@ -295,7 +300,7 @@ double Painter::rasterizeAhead(double left) {
     if (a.entry || _cache.readyLeaf(n) || a.cover.empty()) continue;
     // Art costs what its items make it cost: a piece's first band is sized from the rate of
     // rasterizing in general, with room to spare, the next ones from what its last band took.
-    const LeafEntry* begun = _cache.inProgressLeaf(n);
+    const LeafEntry* begun = _cache.inProgressLeaf(n, _pass->number);
     double ns = begun && begun->bandNs > 0 ? begun->bandNs : 2 * _nsPerPixel;
     int rows = int(std::min(1e6, left * 1e6 / (ns * double(a.cover.w))));
     if (rows < MIN_AHEAD_ROWS) break;
@@ -336,6 +341,28 @@ void Painter::learnPaint(double ms, int64_t pixels) {
   if (pixels < OCCLUSION_TILE * OCCLUSION_TILE) return;
   double rate = ms * 1e6 * double(_pool.threads() + 1) / double(pixels);
   _paintNsPerPixel = std::clamp(0.5 * _paintNsPerPixel + 0.5 * rate, 0.1, 50.0);
+}
+
+// Large art that stopped moving gets its exact raster (at its own sub-pixel place) ahead, a band
+// at a time within what the frame leaves of the budget, and at least a few rows a frame, while
+// it is shown from the raster it moved with.
+double Painter::settle(double left) {
+  for (DisplayList::Settling& s : _list.settling) {
+    _cache.keep(s.exact, s.shownKey, _pass->number);
+    const ArtPiece& a = s.exact.art();
+    const LeafEntry* begun = _cache.inProgressLeaf(s.exact, _pass->number);
+    double ns = begun && begun->bandNs > 0 ? begun->bandNs : 2 * _nsPerPixel;
+    int rows = int(std::min(1e6, std::max(0.0, left) * 1e6 / (ns * double(std::max(1, a.cover.w)))));
+    rows = std::max(rows, MIN_AHEAD_ROWS);
+    const int rowsLeft = begun ? begun->rect.h - begun->aheadRows : a.cover.h;
+    auto t0 = Clock::now();
+    _ahead += _cache.rasterizeRows(s.exact, *_pass, rows, _backend);
+    double ms = msSince(t0);
+    left -= ms;
+    if (LeafEntry* e = s.exact.art().entry)
+      e->bandNs = ms * 1e6 / double(std::max<int64_t>(1, int64_t(std::clamp(rows, 1, rowsLeft)) * e->rect.w));
+  }
+  return left;
 }
 
 void Painter::learnRate(double ms, int64_t pixels) {
@@ -397,6 +424,8 @@ void Painter::ensureGroup(DrawNode& n) {
     gc.opaque = g.flat && mayOcclude(gc.raster.view()) ? Compositor::opaqueRect(gc.raster.view()) : IntRect{};
     gc.key = g.contentKey;
     gc.ownKey = g.ownKey;
+    gc.sourceKey = g.sourceKey;
+    gc.content = g.content;
     gc.approximate = false;
     for (uint32_t i = g.maskEnd; i < n.end && !gc.approximate; ++i)
       gc.approximate = _list[i].isArt() && _list[i].art().resampled;
@@ -431,11 +460,13 @@ void Painter::ensureGroup(DrawNode& n) {
 
 void Painter::redrawGroup(DrawNode& n, GroupCache& gc) {
   const GroupPiece& g = n.group();
-  // A group whose content changes may grow: leave it room, so that growth can be patched.
+  // A group whose content changes may grow: leave it room, so that growth can be patched. Past
+  // the edge of what shows, the room is that of filters whose reach grows (a glow fading in
+  // widens what the group covers there).
   IntRect rect = g.content;
-  if (_pass->useCaches && !g.flat && gc.ready && gc.ownKey == g.ownKey && gc.key != g.contentKey)
+  if (_pass->useCaches && !g.flat && gc.ready && gc.sourceKey == g.sourceKey && gc.key != g.contentKey)
     rect = (gc.raster.rect().contains(g.content) ? gc.raster.rect() : RasterCache::withRoom(g.content))
-               .intersected(g.coverLimit.united(g.content));
+               .intersected(g.coverLimit.inflated(FILTER_ROOM).united(g.content));
   _cache.reset(gc.raster, rect);
   RasterView v = gc.raster.view();
   if (!g.filters) {
@@ -449,15 +480,19 @@ void Painter::redrawGroup(DrawNode& n, GroupCache& gc) {
   RasterView src = gc.source.view();
   paintRange(g.maskEnd, n.end, src, rect);
   Compositor::composite(CompositeOp::Source, src, v, rect);
-  FilterEffects::apply(*g.filters, v, g.filterScaleX, g.filterScaleY, g.opacityOnly);
+  // Only the content is filtered: the room around it is transparent, and the content holds all
+  // that the filters spread.
+  FilterEffects::apply(*g.filters, v.sub(g.content), g.filterScaleX, g.filterScaleY, g.opacityOnly);
 }
 
 // Whether a stale group can be drawn again only where its children changed (found by the
 // builder), over its kept raster (and, with filters, its kept unfiltered pixels).
 bool Painter::patchable(const DrawNode& n, const GroupCache& gc) const {
   const GroupPiece& g = n.group();
-  return g.partial && _pass->useCaches && gc.ready && gc.rect.contains(g.content) && gc.raster.rect() == gc.rect &&
-         (!g.filters || gc.source.rect() == gc.rect);
+  if (!g.partial || !_pass->useCaches || !gc.ready || !gc.rect.contains(g.content) || gc.raster.rect() != gc.rect)
+    return false;
+  if (g.filters) return gc.source.rect() == gc.rect || (gc.unfiltered() && g.dirty.contains(g.content));
+  return gc.unfiltered() || gc.source.rect() == gc.rect;
 }
 
 // Draws only where the group's children changed. A filtered pixel depends on the source within
@@ -466,11 +501,26 @@ bool Painter::patchable(const DrawNode& n, const GroupCache& gc) const {
 // the filters see nothing beyond it, which spoils at most the reach, outside `dirty`.
 void Painter::patchGroup(DrawNode& n, GroupCache& gc) {
   const GroupPiece& g = n.group();
-  if (g.contentDirty.empty()) return;
+  // Filters that come or go: the unfiltered pixels are kept, as the source or as the raster.
+  if (g.filters && gc.unfiltered()) {
+    gc.source = std::move(gc.raster);
+    _cache.reset(gc.raster, gc.source.rect());
+  } else if (!g.filters && !gc.unfiltered()) {
+    _cache.free(gc.raster);
+    gc.raster = std::move(gc.source);
+  }
+  if (g.contentDirty.empty() && g.dirty.empty()) return;
   RasterView target = g.filters ? gc.source.view() : gc.raster.view();
   Compositor::clear(target, g.contentDirty);
   paintRange(g.maskEnd, n.end, target, g.contentDirty);
-  if (!g.filters) return;
+  if (!g.filters || g.dirty.empty()) return;
+  if (g.dirty.contains(g.content)) {
+    // All that shows changed: filtered in place, as a group drawn whole is (beyond the content
+    // the source is clear).
+    Compositor::composite(CompositeOp::Source, gc.source.view(), gc.raster.view(), g.dirty);
+    FilterEffects::apply(*g.filters, gc.raster.view().sub(g.content), g.filterScaleX, g.filterScaleY, g.opacityOnly);
+    return;
+  }
   IntRect from =
       IntRect{g.dirty.x - g.padX, g.dirty.y - g.padY, g.dirty.w + 2 * g.padX, g.dirty.h + 2 * g.padY}.intersected(
           gc.rect);

@@ -71,6 +71,7 @@ class Painter {
   static IntRect resampledOpaque(const ArtPiece& art);
   void collectHidden(uint32_t begin, uint32_t end, const IntRect& clip);
   double rasterizeAhead(double leftMs);
+  double settle(double leftMs);
   void finishParts(double leftMs);
   void learnRate(double ms, int64_t pixels);
   void prepareGroups(uint32_t begin, uint32_t end, const IntRect& clip);

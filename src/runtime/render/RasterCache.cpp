@@ -269,7 +269,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts)
     }
     return;
   }
-  if (LeafEntry* e = inProgress(n)) {  // begun ahead while hidden: only its other rows are made
+  if (LeafEntry* e = inProgress(n, pass.number)) {  // begun ahead: only its other rows are made
     IntRect rest{e->rect.x, e->rect.y + e->aheadRows, e->rect.w, e->rect.h - e->aheadRows};
     e->aheadRows = -1;
     e->used = pass.number;
@@ -517,17 +517,25 @@ bool RasterCache::queueMoreParts(DrawNode& n, int64_t pixels) {
   return true;
 }
 
-LeafEntry* RasterCache::inProgress(const DrawNode& n) {
+// A raster of the piece begun ahead, a band at a time, for this object or another (a cover
+// that stopped, handed over to the next half of the transition).
+LeafEntry* RasterCache::inProgress(const DrawNode& n, uint64_t pass) {
   const ArtPiece& a = n.art();
-  for (auto& e : n.rec->leaf[a.artIndex][size_t(a.mode)].entries)
-    if (e->aheadRows >= 0 && !e->ready && e->key == a.key && e->rect.contains(a.need) && e->raster.rect() == e->rect)
-      return e.get();
+  auto begun = [&](const LeafEntry& e) {
+    return e.aheadRows >= 0 && !e.ready && e.key == a.key && e.rect.contains(a.need) && e.raster.rect() == e.rect;
+  };
+  LeafCache& lc = n.rec->leaf[a.artIndex][size_t(a.mode)];
+  for (auto& e : lc.entries)
+    if (begun(*e)) return e.get();
+  if (auto it = _leaves.find(a.lookKey); it != _leaves.end())
+    for (auto& e : it->second)
+      if (begun(*e)) return adopt(lc, e, entryLimit(a), pass);
   return nullptr;
 }
 
 bool RasterCache::rasterizeRows(DrawNode& n, const RenderPass& pass, int rows, RasterBackend backend) {
   ArtPiece& a = n.art();
-  LeafEntry* e = a.entry ? nullptr : inProgress(n);
+  LeafEntry* e = a.entry ? nullptr : inProgress(n, pass.number);
   if (!e) {
     if (a.entry) return a.entry->ready;
     requestLeaf(n, pass);
@@ -553,6 +561,12 @@ bool RasterCache::rasterizeRows(DrawNode& n, const RenderPass& pass, int rows, R
   e->ready = true;
   e->opaque = Painter::mayOcclude(v) ? Compositor::opaqueRect(v) : IntRect{};
   return true;
+}
+
+void RasterCache::keep(const DrawNode& n, uint64_t key, uint64_t pass) {
+  const ArtPiece& a = n.art();
+  for (auto& e : n.rec->leaf[a.artIndex][size_t(a.mode)].entries)
+    if (e->key == key && e->ready) e->used = pass;
 }
 
 int64_t RasterCache::queuedArea() const {
@@ -691,8 +705,13 @@ void RasterCache::findPartial(DisplayList& list, uint32_t gi, const RenderPass& 
   GroupPiece& g = node.group();
   if (!pass.useCaches || g.flat) return;
   const GroupCache& gc = node.rec->groups[pass.view];
-  if (!gc.ready || gc.ownKey != g.ownKey || !gc.rect.contains(g.content)) return;
-  if (gc.key == g.contentKey && !gc.approximate) return;  // fresh
+  if (!gc.ready || gc.sourceKey != g.sourceKey || !gc.rect.contains(g.content)) return;
+  // Filters that changed (a glow fading in, or going) are applied again to the kept unfiltered
+  // pixels: the source, or the raster of a group that had no filters.
+  const bool refilter = gc.ownKey != g.ownKey;
+  if (refilter && !(gc.source.rect() == gc.rect || (g.filters && gc.unfiltered() && gc.raster.rect() == gc.rect)))
+    return;
+  if (!refilter && gc.key == g.contentKey && !gc.approximate) return;  // fresh
   std::vector<uint32_t> now;
   for (uint32_t i = g.maskEnd; i < node.end; i = list[i].end) now.push_back(i);
   const std::vector<ChildState>& was = gc.children;
@@ -712,6 +731,7 @@ void RasterCache::findPartial(DisplayList& list, uint32_t gi, const RenderPass& 
   // would see it)
   g.contentDirty = d.intersected(gc.rect);
   g.dirty = grownBy(g.contentDirty, g.padX, g.padY).intersected(gc.rect);
+  if (refilter) g.dirty = g.dirty.united(g.content).united(gc.content).intersected(gc.rect);
 }
 
 void RasterCache::reset(Raster& r, const IntRect& rect) {

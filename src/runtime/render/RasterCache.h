@@ -43,8 +43,11 @@ class RasterCache {
   /// Rasterizes up to `rows` more rows of a hidden art piece's raster, making the raster first:
   /// a large piece is made over several frames. True when its raster is ready.
   bool rasterizeRows(DrawNode& node, const RenderPass& pass, int rows, RasterBackend backend);
-  /// The raster of a hidden art piece begun a band at a time, if there is one.
-  const LeafEntry* inProgressLeaf(const DrawNode& node) { return inProgress(node); }
+  /// Keeps the ready raster of the piece's art with `key` from being taken for another this pass.
+  void keep(const DrawNode& node, uint64_t key, uint64_t pass);
+  /// The raster of an art piece begun a band at a time (for it, or for another object that
+  /// shows the same art alike), if there is one.
+  const LeafEntry* inProgressLeaf(const DrawNode& node, uint64_t pass) { return inProgress(node, pass); }
   /// Large rasters of which only a part shows are made in tiles of this size: those that show
   /// at once, the rest as they come into view or when a frame has time left.
   static constexpr int PART_TILE = 128;
@@ -97,7 +100,7 @@ class RasterCache {
   using LeafList = std::vector<std::shared_ptr<LeafEntry>>;
   static IntRect childChange(const DisplayList& list, const ChildState& was, const DrawNode& now);
   LeafEntry* findLeaf(const DrawNode& node, uint64_t pass);
-  LeafEntry* inProgress(const DrawNode& node);
+  LeafEntry* inProgress(const DrawNode& node, uint64_t pass);
   LeafEntry* nearestLeaf(const DrawNode& node, bool fast, uint64_t pass);
   LeafEntry* adopt(LeafCache& lc, const std::shared_ptr<LeafEntry>& e, size_t limit, uint64_t pass);
   LeafEntry* newEntry(LeafCache& lc);

@@ -144,6 +144,8 @@ struct Renderer::Impl {
       int64_t planned = 0;
       for (const Painter::PaintJob& job : painter.plan()) planned += job.rect.area();
       painter.learnPaint(stats.paintMs, planned);
+    } else if (!list.settling.empty()) {
+      prepare({});  // nothing to repaint, but large art that stopped moving is made exact ahead
     }
     finishPass();
     return *framebuffer;

@@ -297,8 +297,9 @@ TEST_P(Occlusion, ArtDrawnStraightInSeveralTilesIsDrawnOnce) {
 
 // Large art that moves across the stage (a transition's cover, sweeping fast or easing in
 // slowly) is drawn on whole pixels from one raster of all of it while it moves: rasterized once,
-// however far it goes. The frame it stands still it is drawn exactly where it is. Small art
-// keeps its sub-pixel place. Cached frames match an uncached renderer that saw the same motion.
+// however far it goes. When it stands still it stays there while its exact raster is made ahead,
+// then it is drawn exactly where it is. Small art keeps its sub-pixel place. Moving, cached
+// frames match an uncached renderer that saw the same motion.
 TEST(Sweeping, LargeMovingArtSitsOnWholePixelsAndIsRasterizedOnce) {
   struct Case {
     const char* what;
@@ -334,11 +335,89 @@ TEST(Sweeping, LargeMovingArtSitsOnWholePixelsAndIsRasterizedOnce) {
     } else {
       EXPECT_EQ(d.maxChannel, 0) << c.what << ": drawn where it is";
     }
-    // It stands still: from then on it is where it is.
+    // It stands still: large art a frame later, from its raster made ahead, exactly where it is.
+    if (c.sweeps) {
+      cachedR.renderFrame(runtime.stage());
+      EXPECT_EQ(cachedR.stats().paintedPixels, 0) << c.what << ": still on its whole pixel";
+      EXPECT_EQ(cachedR.stats().rasterized, 0u) << c.what;
+      EXPECT_EQ(cachedR.stats().aheadPieces, 1u) << c.what;
+    }
     expectSamePixels(cachedR, uncachedR, runtime.stage(), c.what);
-    EXPECT_LE(cachedR.stats().rasterized, 1u) << c.what;
+    EXPECT_LE(cachedR.stats().rasterized, c.sweeps ? 0u : 1u) << c.what;
     EXPECT_EQ(diff(fresh.renderFrame(runtime.stage()), *uncachedR.framebuffer(), 0).maxChannel, 0) << c.what;
   }
+}
+
+// Without a budget for working ahead, a cover that stopped still gets its exact raster, a few
+// rows a frame, shown on its whole pixel (nothing repainted) until then; one that moves on before
+// that keeps the raster it moves with.
+TEST(Sweeping, AStoppedCoverIsMadeExactAFewRowsAFrame) {
+  for (bool movesOn : {false, true}) {
+    Runtime runtime(320, 240);
+    runtime.stage().addChild(box(0, 0, 320, 240, 0xEEEEEE));
+    auto cover = box(0, 0, 300, 240, 0x3366FF);
+    runtime.stage().addChild(cover);
+    RenderOptions noBudget;
+    noBudget.aheadMs = 0;
+    Renderer cachedR(noBudget), uncachedR(RenderOptions{.caching = false});
+    for (int f = 0; f < 6; ++f) {
+      cover->setX(40 - f * 1.5 + 0.25);
+      expectSamePixels(cachedR, uncachedR, runtime.stage(), "moving");
+    }
+    SCOPED_TRACE(movesOn ? "moves on before it is exact" : "stays");
+    int settledAt = -1;
+    for (int f = 0; f < 60 && settledAt < 0; ++f) {
+      if (movesOn && f == 3) cover->setX(cover->x() - 2.5);
+      const BitmapData& shown = cachedR.renderFrame(runtime.stage());
+      const BitmapData& exact = uncachedR.renderFrame(runtime.stage());
+      const RenderStats& s = cachedR.stats();
+      ASSERT_EQ(s.rasterized, 0u) << "frame " << f;
+      if (s.paintedPixels > 0 && !(movesOn && f == 3)) {
+        settledAt = f;
+        PixelDiff d = diff(shown, exact, 2);
+        EXPECT_LE(d.maxChannel, 2) << "settled at " << d.firstX << "," << d.firstY;
+      }
+    }
+    // The cover's raster is 242 rows high: at 8 rows a frame it is ready in about 31 frames.
+    if (movesOn) {
+      EXPECT_GT(settledAt, 3) << "it settles where it stopped the second time";
+    } else {
+      EXPECT_GT(settledAt, 20);
+    }
+    EXPECT_GE(settledAt, 0) << "it never became exact";
+    EXPECT_LT(settledAt, 45);
+  }
+}
+
+// A cover that stopped and is handed over to another object showing the same art (the next half
+// of a transition) before its exact raster is done: the new one finishes that raster.
+TEST(Sweeping, AStoppedCoverHandedOverFinishesTheRasterBegun) {
+  Runtime runtime(320, 240);
+  runtime.stage().addChild(box(0, 0, 320, 240, 0xEEEEEE));
+  auto art = std::make_shared<Graphics>();
+  art->beginFill(0x3366FF);
+  art->drawRect(0, 0, 300, 240);
+  auto closing = std::make_shared<Shape>();
+  closing->setSharedGraphics(art);
+  runtime.stage().addChild(closing);
+  RenderOptions noBudget;
+  noBudget.aheadMs = 0;
+  Renderer cachedR(noBudget), uncachedR(RenderOptions{.caching = false});
+  for (int f = 0; f < 6; ++f) {
+    closing->setX(40 - f * 1.5 + 0.25);
+    expectSamePixels(cachedR, uncachedR, runtime.stage(), "moving");
+  }
+  for (int f = 0; f < 3; ++f) cachedR.renderFrame(runtime.stage());  // its exact raster is begun
+  size_t bytes = cachedR.stats().cacheBytes;
+  auto opening = std::make_shared<Shape>();
+  opening->setSharedGraphics(art);
+  opening->setX(closing->x());
+  runtime.stage().removeChild(closing.get());
+  closing.reset();
+  runtime.stage().addChild(opening);
+  expectSamePixels(cachedR, uncachedR, runtime.stage(), "handed over");
+  EXPECT_EQ(cachedR.stats().rasterized, 1u) << "the rest of the raster begun";
+  EXPECT_EQ(cachedR.stats().cacheBytes, bytes) << "no second raster";
 }
 
 // A large cover sweeping in from the side (a wave of bubbles): an opaque body under many small
