@@ -77,6 +77,7 @@ struct GroupPiece {
   uint64_t contentKey = 0;                    ///< everything that decides the group's raster
   uint64_t own = 0;                           ///< how the group composites: blend, alpha, tint, place
   uint64_t ownKey = 0;                        ///< snapped: the content key without the children
+  uint64_t sourceKey = 0;                     ///< snapped: the own key without the filters
   GroupCache* cache = nullptr;                ///< prepared raster (snapped and flat groups)
   int padX = 0, padY = 0;                     ///< filter reach
   bool partial = false;                       ///< snapped: only `dirty` changed since the cache was drawn

@@ -434,6 +434,7 @@ void DisplayListBuilder::buildGroup(const DisplayObject& o, ObjectRecord* rec, c
     g.coverLimit = contentCtx.cull;
     RenderHash ck;
     ck.linear(contentToGroup).real(filterScaleX).real(filterScaleY).word(ctx.opacityOnly);
+    g.sourceKey = ck.value;
     if (g.filters) ck.filters(*g.filters);
     g.ownKey = ck.value;
     g.contentKey = ck.rect(g.content).word(children).value;

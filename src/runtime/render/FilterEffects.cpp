@@ -149,31 +149,35 @@ void glow(const GlowFilter& gf, const RasterView& v, double sx, double sy) {
   uint8_t lut[256];
   for (int i = 0; i < 256; ++i) lut[i] = uint8_t(std::lround(std::min(255.0, i * strength) * ga));
   auto div255 = [](uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; };
+  // The glow's premultiplied pixel for each of its opacities.
+  uint32_t tint[256];
+  for (uint32_t k = 0; k < 256; ++k) tint[k] = k << 24 | div255(cr * k) << 16 | div255(cg * k) << 8 | div255(cb * k);
   for (int y = 0; y < h; ++y) {
     uint32_t* p = reinterpret_cast<uint32_t*>(v.data + ptrdiff_t(y) * v.stride);
+    const uint8_t* ay = a.data() + size_t(y) * w;
+    if (!gf.inner) {
+      // Behind the object: where it lets k through, the glow adds its colour at k. No channel
+      // overflows (the glow's colour is at most k, the object's at most its opacity, and the
+      // two opacities add up to at most 255), so the pixels add as words.
+      if (gf.knockout)
+        for (int x = 0; x < w; ++x) p[x] = tint[div255(uint32_t(lut[ay[x]]) * (255 - (p[x] >> 24)))];
+      else
+        for (int x = 0; x < w; ++x) p[x] += tint[div255(uint32_t(lut[ay[x]]) * (255 - (p[x] >> 24)))];
+      continue;
+    }
     for (int x = 0; x < w; ++x) {
-      uint32_t g = lut[a[size_t(y) * w + x]];
+      uint32_t g = lut[ay[x]];
       uint32_t s = p[x], sa = s >> 24;
-      uint32_t out;
-      if (!gf.inner) {
-        uint32_t k = div255(g * (255 - sa));  // glow behind the object
-        uint32_t gr = div255(cr * k), gg = div255(cg * k), gb = div255(cb * k);
-        out = gf.knockout ? (k << 24 | gr << 16 | gg << 8 | gb)
-                          : (((sa + k) << 24) | ((((s >> 16) & 0xFF) + gr) << 16) | ((((s >> 8) & 0xFF) + gg) << 8) |
-                             ((s & 0xFF) + gb));
-      } else {
-        uint32_t k = div255(g * sa);  // glow inside the object's edges
-        uint32_t gr = div255(cr * k), gg = div255(cg * k), gb = div255(cb * k);
-        if (gf.knockout) {
-          out = k << 24 | gr << 16 | gg << 8 | gb;
-        } else {
-          uint32_t keep = 255 - g;
-          uint32_t r = div255(((s >> 16) & 0xFF) * keep) + gr, gn = div255(((s >> 8) & 0xFF) * keep) + gg,
-                   b = div255((s & 0xFF) * keep) + gb;
-          out = sa << 24 | std::min(r, sa) << 16 | std::min(gn, sa) << 8 | std::min(b, sa);
-        }
+      uint32_t k = div255(g * sa);  // glow inside the object's edges
+      if (gf.knockout) {
+        p[x] = tint[k];
+        continue;
       }
-      p[x] = out;
+      uint32_t gr = (tint[k] >> 16) & 0xFF, gg = (tint[k] >> 8) & 0xFF, gb = tint[k] & 0xFF;
+      uint32_t keep = 255 - g;
+      uint32_t r = div255(((s >> 16) & 0xFF) * keep) + gr, gn = div255(((s >> 8) & 0xFF) * keep) + gg,
+               b = div255((s & 0xFF) * keep) + gb;
+      p[x] = sa << 24 | std::min(r, sa) << 16 | std::min(gn, sa) << 8 | std::min(b, sa);
     }
   }
 }

@@ -95,6 +95,8 @@ struct LeafCache {
   uint32_t misses = 0;       ///< passes in a row whose drawing, scale or turn differs from the last
   uint64_t madePass = 0;     ///< the last pass that made one of its rasters
   double lastScale = 0;      ///< the largest stretch of its transform in the last pass
+  Matrix lastLinear;         ///< and that transform
+  Matrix step;               ///< how it changed from the pass before to that one
   bool growing = false;      ///< that stretch grew since the pass before
   bool scaling = false;      ///< it grew or shrank since the pass before
   bool approximate = false;  ///< the stage shows it resampled from a raster of another transform
@@ -119,8 +121,10 @@ struct ChildState {
 /// The raster of a group (or of a flattened run).
 struct GroupCache {
   uint64_t key = 0;
-  uint64_t ownKey = 0;  ///< the key without the children
+  uint64_t ownKey = 0;     ///< the key without the children
+  uint64_t sourceKey = 0;  ///< the key without the children and the filters
   IntRect rect;
+  IntRect content;  ///< what of the raster showed the content when it was drawn
   Raster raster;
   Raster source;   ///< with filters: the pixels before filtering, for partial updates
   IntRect opaque;  ///< flattened runs: fully opaque pixels of the raster, in its space
@@ -129,6 +133,8 @@ struct GroupCache {
   uint64_t renderedPass = 0;
   bool ready = false;
   bool approximate = false;  ///< some art in it was resampled from a raster of another transform
+  /// Drawn without filters: the raster holds the unfiltered pixels (and there is no source).
+  bool unfiltered() const { return ownKey == sourceKey; }
 };
 
 /// Which kind of pass a group raster was made for: groups are kept per kind.

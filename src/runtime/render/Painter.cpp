@@ -18,6 +18,8 @@ constexpr int64_t BAND_MIN_PIXELS = 1 << 16;  // less is painted by one thread
 
 constexpr int MIN_AHEAD_ROWS = 8;  // bands of a large hidden raster are at least this tall
 
+constexpr int FILTER_ROOM = 32;  // room for a filter's reach to grow, past what a group covers
+
 constexpr uint64_t SCRATCH_KEPT_PASSES = 30;  // scratch rasters unused this long are freed
 // Costs of art drawn straight, as measured in the game (one core): each job that draws a piece
 // walks each of its paths again, about this long per path; a pixel drawn once and composited
@@ -423,6 +425,8 @@ void Painter::ensureGroup(DrawNode& n) {
     gc.opaque = g.flat && mayOcclude(gc.raster.view()) ? Compositor::opaqueRect(gc.raster.view()) : IntRect{};
     gc.key = g.contentKey;
     gc.ownKey = g.ownKey;
+    gc.sourceKey = g.sourceKey;
+    gc.content = g.content;
     gc.approximate = false;
     for (uint32_t i = g.maskEnd; i < n.end && !gc.approximate; ++i)
       gc.approximate = _list[i].isArt() && _list[i].art().resampled;
@@ -457,11 +461,13 @@ void Painter::ensureGroup(DrawNode& n) {
 
 void Painter::redrawGroup(DrawNode& n, GroupCache& gc) {
   const GroupPiece& g = n.group();
-  // A group whose content changes may grow: leave it room, so that growth can be patched.
+  // A group whose content changes may grow: leave it room, so that growth can be patched. Past
+  // the edge of what shows, the room is that of filters whose reach grows (a glow fading in
+  // widens what the group covers there).
   IntRect rect = g.content;
-  if (_pass->useCaches && !g.flat && gc.ready && gc.ownKey == g.ownKey && gc.key != g.contentKey)
+  if (_pass->useCaches && !g.flat && gc.ready && gc.sourceKey == g.sourceKey && gc.key != g.contentKey)
     rect = (gc.raster.rect().contains(g.content) ? gc.raster.rect() : RasterCache::withRoom(g.content))
-               .intersected(g.coverLimit.united(g.content));
+               .intersected(g.coverLimit.inflated(FILTER_ROOM).united(g.content));
   _cache.reset(gc.raster, rect);
   RasterView v = gc.raster.view();
   if (!g.filters) {
@@ -475,15 +481,19 @@ void Painter::redrawGroup(DrawNode& n, GroupCache& gc) {
   RasterView src = gc.source.view();
   paintRange(g.maskEnd, n.end, src, rect);
   Compositor::composite(CompositeOp::Source, src, v, rect);
-  FilterEffects::apply(*g.filters, v, g.filterScaleX, g.filterScaleY, g.opacityOnly);
+  // Only the content is filtered: the room around it is transparent, and the content holds all
+  // that the filters spread.
+  FilterEffects::apply(*g.filters, v.sub(g.content), g.filterScaleX, g.filterScaleY, g.opacityOnly);
 }
 
 // Whether a stale group can be drawn again only where its children changed (found by the
 // builder), over its kept raster (and, with filters, its kept unfiltered pixels).
 bool Painter::patchable(const DrawNode& n, const GroupCache& gc) const {
   const GroupPiece& g = n.group();
-  return g.partial && _pass->useCaches && gc.ready && gc.rect.contains(g.content) && gc.raster.rect() == gc.rect &&
-         (!g.filters || gc.source.rect() == gc.rect);
+  if (!g.partial || !_pass->useCaches || !gc.ready || !gc.rect.contains(g.content) || gc.raster.rect() != gc.rect)
+    return false;
+  if (g.filters) return gc.source.rect() == gc.rect || (gc.unfiltered() && g.dirty.contains(g.content));
+  return gc.unfiltered() || gc.source.rect() == gc.rect;
 }
 
 // Draws only where the group's children changed. A filtered pixel depends on the source within
@@ -492,11 +502,26 @@ bool Painter::patchable(const DrawNode& n, const GroupCache& gc) const {
 // the filters see nothing beyond it, which spoils at most the reach, outside `dirty`.
 void Painter::patchGroup(DrawNode& n, GroupCache& gc) {
   const GroupPiece& g = n.group();
-  if (g.contentDirty.empty()) return;
+  // Filters that come or go: the unfiltered pixels are kept, as the source or as the raster.
+  if (g.filters && gc.unfiltered()) {
+    gc.source = std::move(gc.raster);
+    _cache.reset(gc.raster, gc.source.rect());
+  } else if (!g.filters && !gc.unfiltered()) {
+    _cache.free(gc.raster);
+    gc.raster = std::move(gc.source);
+  }
+  if (g.contentDirty.empty() && g.dirty.empty()) return;
   RasterView target = g.filters ? gc.source.view() : gc.raster.view();
   Compositor::clear(target, g.contentDirty);
   paintRange(g.maskEnd, n.end, target, g.contentDirty);
-  if (!g.filters) return;
+  if (!g.filters || g.dirty.empty()) return;
+  if (g.dirty.contains(g.content)) {
+    // All that shows changed: filtered in place, as a group drawn whole is (beyond the content
+    // the source is clear).
+    Compositor::composite(CompositeOp::Source, gc.source.view(), gc.raster.view(), g.dirty);
+    FilterEffects::apply(*g.filters, gc.raster.view().sub(g.content), g.filterScaleX, g.filterScaleY, g.opacityOnly);
+    return;
+  }
   IntRect from =
       IntRect{g.dirty.x - g.padX, g.dirty.y - g.padY, g.dirty.w + 2 * g.padX, g.dirty.h + 2 * g.padY}.intersected(
           gc.rect);

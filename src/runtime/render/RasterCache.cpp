@@ -117,6 +117,13 @@ bool sameAs(const LeafEntry& e, const ArtPiece& a, uint64_t pass) {
   return e.key == a.key && e.rect.contains(a.need) && (e.ready || (e.used == pass && e.aheadRows < 0));
 }
 
+// How a transform changes until a new raster is due, at the pace of `step` (its change in one pass).
+Matrix untilNext(const Matrix& step) {
+  Matrix m = step;
+  for (uint64_t k = 2; k < NEW_RASTER_EVERY; ++k) m = m.concat(step);
+  return m;
+}
+
 size_t entryLimit(const ArtPiece& a) { return a.cover.area() <= SMALL_RASTER ? LEAF_ENTRIES_SMALL : LEAF_ENTRIES_BIG; }
 
 // The raster holds every pixel that resampling it for the piece reads: all of the art, or the
@@ -258,6 +265,8 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts,
     lc.growing = scale > lc.lastScale * (1 + SCALING);
     lc.scaling = lc.growing || scale < lc.lastScale * (1 - SCALING);
     lc.lastScale = scale;
+    lc.step = lc.lastLinear.isInvertible() ? lc.lastLinear.inverted().concat(a.artToRaster) : Matrix(0, 0, 0, 0, 0, 0);
+    lc.lastLinear = a.artToRaster;
   }
   if (a.resampleable) lc.approximate = false;
   if (LeafEntry* e = findLeaf(n, pass.number)) {
@@ -326,7 +335,10 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts,
   if (lc.misses >= VOLATILE_PASSES && n.alpha >= 1 && !fast && a.ref.kind == ArtKind::Vector) {
     bool serving = false;
     for (auto& e : lc.entries) serving = serving || (e->reused > 0 && e->lookKey == a.lookKey);
-    if (!serving || pass.number < lc.madePass + NEW_RASTER_EVERY) {
+    // A new one serves until the one after is due only if the art changes slowly enough (at
+    // the pace of its last change): art that turns and zooms fast (an iris closing on the
+    // screen) would pay a raster of all it covers to serve no pass.
+    if (!serving || pass.number < lc.madePass + NEW_RASTER_EVERY || !RasterResampler::closeEnough(untilNext(lc.step))) {
       if (!serving) {
         for (auto& e : lc.entries)
           if (e.use_count() <= 2) {  // no other object draws from it
@@ -703,8 +715,13 @@ void RasterCache::findPartial(DisplayList& list, uint32_t gi, const RenderPass& 
   GroupPiece& g = node.group();
   if (!pass.useCaches || g.flat) return;
   const GroupCache& gc = node.rec->groups[pass.view];
-  if (!gc.ready || gc.ownKey != g.ownKey || !gc.rect.contains(g.content)) return;
-  if (gc.key == g.contentKey && !gc.approximate) return;  // fresh
+  if (!gc.ready || gc.sourceKey != g.sourceKey || !gc.rect.contains(g.content)) return;
+  // Filters that changed (a glow fading in, or going) are applied again to the kept unfiltered
+  // pixels: the source, or the raster of a group that had no filters.
+  const bool refilter = gc.ownKey != g.ownKey;
+  if (refilter && !(gc.source.rect() == gc.rect || (g.filters && gc.unfiltered() && gc.raster.rect() == gc.rect)))
+    return;
+  if (!refilter && gc.key == g.contentKey && !gc.approximate) return;  // fresh
   std::vector<uint32_t> now;
   for (uint32_t i = g.maskEnd; i < node.end; i = list[i].end) now.push_back(i);
   const std::vector<ChildState>& was = gc.children;
@@ -724,6 +741,7 @@ void RasterCache::findPartial(DisplayList& list, uint32_t gi, const RenderPass& 
   // would see it)
   g.contentDirty = d.intersected(gc.rect);
   g.dirty = grownBy(g.contentDirty, g.padX, g.padY).intersected(gc.rect);
+  if (refilter) g.dirty = g.dirty.united(g.content).united(gc.content).intersected(gc.rect);
 }
 
 void RasterCache::reset(Raster& r, const IntRect& rect) {

@@ -417,6 +417,60 @@ TEST(CacheConsistency, ArtSwayingALittleIsResampledWhileItMovesAndExactOnceStill
   EXPECT_EQ(cachedR.stats().paintedPixels, 0);  // and then nothing is repainted
 }
 
+// Opaque art that stood still (its raster served) and then turns and shrinks every pass gets a
+// new raster now and then only while one would serve the passes until the next: an iris that
+// turns and zooms fast is drawn straight, exactly, instead of paying a raster that serves no
+// pass; one that turns slowly still gets them, resampled in between.
+TEST(CacheConsistency, ArtChangingFastGetsNoRasterThatWouldServeNoPass) {
+  struct Case {
+    const char* what;
+    double turn, shrink;  // per pass: degrees, and the factor of its scale
+    bool rastersLater;
+  };
+  const Case cases[] = {
+      {"an iris turning and zooming fast", 3, 0.92, false},
+      {"turning slowly", 0.3, 0.997, true},
+  };
+  for (const Case& c : cases) {
+    Runtime runtime(200, 150);
+    runtime.stage().addChild(box(0, 0, 200, 150, 0xE0D0F0));
+    auto iris = std::make_shared<Shape>();
+    Graphics& g = iris->graphics();
+    g.beginFill(0x203040);
+    g.drawCircle(0, 0, 150);
+    g.beginFill(0x406080);
+    g.drawRect(-60, -20, 120, 40);
+    iris->setX(100);
+    iris->setY(75);
+    runtime.stage().addChild(iris);
+    Renderer cachedR, uncachedR(RenderOptions{.caching = false});
+    size_t rasterizedLater = 0, resampledLater = 0;
+    double angle = 0, scale = 1;
+    for (int f = 0; f < 40; ++f) {
+      // Still at first, then it eases in: its raster serves several passes, resampled.
+      if (f >= 5) {
+        angle += f < 9 ? 0.2 : c.turn;
+        scale *= f < 9 ? 0.998 : c.shrink;
+      }
+      iris->setRotation(angle);
+      iris->setScaleX(scale);
+      iris->setScaleY(scale);
+      PixelDiff d = diff(cachedR.renderFrame(runtime.stage()), uncachedR.renderFrame(runtime.stage()), 2);
+      ASSERT_LE(d.maxChannel, f >= 12 && !c.rastersLater ? 2 : 64) << c.what << ", frame " << f;
+      if (f >= 12) {
+        rasterizedLater += cachedR.stats().rasterized;
+        resampledLater += cachedR.stats().resampled;
+      }
+    }
+    if (c.rastersLater) {
+      EXPECT_GE(rasterizedLater, 2u) << c.what;
+      EXPECT_GE(resampledLater, 16u) << c.what;
+    } else {
+      EXPECT_EQ(rasterizedLater, 0u) << c.what;
+    }
+  }
+}
+
 // A translucent burst of rays that opens (grows from a fifth to one and a half of its size while
 // it turns 50 degrees and fades), as the level cards' unlock does: a few rasters made ahead at a
 // larger scale serve its frames, resampled, on the stage and in a cached group on the stage;
@@ -579,52 +633,83 @@ TEST(CacheConsistency, ChangedChildrenPatchTheirGroupExactly) {
       {"inner glow", {GlowFilter{0x00FFFF, 1, 9, 9, 3, 2, true}}},
       {"knocked-out glow then blur", {GlowFilter{0xFFFF00, 0.8, 6, 6, 2, 1, false, true}, BlurFilter{3, 3, 1}}},
   };
+  // Patched: drawn (and filtered) again only around the change; Drawn: drawn whole again; Same:
+  // nothing to draw. Filters that come, change or go are applied again to the kept unfiltered
+  // pixels.
+  enum class Outcome { Patched, Drawn, Same };
+  constexpr Outcome P = Outcome::Patched, D = Outcome::Drawn, S = Outcome::Same;
   struct Change {
     const char* what;
     std::function<void(Sprite& group, std::vector<std::shared_ptr<Shape>>& kids)> apply;
-    bool patched;   // else drawn whole again
-    int times = 1;  // applied this many frames in a row; the last one is checked
+    Outcome filtered, plain;  // with the group's filters, and without
+    int times = 1;            // applied this many frames in a row; the last one is checked
   };
   auto extra = disc(40, 30, 6, 0xFFFFFF, 1);
   const Change changes[] = {
-      {"a child fades", [](Sprite&, auto& k) { k[1]->setAlpha(0.4); }, true},
-      {"a child moves by whole pixels", [](Sprite&, auto& k) { k[0]->setX(k[0]->x() + 3); }, true},
-      {"a child moves by a fraction", [](Sprite&, auto& k) { k[2]->setY(k[2]->y() + 0.4); }, true},
+      {"a child fades", [](Sprite&, auto& k) { k[1]->setAlpha(0.4); }, P, P},
+      {"a child moves by whole pixels", [](Sprite&, auto& k) { k[0]->setX(k[0]->x() + 3); }, P, P},
+      {"a child moves by a fraction", [](Sprite&, auto& k) { k[2]->setY(k[2]->y() + 0.4); }, P, P},
       {"a child is recoloured",
        [](Sprite&, auto& k) {
          ColorTransform t;
          t.greenOffset = 120;
          k[3]->setColorTransform(t);
        },
-       true},
+       P, P},
       {"a child is redrawn",
        [](Sprite&, auto& k) {
          k[1]->graphics().clear();
          k[1]->graphics().beginFill(0x20A020);
          k[1]->graphics().drawRect(-4, -4, 8, 8);
        },
-       true},
+       P, P},
       {"two children far apart change at once",
        [](Sprite&, auto& k) {
          k[0]->setAlpha(0.5);
          k[3]->setX(k[3]->x() - 2);
        },
-       true},
-      {"overlapping children change", [](Sprite&, auto& k) { k[4]->setAlpha(0.3), k[1]->setX(k[1]->x() + 2); }, true},
+       P, P},
+      {"overlapping children change", [](Sprite&, auto& k) { k[4]->setAlpha(0.3), k[1]->setX(k[1]->x() + 2); }, P, P},
       // Growing past its raster, the group is drawn whole, with room to grow into.
-      {"a child at the edge moves out, growing the group", [](Sprite&, auto& k) { k[3]->setX(k[3]->x() + 9); }, false},
-      {"a child at the edge moves out again, into the room", [](Sprite&, auto& k) { k[3]->setX(k[3]->x() + 9); }, true,
+      {"a child at the edge moves out, growing the group", [](Sprite&, auto& k) { k[3]->setX(k[3]->x() + 9); }, D, D},
+      {"a child at the edge moves out again, into the room", [](Sprite&, auto& k) { k[3]->setX(k[3]->x() + 9); }, P, P,
        2},
-      {"a child at the edge moves in, shrinking the group", [](Sprite&, auto& k) { k[3]->setX(k[3]->x() - 12); }, true},
-      {"a child is added", [&](Sprite& g, auto&) { g.addChild(extra); }, true},
-      {"a child is removed", [](Sprite& g, auto& k) { g.removeChild(k[2].get()); }, true},
-      {"children are restacked", [](Sprite& g, auto& k) { g.setChildIndex(k[0].get(), g.numChildren() - 1); }, true},
+      {"a child at the edge moves in, shrinking the group", [](Sprite&, auto& k) { k[3]->setX(k[3]->x() - 12); }, P, P},
+      {"a child is added", [&](Sprite& g, auto&) { g.addChild(extra); }, P, P},
+      {"a child is removed", [](Sprite& g, auto& k) { g.removeChild(k[2].get()); }, P, P},
+      {"children are restacked", [](Sprite& g, auto& k) { g.setChildIndex(k[0].get(), g.numChildren() - 1); }, P, P},
+      // A smaller reach: the content shrinks within the raster (without filters it grows past a
+      // raster that has no room).
       {"the filters change",
        [](Sprite& g, auto&) {
-         g.setFilters({BlurFilter{2, 2, 1}});
+         g.setFilters({GlowFilter{0xFFFFFF, 0.5, 2, 3, 2, 1}});
        },
-       false},
+       P, D},
+      {"the filters change while a child moves",
+       [](Sprite& g, auto& k) {
+         g.setFilters({BlurFilter{2, 2, 1}});
+         k[1]->setX(k[1]->x() + 5);
+       },
+       P, D},
+      {"the group grows, then the filters change within its room",
+       [](Sprite& g, auto& k) {
+         if (k[3]->x() < 100)
+           k[3]->setX(k[3]->x() + 9);
+         else
+           g.setFilters({GlowFilter{0xFFFFFF, 0.5, 2, 3, 2, 1}});
+       },
+       P, P, 2},
+      // A larger reach: drawn whole with room to grow, then filtered again within it.
+      {"the filters change twice, growing into the room",
+       [](Sprite& g, auto&) {
+         auto* b = g.filters().empty() ? nullptr : std::get_if<BlurFilter>(&g.filters()[0]);
+         double w = b ? b->blurX + 2 : 14;
+         g.setFilters({BlurFilter{w, w, 2}});
+       },
+       P, P, 2},
+      {"the filters go", [](Sprite& g, auto&) { g.setFilters({}); }, P, S},
   };
+
   for (const Filters& fc : filterCases)
     for (const Change& c : changes) {
       Runtime runtime(160, 120);
@@ -656,8 +741,9 @@ TEST(CacheConsistency, ChangedChildrenPatchTheirGroupExactly) {
       Renderer uncachedR(RenderOptions{.caching = false});
       d = diff(patched, uncachedR.renderFrame(runtime.stage()), 2);
       EXPECT_LE(d.maxChannel, 2) << fc.what << ", " << c.what << ": first at " << d.firstX << "," << d.firstY;
-      EXPECT_EQ(st.groupsPatched, c.patched ? 1u : 0u) << fc.what << ", " << c.what;
-      EXPECT_EQ(st.groupsRendered, c.patched ? 0u : 1u) << fc.what << ", " << c.what;
+      const Outcome want = fc.filters.empty() ? c.plain : c.filtered;
+      EXPECT_EQ(st.groupsPatched, want == P ? 1u : 0u) << fc.what << ", " << c.what;
+      EXPECT_EQ(st.groupsRendered, want == D ? 1u : 0u) << fc.what << ", " << c.what;
     }
 }
 
