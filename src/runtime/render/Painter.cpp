@@ -164,13 +164,15 @@ void Painter::planOcclusion(const std::vector<IntRect>& rects, size_t& rasterize
   for (uint32_t i = 0; i < _list.size(); i = _list[i].end) top.push_back(i);
   std::vector<Occluder> occluders;
   std::vector<IntRect> open, shows;  // scratch
-  // What of a top-level piece the rectangles show past the opaque pieces above it.
+  // What shows of a top-level piece past the opaque pieces above it, anywhere on the stage
+  // (into `shows`), and whether any of that is in the rectangles.
   auto showing = [&](const DrawNode& n, uint32_t index) {
     shows.clear();
-    for (const IntRect& r : rects)
-      if (r.intersects(n.bounds) && !hidden(r.intersected(n.bounds), occluders, index, open))
-        shows.insert(shows.end(), open.begin(), open.end());
-    return !shows.empty();
+    if (!hidden(n.bounds, occluders, index, open)) shows = open;
+    for (const IntRect& s : shows)
+      for (const IntRect& r : rects)
+        if (s.intersects(r)) return true;
+    return false;
   };
   // From the top down: rasters made in parts get the tiles that show now, and large pieces
   // that have no raster yet (a transition's cover that has just appeared) are rasterized where
@@ -186,7 +188,7 @@ void Painter::planOcclusion(const std::vector<IntRect>& rects, size_t& rasterize
       bool parted = e && !e->pending.empty();
       bool large = !e && n.alpha >= 1 && n.art().mode == PaintMode::Normal && n.art().direct.empty() &&
                    b.area() * 8 >= damaged && b.w >= OCCLUSION_TILE && b.h >= OCCLUSION_TILE;
-      if ((parted || large) && showing(n, top[t])) {
+      if ((parted || large) && (showing(n, top[t]) || (parted && !shows.empty()))) {
         _cache.requestLeaf(n, *_pass, true, shows);
         rasterized += _cache.runJobs(_pool, _backend);
       }
