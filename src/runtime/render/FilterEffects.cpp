@@ -61,7 +61,8 @@ double scaled(double amount, double scale) { return std::clamp(amount, 0.0, kMax
 // One horizontal pass over every row; each row is copied into a line with zeros on both sides,
 // so the running sums need no bounds checks.
 template <int C>
-void blurRows(uint8_t* data, int stride, int w, int h, const Kernel& k) {
+void blurRows(uint8_t* data, int stride, int w, int h, const Kernel& kernel) {
+  const Kernel k = kernel;  // a copy the byte stores cannot alias: kept in registers
   const int pad = k.r + 1;
   std::vector<uint8_t> line(size_t(w + 2 * pad) * C, 0);
   for (int y = 0; y < h; ++y) {
@@ -86,7 +87,8 @@ void blurRows(uint8_t* data, int stride, int w, int h, const Kernel& k) {
 
 // One vertical pass: running sums per column, rows swept top to bottom and written in place;
 // the rows the sums still need after they were overwritten are kept in a ring.
-void blurColumns(uint8_t* data, int stride, int w, int h, int C, const Kernel& k) {
+void blurColumns(uint8_t* data, int stride, int w, int h, int C, const Kernel& kernel) {
+  const Kernel k = kernel;  // a copy the byte stores cannot alias: kept in registers
   const size_t n = size_t(w) * C;
   const int r = k.r, keep = r + 2;  // rows y - r - 1 .. y, as they were
   std::vector<uint32_t> sum(n, 0);
@@ -128,23 +130,34 @@ void fixPremultiplied(const RasterView& v, int y0, int y1) {
   }
 }
 
+// The opacity of rows y0..y1 of v, a byte a pixel. (Fields copied to locals: byte stores could
+// alias them, which would keep the loops from vectorizing.)
+void opacityOf(const RasterView& v, uint8_t* a, int y0, int y1) {
+  const uint8_t* data = v.data;
+  const int stride = v.stride, w = v.width;
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* p = reinterpret_cast<const uint32_t*>(data + ptrdiff_t(y) * stride);
+    uint8_t* o = a + size_t(y) * w;
+    for (int x = 0; x < w; ++x) o[x] = uint8_t(p[x] >> 24);
+  }
+}
+
 // Blurs the opacity alone and leaves white of that opacity: for objects whose colours never
 // show (masks), a quarter of the work.
 void blurOpacity(const BlurFilter& b, const RasterView& v, double sx, double sy, WorkerPool* pool) {
   const int w = v.width, h = v.height;
   std::vector<uint8_t> a(size_t(w) * h);
-  inParts(pool, h, int64_t(w) * 5, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      const uint32_t* p = reinterpret_cast<const uint32_t*>(v.data + ptrdiff_t(y) * v.stride);
-      for (int x = 0; x < w; ++x) a[size_t(y) * w + x] = uint8_t(p[x] >> 24);
-    }
-  });
+  inParts(pool, h, int64_t(w) * 5, [&](int y0, int y1) { opacityOf(v, a.data(), y0, y1); });
   FilterEffects::boxBlur(a.data(), w, w, h, 1, scaled(b.blurX, sx), scaled(b.blurY, sy),
                          FilterEffects::passes(b.quality), pool);
   inParts(pool, h, int64_t(w) * 5, [&](int y0, int y1) {
+    uint8_t* data = v.data;
+    const int stride = v.stride;
+    const uint8_t* ad = a.data();
     for (int y = y0; y < y1; ++y) {
-      uint32_t* p = reinterpret_cast<uint32_t*>(v.data + ptrdiff_t(y) * v.stride);
-      for (int x = 0; x < w; ++x) p[x] = uint32_t(a[size_t(y) * w + x]) * 0x01010101u;
+      uint32_t* p = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
+      const uint8_t* ay = ad + size_t(y) * w;
+      for (int x = 0; x < w; ++x) p[x] = uint32_t(ay[x]) * 0x01010101u;
     }
   });
 }
@@ -152,12 +165,7 @@ void blurOpacity(const BlurFilter& b, const RasterView& v, double sx, double sy,
 void glow(const GlowFilter& gf, const RasterView& v, double sx, double sy, WorkerPool* pool) {
   const int w = v.width, h = v.height;
   std::vector<uint8_t> a(size_t(w) * h);
-  inParts(pool, h, int64_t(w) * 5, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      const uint32_t* p = reinterpret_cast<const uint32_t*>(v.data + ptrdiff_t(y) * v.stride);
-      for (int x = 0; x < w; ++x) a[size_t(y) * w + x] = uint8_t(p[x] >> 24);
-    }
-  });
+  inParts(pool, h, int64_t(w) * 5, [&](int y0, int y1) { opacityOf(v, a.data(), y0, y1); });
   FilterEffects::boxBlur(a.data(), w, w, h, 1, scaled(gf.blurX, sx), scaled(gf.blurY, sy),
                          FilterEffects::passes(gf.quality), pool);
   const double strength = std::clamp(gf.strength, 0.0, 255.0);
@@ -172,25 +180,29 @@ void glow(const GlowFilter& gf, const RasterView& v, double sx, double sy, Worke
   // The glow's premultiplied pixel for each of its opacities.
   uint32_t tint[256];
   for (uint32_t k = 0; k < 256; ++k) tint[k] = k << 24 | div255(cr * k) << 16 | div255(cg * k) << 8 | div255(cb * k);
+  const bool inner = gf.inner, knockout = gf.knockout;
   inParts(pool, h, int64_t(w) * 5, [&](int y0, int y1) {
+    uint8_t* data = v.data;
+    const int stride = v.stride, width = w;
+    const uint8_t* ad = a.data();
     for (int y = y0; y < y1; ++y) {
-      uint32_t* p = reinterpret_cast<uint32_t*>(v.data + ptrdiff_t(y) * v.stride);
-      const uint8_t* ay = a.data() + size_t(y) * w;
-      if (!gf.inner) {
+      uint32_t* p = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
+      const uint8_t* ay = ad + size_t(y) * width;
+      if (!inner) {
         // Behind the object: where it lets k through, the glow adds its colour at k. No channel
         // overflows (the glow's colour is at most k, the object's at most its opacity, and the
         // two opacities add up to at most 255), so the pixels add as words.
-        if (gf.knockout)
-          for (int x = 0; x < w; ++x) p[x] = tint[div255(uint32_t(lut[ay[x]]) * (255 - (p[x] >> 24)))];
+        if (knockout)
+          for (int x = 0; x < width; ++x) p[x] = tint[div255(uint32_t(lut[ay[x]]) * (255 - (p[x] >> 24)))];
         else
-          for (int x = 0; x < w; ++x) p[x] += tint[div255(uint32_t(lut[ay[x]]) * (255 - (p[x] >> 24)))];
+          for (int x = 0; x < width; ++x) p[x] += tint[div255(uint32_t(lut[ay[x]]) * (255 - (p[x] >> 24)))];
         continue;
       }
-      for (int x = 0; x < w; ++x) {
+      for (int x = 0; x < width; ++x) {
         uint32_t g = lut[ay[x]];
         uint32_t s = p[x], sa = s >> 24;
         uint32_t k = div255(g * sa);  // glow inside the object's edges
-        if (gf.knockout) {
+        if (knockout) {
           p[x] = tint[k];
           continue;
         }
