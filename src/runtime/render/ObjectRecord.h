@@ -95,6 +95,8 @@ struct LeafCache {
   uint32_t misses = 0;       ///< passes in a row whose drawing, scale or turn differs from the last
   uint64_t madePass = 0;     ///< the last pass that made one of its rasters
   double lastScale = 0;      ///< the largest stretch of its transform in the last pass
+  Matrix lastLinear;         ///< and that transform
+  Matrix step;               ///< how it changed from the pass before to that one
   bool growing = false;      ///< that stretch grew since the pass before
   bool scaling = false;      ///< it grew or shrank since the pass before
   bool approximate = false;  ///< the stage shows it resampled from a raster of another transform

@@ -578,6 +578,8 @@ void Painter::drawStraightOnce() {
     std::vector<int64_t> area(count, 0);
     std::vector<uint32_t> jobs(count, 0);
     for (const PaintJob& j : _plan) meetStraight(j.start, count, j.rect, box, area, jobs);
+    // (art grows no larger than all that the pass draws: the room stops there)
+    const IntRect all = _list.siblingsBounds(0, count);
     for (uint32_t i = 0; i < count; ++i) {
       if (jobs[i] < 2) continue;
       const DrawNode& n = _list[i];
@@ -593,7 +595,8 @@ void Painter::drawStraightOnce() {
       Scratch& sc = _scratch[_once.size()];
       IntRect has = sc.raster.rect();
       if (has.w < r.w || has.h < r.h)  // with room: art that grows fills it over several frames
-        sc.raster = Raster({0, 0, std::max(has.w, r.w + r.w / 2), std::max(has.h, r.h + r.h / 2)});
+        sc.raster = Raster({0, 0, std::max(has.w, std::min(r.w + r.w / 2, std::max(r.w, all.w))),
+                            std::max(has.h, std::min(r.h + r.h / 2, std::max(r.h, all.h)))});
       sc.used = _pass->number;
       RasterView v = sc.raster.view();
       v.width = r.w;

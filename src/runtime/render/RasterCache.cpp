@@ -113,6 +113,13 @@ bool sameAs(const LeafEntry& e, const ArtPiece& a, uint64_t pass) {
   return e.key == a.key && e.rect.contains(a.need) && (e.ready || (e.used == pass && e.aheadRows < 0));
 }
 
+// How a transform changes until a new raster is due, at the pace of `step` (its change in one pass).
+Matrix untilNext(const Matrix& step) {
+  Matrix m = step;
+  for (uint64_t k = 2; k < NEW_RASTER_EVERY; ++k) m = m.concat(step);
+  return m;
+}
+
 size_t entryLimit(const ArtPiece& a) { return a.cover.area() <= SMALL_RASTER ? LEAF_ENTRIES_SMALL : LEAF_ENTRIES_BIG; }
 
 // The raster holds every pixel that resampling it for the piece reads: all of the art, or the
@@ -248,6 +255,8 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts)
     lc.growing = scale > lc.lastScale * (1 + SCALING);
     lc.scaling = lc.growing || scale < lc.lastScale * (1 - SCALING);
     lc.lastScale = scale;
+    lc.step = lc.lastLinear.isInvertible() ? lc.lastLinear.inverted().concat(a.artToRaster) : Matrix(0, 0, 0, 0, 0, 0);
+    lc.lastLinear = a.artToRaster;
   }
   if (a.resampleable) lc.approximate = false;
   if (LeafEntry* e = findLeaf(n, pass.number)) {
@@ -316,7 +325,10 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts)
   if (lc.misses >= VOLATILE_PASSES && n.alpha >= 1 && !fast && a.ref.kind == ArtKind::Vector) {
     bool serving = false;
     for (auto& e : lc.entries) serving = serving || (e->reused > 0 && e->lookKey == a.lookKey);
-    if (!serving || pass.number < lc.madePass + NEW_RASTER_EVERY) {
+    // A new one serves until the one after is due only if the art changes slowly enough (at
+    // the pace of its last change): art that turns and zooms fast (an iris closing on the
+    // screen) would pay a raster of all it covers to serve no pass.
+    if (!serving || pass.number < lc.madePass + NEW_RASTER_EVERY || !RasterResampler::closeEnough(untilNext(lc.step))) {
       if (!serving) {
         for (auto& e : lc.entries)
           if (e.use_count() <= 2) {  // no other object draws from it

@@ -417,6 +417,60 @@ TEST(CacheConsistency, ArtSwayingALittleIsResampledWhileItMovesAndExactOnceStill
   EXPECT_EQ(cachedR.stats().paintedPixels, 0);  // and then nothing is repainted
 }
 
+// Opaque art that stood still (its raster served) and then turns and shrinks every pass gets a
+// new raster now and then only while one would serve the passes until the next: an iris that
+// turns and zooms fast is drawn straight, exactly, instead of paying a raster that serves no
+// pass; one that turns slowly still gets them, resampled in between.
+TEST(CacheConsistency, ArtChangingFastGetsNoRasterThatWouldServeNoPass) {
+  struct Case {
+    const char* what;
+    double turn, shrink;  // per pass: degrees, and the factor of its scale
+    bool rastersLater;
+  };
+  const Case cases[] = {
+      {"an iris turning and zooming fast", 3, 0.92, false},
+      {"turning slowly", 0.3, 0.997, true},
+  };
+  for (const Case& c : cases) {
+    Runtime runtime(200, 150);
+    runtime.stage().addChild(box(0, 0, 200, 150, 0xE0D0F0));
+    auto iris = std::make_shared<Shape>();
+    Graphics& g = iris->graphics();
+    g.beginFill(0x203040);
+    g.drawCircle(0, 0, 150);
+    g.beginFill(0x406080);
+    g.drawRect(-60, -20, 120, 40);
+    iris->setX(100);
+    iris->setY(75);
+    runtime.stage().addChild(iris);
+    Renderer cachedR, uncachedR(RenderOptions{.caching = false});
+    size_t rasterizedLater = 0, resampledLater = 0;
+    double angle = 0, scale = 1;
+    for (int f = 0; f < 40; ++f) {
+      // Still at first, then it eases in: its raster serves several passes, resampled.
+      if (f >= 5) {
+        angle += f < 9 ? 0.2 : c.turn;
+        scale *= f < 9 ? 0.998 : c.shrink;
+      }
+      iris->setRotation(angle);
+      iris->setScaleX(scale);
+      iris->setScaleY(scale);
+      PixelDiff d = diff(cachedR.renderFrame(runtime.stage()), uncachedR.renderFrame(runtime.stage()), 2);
+      ASSERT_LE(d.maxChannel, f >= 12 && !c.rastersLater ? 2 : 64) << c.what << ", frame " << f;
+      if (f >= 12) {
+        rasterizedLater += cachedR.stats().rasterized;
+        resampledLater += cachedR.stats().resampled;
+      }
+    }
+    if (c.rastersLater) {
+      EXPECT_GE(rasterizedLater, 2u) << c.what;
+      EXPECT_GE(resampledLater, 16u) << c.what;
+    } else {
+      EXPECT_EQ(rasterizedLater, 0u) << c.what;
+    }
+  }
+}
+
 // A translucent burst of rays that opens (grows from a fifth to one and a half of its size while
 // it turns 50 degrees and fades), as the level cards' unlock does: a few rasters made ahead at a
 // larger scale serve its frames, resampled, on the stage and in a cached group on the stage;
