@@ -5,6 +5,8 @@
 
 namespace rt {
 
+class WorkerPool;
+
 /// Blur and glow on premultiplied rasters.
 ///
 /// A blur of amount b is a box b pixels wide (fractional widths weigh the two outer taps), run
@@ -20,13 +22,14 @@ class FilterEffects {
   static void padding(const FilterList& filters, double scaleX, double scaleY, int& padX, int& padY);
   /// Applies the filters in order to the pixels of `v` (ARGB32), which must hold the padding.
   /// `opacityOnly`: only the result's opacity matters (masks), so blurs skip the colours and
-  /// leave white.
+  /// leave white. With a pool, large rasters are filtered in parts on its threads (from outside
+  /// its loops only), to the same pixels.
   static void apply(const FilterList& filters, const RasterView& v, double scaleX, double scaleY,
-                    bool opacityOnly = false);
+                    bool opacityOnly = false, WorkerPool* pool = nullptr);
 
   /// Box blur of a buffer of `channels` (1 or 4) bytes per pixel, `passes` times.
   static void boxBlur(uint8_t* data, int stride, int width, int height, int channels, double widthX, double widthY,
-                      int passes);
+                      int passes, WorkerPool* pool = nullptr);
   /// The pass count used for a quality setting (clamped to 1..15).
   static int passes(int quality);
 };

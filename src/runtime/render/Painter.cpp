@@ -470,22 +470,26 @@ void Painter::redrawGroup(DrawNode& n, GroupCache& gc) {
   if (_pass->useCaches && !g.flat && gc.ready && gc.sourceKey == g.sourceKey && gc.key != g.contentKey)
     rect = (gc.raster.rect().contains(g.content) ? gc.raster.rect() : RasterCache::withRoom(g.content))
                .intersected(g.coverLimit.inflated(FILTER_ROOM).united(g.content));
+  // New memory is painted on one thread: its pages come in slower when several threads touch
+  // them first at once than when one does.
+  const Raster& target = g.filters ? gc.source : gc.raster;
+  const bool banded = !target.empty() && target.rect() == rect;
   _cache.reset(gc.raster, rect);
   RasterView v = gc.raster.view();
   if (!g.filters) {
     if (!gc.source.empty()) _cache.free(gc.source);
-    paintRange(g.maskEnd, n.end, v, rect);
+    paintContent(n, v, rect, banded);
     return;
   }
   // Filtered groups keep what they drew before filtering, so that a later change can be
   // filtered again where it is.
   _cache.reset(gc.source, rect);
   RasterView src = gc.source.view();
-  paintRange(g.maskEnd, n.end, src, rect);
-  Compositor::composite(CompositeOp::Source, src, v, rect);
-  // Only the content is filtered: the room around it is transparent, and the content holds all
-  // that the filters spread.
-  FilterEffects::apply(*g.filters, v.sub(g.content), g.filterScaleX, g.filterScaleY, g.opacityOnly);
+  paintContent(n, src, rect, banded);
+  // Only the content is filtered: the room around it stays transparent, and the content holds
+  // all that the filters spread.
+  Compositor::composite(CompositeOp::Source, src, v, g.content);
+  FilterEffects::apply(*g.filters, v.sub(g.content), g.filterScaleX, g.filterScaleY, g.opacityOnly, &_pool);
 }
 
 // Whether a stale group can be drawn again only where its children changed (found by the
@@ -515,13 +519,14 @@ void Painter::patchGroup(DrawNode& n, GroupCache& gc) {
   if (g.contentDirty.empty() && g.dirty.empty()) return;
   RasterView target = g.filters ? gc.source.view() : gc.raster.view();
   Compositor::clear(target, g.contentDirty);
-  paintRange(g.maskEnd, n.end, target, g.contentDirty);
+  paintContent(n, target, g.contentDirty, true);
   if (!g.filters || g.dirty.empty()) return;
   if (g.dirty.contains(g.content)) {
     // All that shows changed: filtered in place, as a group drawn whole is (beyond the content
     // the source is clear).
     Compositor::composite(CompositeOp::Source, gc.source.view(), gc.raster.view(), g.dirty);
-    FilterEffects::apply(*g.filters, gc.raster.view().sub(g.content), g.filterScaleX, g.filterScaleY, g.opacityOnly);
+    FilterEffects::apply(*g.filters, gc.raster.view().sub(g.content), g.filterScaleX, g.filterScaleY, g.opacityOnly,
+                         &_pool);
     return;
   }
   IntRect from =
@@ -530,7 +535,7 @@ void Painter::patchGroup(DrawNode& n, GroupCache& gc) {
   Raster tmp(from);
   RasterView tv = tmp.view();
   Compositor::composite(CompositeOp::Source, gc.source.view(), tv, from);
-  FilterEffects::apply(*g.filters, tv, g.filterScaleX, g.filterScaleY, g.opacityOnly);
+  FilterEffects::apply(*g.filters, tv, g.filterScaleX, g.filterScaleY, g.opacityOnly, &_pool);
   Compositor::composite(CompositeOp::Source, tv, gc.raster.view(), g.dirty);
 }
 
@@ -625,6 +630,23 @@ void Painter::drawStraightOnce() {
 }
 
 // --- painting ------------------------------------------------------------------------------------
+
+// A group's content into its raster: with `banded`, in bands on the helper threads when there
+// is enough of it (from outside the pool's loops: groups are prepared on the calling thread) and
+// when the bands give the pixels of one piece. Art drawn straight is clipped to each band, which can move its
+// edges a level at the seams: a glow's strength would show that. Uncached passes draw text and
+// bitmaps straight from shared surfaces: one thread then.
+void Painter::paintContent(const DrawNode& n, const RasterView& dst, const IntRect& clip, bool banded) const {
+  const GroupPiece& g = n.group();
+  bool exact = banded && _pass->useCaches;
+  for (uint32_t i = g.maskEnd; i < n.end && exact; ++i) exact = !(_list[i].isArt() && straight(_list[i]));
+  std::vector<IntRect> work = exact ? bands({clip}) : std::vector<IntRect>{clip};
+  if (work.size() <= 1) {
+    paintRange(g.maskEnd, n.end, dst, clip);
+    return;
+  }
+  _pool.run(work.size(), [&](size_t i) { paintRange(g.maskEnd, n.end, dst, work[i]); });
+}
 
 void Painter::paintRange(uint32_t b, uint32_t e, const RasterView& dst, const IntRect& clip) const {
   for (uint32_t i = b; i < e; i = _list[i].end) {

@@ -86,6 +86,7 @@ class Painter {
   static bool straight(const DrawNode& node);
 
   void paintRange(uint32_t begin, uint32_t end, const RasterView& dst, const IntRect& clip) const;
+  void paintContent(const DrawNode& group, const RasterView& dst, const IntRect& clip, bool banded) const;
   void paintArt(const DrawNode& node, const RasterView& dst, const IntRect& r) const;
   void paintGroup(const DrawNode& node, const RasterView& dst, const IntRect& r) const;
 

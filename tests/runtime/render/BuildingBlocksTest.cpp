@@ -227,6 +227,38 @@ TEST(FilterEffects, BoxBlurIsTheMeanOfEachWindow) {
   }
 }
 
+// Large rasters are filtered in parts on a pool's threads (rows, then columns): the pixels are
+// those of one thread, for every kind of filter and for chains, masks included.
+TEST(FilterEffects, FilteredInPartsOnHelperThreadsGivesTheSamePixels) {
+  struct Case {
+    const char* what;
+    FilterList filters;
+    bool opacityOnly = false;
+  };
+  const Case cases[] = {
+      {"blur", {BlurFilter{9, 5, 2}}},
+      {"blur of a mask", {BlurFilter{7, 11, 1}}, true},
+      {"outer glow", {GlowFilter{0xFF8040, 0.9, 10, 40, 3, 1}}},
+      {"inner knocked-out glow", {GlowFilter{0x40FF80, 1, 12, 6, 2, 2, true, true}}},
+      {"blur then glow", {BlurFilter{4, 4, 3}, GlowFilter{0xFFFFFF, 0.7, 6, 6, 2, 1}}},
+  };
+  WorkerPool pool(3);
+  for (const Case& c : cases) {
+    Raster one(IntRect{0, 0, 611, 457}), parts(one.rect());
+    for (int y = 0; y < 457; ++y)
+      for (int x = 0; x < 611; ++x) {
+        uint32_t a = (x / 40 + y / 30) % 3 == 0 ? 0 : uint32_t(x * 7 + y * 3) % 256;
+        uint32_t p = a << 24 | (a * 3 / 4) << 16 | (a / 2) << 8 | (a / 5);
+        one.view().row32(y)[x] = parts.view().row32(y)[x] = p;
+      }
+    FilterEffects::apply(c.filters, one.view(), 1.3, 1.3, c.opacityOnly);
+    FilterEffects::apply(c.filters, parts.view(), 1.3, 1.3, c.opacityOnly, &pool);
+    for (int y = 0; y < 457; ++y)
+      for (int x = 0; x < 611; ++x)
+        ASSERT_EQ(parts.view().row32(y)[x], one.view().row32(y)[x]) << c.what << " at " << x << "," << y;
+  }
+}
+
 TEST(FilterEffects, BlurAmountsScaleWithTheDeviceScale) {
   int px1, py1, px2, py2;
   FilterList f{BlurFilter{10, 4, 2}};

@@ -747,6 +747,40 @@ TEST(CacheConsistency, ChangedChildrenPatchTheirGroupExactly) {
     }
 }
 
+// A large glowing group (a level card and the ring of light behind it) whose children and glow
+// change every frame is drawn, patched and filtered again in bands on helper threads: each
+// frame has exactly the pixels of one thread.
+TEST(CacheConsistency, LargeGroupsDrawnOnHelperThreadsGiveTheSamePixels) {
+  Runtime runtime(480, 360);
+  runtime.stage().addChild(box(0, 0, 480, 360, 0x302040));
+  auto card = std::make_shared<Sprite>();
+  auto ring = disc(0, 0, 150, 0xFFE0F0, 0.4, 0xFFFFFF, 3);
+  card->addChild(ring);
+  card->addChild(box(-90, -120, 180, 240, 0xC04080));
+  auto lock = disc(20, 30, 25, 0xF0D020, 1);
+  card->addChild(lock);
+  card->setCacheAsBitmap(true);
+  card->setX(240.3);
+  card->setY(180.6);
+  runtime.stage().addChild(card);
+  RenderOptions threaded;
+  threaded.threads = 3;
+  RenderOptions single = threaded;
+  single.threads = 0;
+  Renderer threadedR(threaded), singleR(single);
+  size_t patched = 0;
+  for (int f = 0; f < 12; ++f) {
+    ring->setAlpha(0.3 + 0.05 * f);  // the ring brightens behind the card
+    lock->setX(20 + 3 * f);
+    if (f >= 4 && f < 10) card->setFilters({GlowFilter{0xFFFFFF, 0.15 * (f - 3), 2.0 * (f - 3), 7.0 * (f - 3), 3, 1}});
+    if (f == 10) card->setFilters({});
+    PixelDiff d = diff(threadedR.renderFrame(runtime.stage()), singleR.renderFrame(runtime.stage()), 0);
+    ASSERT_EQ(d.maxChannel, 0) << "frame " << f << " first at " << d.firstX << "," << d.firstY;
+    patched += threadedR.stats().groupsPatched;
+  }
+  EXPECT_GE(patched, 6u);  // (otherwise the patches would go untested)
+}
+
 // A bitmap drawn into a little at a time (a brush's kept stroke pixels): on the stage as it is,
 // scaled and filtered, or inside a blurred cached group, only around each new dab is it drawn
 // again and the frame repainted, and the pixels stay those of a fresh drawing.
