@@ -124,16 +124,17 @@ void foldToStereo(const float* f, int channels, float& left, float& right) {
 
 // Linear interpolation to MIXER_RATE as the frames arrive, so that only the result is ever
 // held and its size is checked against the limit frame by frame; the last source frame is
-// held at the very end.
+// held at the very end. A mono source is kept mono (both sides would be the same).
 class StereoResampler {
  public:
-  StereoResampler(int rate, std::uint64_t maxFrames)
+  StereoResampler(int rate, std::uint64_t maxFrames, bool mono)
       : _step(double(rate) / MIXER_RATE),
         _ratio(double(MIXER_RATE) / double(rate)),
         _same(rate == MIXER_RATE),
+        _channels(mono ? 1 : 2),
         _maxFrames(maxFrames) {}
 
-  void reserve(std::uint64_t frames) { _out.reserve(static_cast<std::size_t>(std::min(frames, _maxFrames)) * 2); }
+  void reserve(std::uint64_t frames) { _out.reserve(static_cast<std::size_t>(std::min(frames, _maxFrames)) * _channels); }
 
   // False when the result would pass the limit.
   bool push(float left, float right) {
@@ -170,7 +171,7 @@ class StereoResampler {
       return false;
     }
     if (_made > total) {
-      _out.resize(static_cast<std::size_t>(total) * 2);
+      _out.resize(static_cast<std::size_t>(total) * _channels);
       _made = total;
     }
     while (_made < total) {
@@ -192,7 +193,9 @@ class StereoResampler {
       return false;
     }
     _out.push_back(left);
-    _out.push_back(right);
+    if (_channels == 2) {
+      _out.push_back(right);
+    }
     ++_made;
     return true;
   }
@@ -200,6 +203,7 @@ class StereoResampler {
   double _step;
   double _ratio;
   bool _same;
+  std::size_t _channels;
   std::uint64_t _maxFrames;
   std::uint64_t _in = 0;
   std::uint64_t _made = 0;
@@ -207,6 +211,9 @@ class StereoResampler {
   float _right = 0.0f;
   std::vector<float> _out;
 };
+
+// 16-bit samples as libsndfile gives them in float: exactly, so keeping the integers loses nothing.
+constexpr float PCM16_SCALE = 1.0f / 32768.0f;
 
 std::string megabytes(std::uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB"; }
 
@@ -300,30 +307,54 @@ SoundLoadResult SoundData::decode(std::span<const std::uint8_t> bytes, const std
   try {
     const auto channels = static_cast<std::size_t>(info.channels);
     constexpr sf_count_t CHUNK = 1024;
-    std::vector<float> chunk(static_cast<std::size_t>(CHUNK) * channels);
-    StereoResampler out(info.samplerate, maxFrames);
     // A lying header could ask for anything, so it only sizes the first allocation, and not by much.
     constexpr std::uint64_t FIRST_RESERVE = std::uint64_t(1) << 20;
-    out.reserve(std::min(FIRST_RESERVE, expected));
-    for (;;) {
-      const sf_count_t got = sf_readf_float(sf, chunk.data(), CHUNK);
-      if (got <= 0) {
-        break;
-      }
-      for (std::size_t i = 0; i < static_cast<std::size_t>(got); ++i) {
-        float left = 0.0f;
-        float right = 0.0f;
-        foldToStereo(&chunk[i * channels], info.channels, left, right);
-        if (!out.push(left, right)) {
+    // 16-bit mono or stereo at the mixer's rate is kept as it is in the file: a quarter or half
+    // the size of stereo floats, and the same samples.
+    const bool keepPcm16 = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 && info.samplerate == MIXER_RATE &&
+                           channels <= 2;
+    std::vector<std::int16_t> pcm;
+    std::uint64_t decoded = 0;
+    StereoResampler out(info.samplerate, maxFrames, channels == 1);
+    if (keepPcm16) {
+      pcm.reserve(static_cast<std::size_t>(std::min(FIRST_RESERVE, expected)) * channels);
+      for (;;) {
+        const std::size_t at = pcm.size();
+        pcm.resize(at + static_cast<std::size_t>(CHUNK) * channels);
+        const sf_count_t got = sf_readf_short(sf, pcm.data() + at, CHUNK);
+        pcm.resize(at + static_cast<std::size_t>(std::max<sf_count_t>(got, 0)) * channels);
+        if (got <= 0) {
+          break;
+        }
+        decoded += static_cast<std::uint64_t>(got);
+        if (decoded > maxFrames) {
           return tooLarge;
         }
       }
+      pcm.shrink_to_fit();
+    } else {
+      std::vector<float> chunk(static_cast<std::size_t>(CHUNK) * channels);
+      out.reserve(std::min(FIRST_RESERVE, expected));
+      for (;;) {
+        const sf_count_t got = sf_readf_float(sf, chunk.data(), CHUNK);
+        if (got <= 0) {
+          break;
+        }
+        for (std::size_t i = 0; i < static_cast<std::size_t>(got); ++i) {
+          float left = 0.0f;
+          float right = 0.0f;
+          foldToStereo(&chunk[i * channels], info.channels, left, right);
+          if (!out.push(left, right)) {
+            return tooLarge;
+          }
+        }
+      }
+      decoded = out.sourceFrames();
     }
-    const std::uint64_t decoded = out.sourceFrames();
     if (decoded == 0) {
       return failed(name, "the sound has zero length (no frames could be decoded)");
     }
-    if (!out.finish()) {
+    if (!keepPcm16 && !out.finish()) {
       return tooLarge;
     }
 
@@ -335,7 +366,13 @@ SoundLoadResult SoundData::decode(std::span<const std::uint8_t> bytes, const std
       result.warning = "sound '" + name + "' is truncated: its header promises more data than the file holds";
     }
     auto sound = std::shared_ptr<SoundData>(new SoundData());
-    sound->_samples = out.take();
+    if (keepPcm16) {
+      sound->_pcm16 = std::move(pcm);
+    } else {
+      sound->_samples = out.take();
+    }
+    sound->_channels = channels == 1 ? 1 : 2;
+    sound->_frames = (keepPcm16 ? sound->_pcm16.size() : sound->_samples.size()) / sound->_channels;
     sound->_name = name;
     sound->_bytesTotal = bytes.size();
     sound->_sourceRate = info.samplerate;
@@ -355,6 +392,7 @@ std::shared_ptr<const SoundData> SoundData::fromFrames(std::vector<float> stereo
   auto sound = std::shared_ptr<SoundData>(new SoundData());
   sound->_bytesTotal = stereo.size() * sizeof(float);
   sound->_samples = std::move(stereo);
+  sound->_frames = sound->_samples.size() / 2;
   sound->_name = name;
   return sound;
 }
@@ -367,8 +405,35 @@ std::size_t SoundData::extract(float* target, std::size_t count, std::size_t sta
     return 0;
   }
   const std::size_t n = std::min(count, total - startFrame);
-  std::memcpy(target, _samples.data() + 2 * startFrame, n * 2 * sizeof(float));
+  if (!_pcm16.empty()) {
+    const std::int16_t* from = _pcm16.data() + _channels * startFrame;
+    if (_channels == 2) {
+      for (std::size_t i = 0; i < 2 * n; ++i) {
+        target[i] = static_cast<float>(from[i]) * PCM16_SCALE;
+      }
+    } else {
+      for (std::size_t i = 0; i < n; ++i) {
+        target[2 * i] = target[2 * i + 1] = static_cast<float>(from[i]) * PCM16_SCALE;
+      }
+    }
+  } else if (_channels == 2) {
+    std::memcpy(target, _samples.data() + 2 * startFrame, n * 2 * sizeof(float));
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      target[2 * i] = target[2 * i + 1] = _samples[startFrame + i];
+    }
+  }
   return n;
+}
+
+std::vector<float> SoundData::samples() const {
+  std::vector<float> all(2 * frames());
+  extract(all.data(), frames(), 0);
+  return all;
+}
+
+std::uint64_t SoundData::heldBytes() const {
+  return _pcm16.size() * sizeof(std::int16_t) + _samples.size() * sizeof(float);
 }
 
 }  // namespace platform

@@ -30,12 +30,13 @@ struct SoundLoadResult {
   explicit operator bool() const { return sound != nullptr; }
 };
 
-/// A sound decoded once, at load, into interleaved stereo float frames at MIXER_RATE.
-/// Mono is copied to both sides, other rates are resampled with linear interpolation,
+/// A sound decoded once, at load, into frames at MIXER_RATE that play as interleaved stereo
+/// floats. Mono is played on both sides (and held once), other rates are resampled with linear interpolation,
 /// and more than two channels are folded down to stereo (the first two are left and
 /// right, each further one joins both sides at -3 dB, and the result is scaled so no
 /// side can exceed full scale). The file is read completely and closed while loading,
-/// so a sound holds no open stream. Immutable after loading; share it freely.
+/// so a sound holds no open stream. 16-bit files at MIXER_RATE keep their samples as they are;
+/// others are held as floats. Immutable after loading; share it freely.
 class SoundData {
  public:
   /// Longest sound accepted, in frames after resampling (5 minutes), so a wrong or hostile
@@ -57,11 +58,15 @@ class SoundData {
   /// drops the last sample. Returns empty when no whole frame is given.
   static std::shared_ptr<const SoundData> fromFrames(std::vector<float> stereo, const std::string& name);
 
-  /// Bytes the decoded samples take.
-  std::uint64_t decodedBytes() const { return _samples.size() * sizeof(float); }
+  /// Bytes of the sound as it plays (stereo float frames): what the limits and the sound
+  /// budget count, whatever it is held in.
+  std::uint64_t decodedBytes() const { return std::uint64_t(_frames) * 2 * sizeof(float); }
+
+  /// Bytes the sound's samples are held in.
+  std::uint64_t heldBytes() const;
 
   /// Number of stereo frames.
-  std::size_t frames() const { return _samples.size() / 2; }
+  std::size_t frames() const { return _frames; }
 
   /// Length in milliseconds (frames / 44.1).
   double lengthMs() const;
@@ -71,8 +76,8 @@ class SoundData {
   /// near the end, 0 from the end on.
   std::size_t extract(float* target, std::size_t count, std::size_t startFrame) const;
 
-  /// All frames, interleaved left/right.
-  std::span<const float> samples() const { return _samples; }
+  /// A copy of all frames, interleaved left/right.
+  std::vector<float> samples() const;
 
   /// The file name (or memory name) the sound came from.
   const std::string& name() const { return _name; }
@@ -90,7 +95,10 @@ class SoundData {
   SoundData() = default;
   static SoundLoadResult decode(std::span<const std::uint8_t> bytes, const std::string& name, std::uint64_t maxBytes);
 
-  std::vector<float> _samples;
+  std::vector<float> _samples;        // floats, _channels per frame
+  std::vector<std::int16_t> _pcm16;  // or 16-bit samples, _channels per frame
+  std::size_t _channels = 2;
+  std::size_t _frames = 0;
   std::string _name;
   std::uint64_t _bytesTotal = 0;
   int _sourceRate = MIXER_RATE;

@@ -27,8 +27,9 @@ struct SvgImport {
 
 /// Turns SVG files into Graphics with its own geometry and style parsing (paths, basic shapes,
 /// groups, use, transforms, presentation attributes and style, solid and gradient paints).
-/// Documents are parsed once per path and kept; the art of each imported id is kept too, so
-/// taking many pieces from one file is cheap. A warning about a file is reported only by the
+/// Documents are parsed once per path and kept until clearCache (a movie's load clears them
+/// once it has its art); the art of each imported id is kept too, so taking many pieces from
+/// one file is cheap. A warning about a file is reported only by the
 /// first import that meets it. Everything runs on the caller's thread; the cache is locked.
 class SvgImporter {
  public:

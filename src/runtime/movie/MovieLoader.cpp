@@ -1676,6 +1676,9 @@ MovieLoad MovieLoader::load(const std::string& folder, const MovieLimits& limits
   } catch (const std::exception& e) {
     loader.errorAt(0, std::string(kFile) + ": cannot load the movie: " + e.what());
   }
+  // The movie holds all the art it took from its files now; their parsed documents would only
+  // take memory (several times the files' size) for as long as the program runs.
+  SvgImporter::clearCache();
   result.warnings = loader.warningLines();
   if (loader.failed()) {
     result.errors = loader.errorLines();

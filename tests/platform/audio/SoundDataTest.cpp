@@ -34,7 +34,7 @@ TEST(SoundData, MonoIsCopiedToBothSides) {
   ASSERT_EQ(s.frames(), 4u);
   EXPECT_EQ(s.sourceChannels(), 1);
   const std::vector<float> expected{0.25f, 0.25f, -0.5f, -0.5f, 0.75f, 0.75f, 0.0f, 0.0f};
-  EXPECT_EQ(std::vector<float>(s.samples().begin(), s.samples().end()), expected);
+  EXPECT_EQ(s.samples(), expected);
   EXPECT_TRUE(loaded.warning.empty());
 }
 
@@ -143,6 +143,58 @@ TEST(SoundData, ReadsFlacAndOggVorbis) {
   }
 }
 
+// Sounds are held in less than stereo floats where that loses nothing; they must still play
+// exactly what libsndfile decodes, across its read chunks and from any start frame.
+TEST(SoundData, CompactSoundsPlayWhatTheFileHolds) {
+  struct Case {
+    const char* name;
+    int channels;
+    int rate;
+    int format;
+    std::uint64_t heldBytesPerFrame;
+  };
+  const Case cases[] = {
+      {"mono16.wav", 1, MIXER_RATE, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2},
+      {"stereo16.wav", 2, MIXER_RATE, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4},
+      {"monofloat.wav", 1, MIXER_RATE, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 4},
+      {"stereofloat.wav", 2, MIXER_RATE, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 8},
+      {"mono16slow.wav", 1, 22050, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4},  // resampled: floats
+      {"three16.wav", 3, MIXER_RATE, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8},  // folded: floats
+  };
+  constexpr std::size_t FRAMES = 2500;  // more than one read chunk
+  TempFolder dir;
+  for (const Case& c : cases) {
+    std::vector<float> wave(FRAMES * std::size_t(c.channels));
+    for (std::size_t i = 0; i < wave.size(); ++i) {
+      wave[i] = 0.9f * float(std::sin(0.37 * double(i))) * (i % 3 == 1 ? -1.0f : 1.0f);
+    }
+    writeSound(dir / c.name, wave, c.channels, c.rate, c.format);
+    const auto loaded = SoundData::load(dir / c.name);
+    ASSERT_TRUE(loaded) << c.name << ": " << loaded.error;
+    const SoundData& sound = *loaded.sound;
+    if (c.rate == MIXER_RATE && c.channels <= 2) {
+      // What the file holds, as libsndfile reads it in floats.
+      SF_INFO info{};
+      SNDFILE* sf = sf_open((dir / c.name).c_str(), SFM_READ, &info);
+      ASSERT_NE(sf, nullptr);
+      std::vector<float> file(FRAMES * std::size_t(c.channels));
+      EXPECT_EQ(sf_readf_float(sf, file.data(), FRAMES), sf_count_t(FRAMES));
+      sf_close(sf);
+      std::vector<float> stereo;
+      for (std::size_t f = 0; f < FRAMES; ++f) {
+        stereo.push_back(file[f * c.channels]);
+        stereo.push_back(file[f * c.channels + c.channels - 1]);
+      }
+      EXPECT_EQ(sound.samples(), stereo) << c.name;
+      std::vector<float> part(2 * 10, -7.0f);
+      ASSERT_EQ(sound.extract(part.data(), 10, 1020), 10u) << c.name;
+      EXPECT_TRUE(std::equal(part.begin(), part.end(), stereo.begin() + 2 * 1020)) << c.name;
+    }
+    EXPECT_EQ(sound.decodedBytes(), sound.frames() * 2 * sizeof(float)) << c.name;
+    EXPECT_EQ(sound.heldBytes(), sound.frames() * c.heldBytesPerFrame) << c.name;
+  }
+}
+
 TEST(SoundData, BadFilesGiveMessagesNamingFileAndReason) {
   TempFolder dir;
   audio_test::writeBytes(dir / "notes.wav", "these are words, not sound, written to look like a file");
@@ -194,8 +246,7 @@ TEST(SoundData, LoadsFromMemoryLikeFromAFile) {
   const auto fromMemory = SoundData::fromMemory(bytes, "Success");
   ASSERT_TRUE(fromFile && fromMemory);
   EXPECT_EQ(fromMemory.sound->name(), "Success");
-  EXPECT_TRUE(std::equal(fromFile.sound->samples().begin(), fromFile.sound->samples().end(),
-                         fromMemory.sound->samples().begin(), fromMemory.sound->samples().end()));
+  EXPECT_EQ(fromFile.sound->samples(), fromMemory.sound->samples());
 
   const std::vector<std::uint8_t> junk{'R', 'I', 'F', 'F', 1, 2, 3};
   const auto bad = SoundData::fromMemory(junk, "Junk");

@@ -10,6 +10,7 @@
 #include "runtime/display/Trace.h"
 #include "runtime/graphics/BitmapData.h"
 #include "runtime/graphics/Graphics.h"
+#include "runtime/graphics/SvgImporter.h"
 #include "runtime/movie/ActionVerbs.h"
 
 namespace {
@@ -338,6 +339,29 @@ TEST(MovieLoader, UnnamedAndRepeatedPlacementsContinueInOrder) {
   ASSERT_EQ(def->spans[0].frames.size(), 5u);
   EXPECT_DOUBLE_EQ(def->spans[0].frames[1].matrix.tx, 1);
   EXPECT_DOUBLE_EQ(def->spans[0].frames[2].matrix.tx, 5);
+}
+
+// Pieces of one file parse it once while the movie loads; the parsed document is not kept
+// after the load, when the movie holds its art.
+TEST(MovieLoader, ParsesEachArtFileOnceAndKeepsNoDocumentAfterTheLoad) {
+  TempMovie m(R"({
+    "document": "Root",
+    "symbols": {
+      "Box": { "type": "shape", "art": "art/pieces.svg#box" },
+      "Dot": { "type": "shape", "art": "art/pieces.svg#dot" },
+      "Root": { "type": "clip", "layers": [
+        { "keyframes": [ { "frame": 1, "place": [ { "symbol": "Box" }, { "symbol": "Dot" } ] } ] } ] }
+    }
+  })");
+  const size_t before = rt::SvgImporter::parseCount();
+  auto load = m.load();
+  ASSERT_TRUE(load.ok()) << load.errorText();
+  EXPECT_EQ(rt::SvgImporter::parseCount() - before, 1u);
+  EXPECT_TRUE(rt::SvgImporter::importElement((m.dir() / "art/pieces.svg").string(), "box").ok());
+  EXPECT_EQ(rt::SvgImporter::parseCount() - before, 2u);
+  auto box = std::dynamic_pointer_cast<rt::Shape>(load.movie->instantiate("Box"));
+  ASSERT_TRUE(box);
+  EXPECT_DOUBLE_EQ(box->art().bounds(false).width, 20);  // the art outlives the document
 }
 
 TEST(MovieLoader, EasedTweensAndMatrixKeyframes) {
