@@ -46,6 +46,15 @@ void tuneAllocator() {
   mallopt(M_ARENA_MAX, 2);
 #endif
 }
+
+// Loading a movie leaves much of the heap free (the parsed files, the loader's tables) below
+// what the movie keeps, where the allocator cannot give it back by itself; handing those pages
+// back once, while the screen is still to come, keeps them out of the resident peak.
+void giveBackFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
 }  // namespace
 
 App::App(const Options& options) : _options(options) {
@@ -117,6 +126,7 @@ App::App(const Options& options) : _options(options) {
       return nullptr;
     }
     _movies.push_back(load.movie);
+    giveBackFreedMemory();
     _runtime->stage().setFrameRate(load.movie->frameRate());
     // The movie's sounds join the app's library under their class names.
     for (const std::string& cls : load.movie->soundClasses()) _sounds->define(cls, load.movie->soundFile(cls));
