@@ -390,6 +390,45 @@ TEST(Sweeping, LargeMovingArtSitsOnWholePixelsAndIsRasterizedOnce) {
   }
 }
 
+// Large art first seen mostly past one edge of the stage (a cover about to sweep in) enters on a
+// whole pixel and keeps the raster it entered with as it sweeps in; past more than one edge (a
+// large backdrop, a zoom), or showing only a sliver, it is drawn where it is at once.
+TEST(Sweeping, ArtFirstSeenPastOneEdgeEntersOnAWholePixel) {
+  struct Case {
+    const char* what;
+    double x, y, h;
+    bool snaps;
+  };
+  const Case cases[] = {{"past the left edge", -250.3, 0, 240, true},
+                        {"past the left, top and bottom edges", -250.3, -180.3, 600, false},
+                        {"a sliver past the left edge", -270.3, 0, 240, false}};
+  for (const Case& c : cases) {
+    Runtime runtime(320, 240);
+    runtime.stage().addChild(box(0, 0, 320, 240, 0xEEEEEE));
+    auto cover = box(c.x, c.y, 300, c.h, 0x3366FF);
+    runtime.stage().addChild(cover);
+    RenderOptions o = cachedOptions(0);
+    o.aheadMs = 0;
+    Renderer cachedR(o), exact(RenderOptions{.caching = false});
+    const BitmapData& first = cachedR.renderFrame(runtime.stage());
+    PixelDiff d = diff(first, exact.renderFrame(runtime.stage()), 0);
+    if (c.snaps) {
+      EXPECT_GT(d.maxChannel, 2) << c.what << ": on a whole pixel";
+    } else {
+      EXPECT_EQ(d.maxChannel, 0) << c.what << ": where it is";
+    }
+    size_t later = 0;
+    for (int f = 1; f <= 5; ++f) {
+      cover->setX(c.x + f * 23.5);
+      cachedR.renderFrame(runtime.stage());
+      later += cachedR.stats().rasterized;
+    }
+    if (c.snaps) {
+      EXPECT_EQ(later, 0u) << c.what << ": the raster it entered with serves";
+    }
+  }
+}
+
 // Without a budget for working ahead, a cover that stopped still gets its exact raster, a few
 // rows a frame, shown on its whole pixel (nothing repainted) until then; one that moves on before
 // that keeps the raster it moves with.
