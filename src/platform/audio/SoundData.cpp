@@ -134,7 +134,9 @@ class StereoResampler {
         _channels(mono ? 1 : 2),
         _maxFrames(maxFrames) {}
 
-  void reserve(std::uint64_t frames) { _out.reserve(static_cast<std::size_t>(std::min(frames, _maxFrames)) * _channels); }
+  void reserve(std::uint64_t frames) {
+    _out.reserve(static_cast<std::size_t>(std::min(frames, _maxFrames)) * _channels);
+  }
 
   // False when the result would pass the limit.
   bool push(float left, float right) {
@@ -311,8 +313,8 @@ SoundLoadResult SoundData::decode(std::span<const std::uint8_t> bytes, const std
     constexpr std::uint64_t FIRST_RESERVE = std::uint64_t(1) << 20;
     // 16-bit mono or stereo at the mixer's rate is kept as it is in the file: a quarter or half
     // the size of stereo floats, and the same samples.
-    const bool keepPcm16 = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 && info.samplerate == MIXER_RATE &&
-                           channels <= 2;
+    const bool keepPcm16 =
+        (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 && info.samplerate == MIXER_RATE && channels <= 2;
     std::vector<std::int16_t> pcm;
     std::uint64_t decoded = 0;
     StereoResampler out(info.samplerate, maxFrames, channels == 1);

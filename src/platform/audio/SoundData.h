@@ -95,7 +95,7 @@ class SoundData {
   SoundData() = default;
   static SoundLoadResult decode(std::span<const std::uint8_t> bytes, const std::string& name, std::uint64_t maxBytes);
 
-  std::vector<float> _samples;        // floats, _channels per frame
+  std::vector<float> _samples;       // floats, _channels per frame
   std::vector<std::int16_t> _pcm16;  // or 16-bit samples, _channels per frame
   std::size_t _channels = 2;
   std::size_t _frames = 0;

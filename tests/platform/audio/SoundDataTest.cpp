@@ -158,7 +158,7 @@ TEST(SoundData, CompactSoundsPlayWhatTheFileHolds) {
       {"stereo16.wav", 2, MIXER_RATE, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4},
       {"monofloat.wav", 1, MIXER_RATE, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 4},
       {"stereofloat.wav", 2, MIXER_RATE, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 8},
-      {"mono16slow.wav", 1, 22050, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4},  // resampled: floats
+      {"mono16slow.wav", 1, 22050, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4},    // resampled: floats
       {"three16.wav", 3, MIXER_RATE, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8},  // folded: floats
   };
   constexpr std::size_t FRAMES = 2500;  // more than one read chunk
