@@ -128,6 +128,21 @@ void DisplayListBuilder::emitArt(ObjectRecord* rec, uint8_t index, const ArtRef&
     if (moved > 0) {
       Rectangle r = ObjectArt::bounds(lc.bounds, a.ref, Matrix(m.a, m.b, m.c, m.d, 0, 0));
       sweeping = r.width * r.height >= SWEEP_AREA;
+    } else if ((sw.frame == 0 || sw.frame + 1 != _damage.frame()) && _pass->useCaches) {
+      // Seen for the first time mostly past one edge of the stage and no other, it is about to
+      // sweep in (a transition's cover): it enters on a whole pixel, and the raster it enters
+      // with serves as it moves (should it stay, it is made exact as when it stops).
+      Rectangle r = ObjectArt::bounds(lc.bounds, a.ref, m);
+      const IntRect& c = ctx.cull;
+      Rectangle shown = r.intersection(Rectangle{double(c.x), double(c.y), double(c.w), double(c.h)});
+      // (an edge counts when more than a quarter of the art lies past it)
+      int past = int(c.x - r.x > r.width / 4) + int(r.right() - c.right() > r.width / 4) +
+                 int(c.y - r.y > r.height / 4) + int(r.bottom() - c.bottom() > r.height / 4);
+      double area = r.width * r.height;
+      // (a sliver of it, less than an eighth, is cheaper drawn exactly than its whole-pixel
+      // raster's first tiles, which the next frame makes anyway)
+      sweeping = past == 1 && area >= SWEEP_AREA && shown.width * shown.height * 2 <= area &&
+                 shown.width * shown.height * 8 >= area;
     }
     settling = steady && moved == 0 && sw.snapped && _pass->useCaches && lc.markVersion == ref.version;
     sw = {_damage.frame(), m.a, m.b, m.c, m.d, m.tx, m.ty, sweeping};

@@ -42,6 +42,7 @@ size_t Painter::prepare(const std::vector<IntRect>& rects, const RenderPass& pas
   _ahead = 0;
   _plan.clear();
   _hidden.clear();
+  _once.clear();  // (art of the last pass: its nodes' places hold other art now)
   size_t rasterized = 0;
   if (occlude && pass.useCaches)
     planOcclusion(rects, rasterized);

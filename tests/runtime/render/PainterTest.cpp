@@ -295,6 +295,48 @@ TEST_P(Occlusion, ArtDrawnStraightInSeveralTilesIsDrawnOnce) {
   }
 }
 
+// Art drawn once for several tiles is known for that pass alone. The next pass, a group whose
+// straight art stands where that piece stood in the list (a heart that has just got a glow,
+// before the one drawn once) is drawn from its own paths, not from the other's pixels.
+TEST(Occlusion, ArtDrawnOnceIsNotTakenForArtOfTheNextPass) {
+  Runtime runtime(320, 200);
+  runtime.stage().addChild(box(0, 0, 320, 200, 0xFFFFFF));
+  auto heart = [](uint32_t colour, double x, double y) {
+    auto h = std::make_shared<Shape>();
+    for (int k = 0; k < 6; ++k) {
+      double s = 1 - 0.15 * k;
+      Graphics& g = h->graphics();
+      g.beginFill(colour + uint32_t(k) * 0x001810);
+      g.moveTo(0, -40 * s);
+      g.curveTo(60 * s, -110 * s, 150 * s, -30 * s);
+      g.curveTo(60 * s, 80 * s, 0, 90 * s);
+      g.curveTo(-60 * s, 80 * s, -150 * s, -30 * s);
+      g.curveTo(-60 * s, -110 * s, 0, -40 * s);
+      g.endFill();
+    }
+    h->setX(x);
+    h->setY(y);
+    return h;
+  };
+  auto small = heart(0x20A050, 60.5, 50.5), large = heart(0xD02050, 160.3, 95.6);
+  runtime.stage().addChild(small);
+  runtime.stage().addChild(large);
+  runtime.stage().addChild(box(60, 0, 140, 140, 0x3060A0));
+  runtime.stage().addChild(box(200, 120, 120, 80, 0x3060A0));
+  Renderer cachedR(cachedOptions(0)), uncachedR(RenderOptions{.caching = false});
+  size_t once = 0;
+  for (int f = 0; f < 8; ++f) {
+    for (auto& h : {small, large}) {  // too fast for a kept raster to stand in
+      h->setScaleX(0.5 + 0.1 * f);
+      h->setScaleY(0.5 + 0.09 * f);
+    }
+    if (f == 6) small->setFilters({GlowFilter{0x000000, 1, 4, 4, 1, 1}});
+    expectSamePixels(cachedR, uncachedR, runtime.stage(), f == 6 ? "glow added" : "scaling");
+    if (f < 6) once += cachedR.stats().drawnOnce;
+  }
+  EXPECT_GT(once, 0u) << "the large heart is drawn once for several tiles";
+}
+
 // Large art that moves across the stage (a transition's cover, sweeping fast or easing in
 // slowly) is drawn on whole pixels from one raster of all of it while it moves: rasterized once,
 // however far it goes. When it stands still it stays there while its exact raster is made ahead,
@@ -345,6 +387,45 @@ TEST(Sweeping, LargeMovingArtSitsOnWholePixelsAndIsRasterizedOnce) {
     expectSamePixels(cachedR, uncachedR, runtime.stage(), c.what);
     EXPECT_LE(cachedR.stats().rasterized, c.sweeps ? 0u : 1u) << c.what;
     EXPECT_EQ(diff(fresh.renderFrame(runtime.stage()), *uncachedR.framebuffer(), 0).maxChannel, 0) << c.what;
+  }
+}
+
+// Large art first seen mostly past one edge of the stage (a cover about to sweep in) enters on a
+// whole pixel and keeps the raster it entered with as it sweeps in; past more than one edge (a
+// large backdrop, a zoom), or showing only a sliver, it is drawn where it is at once.
+TEST(Sweeping, ArtFirstSeenPastOneEdgeEntersOnAWholePixel) {
+  struct Case {
+    const char* what;
+    double x, y, h;
+    bool snaps;
+  };
+  const Case cases[] = {{"past the left edge", -250.3, 0, 240, true},
+                        {"past the left, top and bottom edges", -250.3, -180.3, 600, false},
+                        {"a sliver past the left edge", -270.3, 0, 240, false}};
+  for (const Case& c : cases) {
+    Runtime runtime(320, 240);
+    runtime.stage().addChild(box(0, 0, 320, 240, 0xEEEEEE));
+    auto cover = box(c.x, c.y, 300, c.h, 0x3366FF);
+    runtime.stage().addChild(cover);
+    RenderOptions o = cachedOptions(0);
+    o.aheadMs = 0;
+    Renderer cachedR(o), exact(RenderOptions{.caching = false});
+    const BitmapData& first = cachedR.renderFrame(runtime.stage());
+    PixelDiff d = diff(first, exact.renderFrame(runtime.stage()), 0);
+    if (c.snaps) {
+      EXPECT_GT(d.maxChannel, 2) << c.what << ": on a whole pixel";
+    } else {
+      EXPECT_EQ(d.maxChannel, 0) << c.what << ": where it is";
+    }
+    size_t later = 0;
+    for (int f = 1; f <= 5; ++f) {
+      cover->setX(c.x + f * 23.5);
+      cachedR.renderFrame(runtime.stage());
+      later += cachedR.stats().rasterized;
+    }
+    if (c.snaps) {
+      EXPECT_EQ(later, 0u) << c.what << ": the raster it entered with serves";
+    }
   }
 }
 
