@@ -257,7 +257,13 @@ void Painter::collectHidden(uint32_t b, uint32_t e, const IntRect& clip) {
       continue;
     }
     const GroupPiece& g = n.group();
-    if (!g.snapped && !g.flat) collectHidden(g.maskEnd, n.end, clip);  // cached groups are drawn when they show
+    if (!g.snapped && !g.flat) {
+      collectHidden(g.maskEnd, n.end, clip);
+    } else if (g.snapped && !_cache.groupFresh(n, *_pass)) {
+      // A cached group is drawn when it shows; one without a fresh raster (a card of a screen
+      // built under the cover) will need all its art then, so that art is made ahead too.
+      collectHidden(g.maskEnd, n.end, g.content);
+    }
   }
 }
 

@@ -386,7 +386,9 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts,
   LeafEntry* victim = nullptr;
   for (auto& e : lc.entries)  // the same art whose raster no longer covers enough, or older
     if (e->baseKey == a.baseKey && e->used != pass.number) victim = e.get();
-  bool changing = victim != nullptr;
+  // (A raster freed to keep within the budget says nothing about the art changing: made again
+  // unchanged, it needs no room to grow.)
+  bool changing = victim != nullptr && !(victim->key == a.key && victim->raster.empty());
   // Several rasters pay for one scale and turn at several sub-pixel positions, and for a few
   // scales and turns of art that sways or pulses (it comes back to them). Rasters that can no
   // longer serve (another version or tint) are the first to go, then rasters of other scales

@@ -42,17 +42,21 @@ struct CurtainScene {
     stage.addChild(left);
     stage.addChild(right);
   }
-  // A new screen: a background and a few discs, drawn by art never rasterized before.
-  void buildScreen(uint32_t colour) {
+  // A new screen: a background and a few discs, drawn by art never rasterized before; the
+  // discs may be drawn through a cached group of their own (a card kept as a bitmap).
+  void buildScreen(uint32_t colour, bool discsCached = false) {
     screen->removeChildren();
     screen->addChild(box(0, 0, W, H, colour));
+    auto discs = std::make_shared<Sprite>();
+    discs->setCacheAsBitmap(discsCached);
+    screen->addChild(discs);
     for (int i = 0; i < 6; ++i) {
       auto d = std::make_shared<Shape>();
       d->graphics().beginFill(0x2040F0 + uint32_t(i) * 0x203000, 0.6);
       d->graphics().drawCircle(0, 0, 18 + 3 * i);
       d->setX(30 + i * 48);
       d->setY(60 + (i % 3) * 40);
-      screen->addChild(d);
+      discs->addChild(d);
     }
   }
   // 0: open (the halves off the stage), 1: closed (meeting in the middle).
@@ -77,29 +81,33 @@ void expectSamePixels(Renderer& cached, Renderer& uncached, Stage& stage, const 
 class Occlusion : public ::testing::TestWithParam<int> {};
 
 // A screen built while the curtains are closed is not rasterized at once but ahead, while it is
-// hidden; when the curtains open it shows from those rasters. Every frame matches a full repaint.
+// hidden, art in cached groups too; when the curtains open it shows from those rasters. Every
+// frame matches a full repaint.
 TEST_P(Occlusion, ScreenBuiltUnderACoverIsRasterizedAheadAndShowsRight) {
-  CurtainScene scene;
-  Renderer cachedR(cachedOptions(GetParam())), uncachedR(RenderOptions{.caching = false});
-  scene.buildScreen(0xFFEEDD);
-  for (int f = 0; f <= 8; ++f) {  // the curtains close over the first screen
-    scene.close(f / 8.0);
-    expectSamePixels(cachedR, uncachedR, scene.stage, "closing");
-  }
-  EXPECT_GT(cachedR.stats().occludedJobs, 0u);
+  for (bool discsCached : {false, true}) {
+    SCOPED_TRACE(discsCached ? "discs in a cached group" : "discs on the screen");
+    CurtainScene scene;
+    Renderer cachedR(cachedOptions(GetParam())), uncachedR(RenderOptions{.caching = false});
+    scene.buildScreen(0xFFEEDD, discsCached);
+    for (int f = 0; f <= 8; ++f) {  // the curtains close over the first screen
+      scene.close(f / 8.0);
+      expectSamePixels(cachedR, uncachedR, scene.stage, "closing");
+    }
+    EXPECT_GT(cachedR.stats().occludedJobs, 0u);
 
-  scene.buildScreen(0xDDEEFF);  // the screen changes under the cover
-  expectSamePixels(cachedR, uncachedR, scene.stage, "screen changed");
-  EXPECT_EQ(cachedR.stats().rasterized, 0u) << "nothing of the new screen shows";
-  EXPECT_EQ(cachedR.stats().aheadPieces, 7u) << "its background and six discs";
+    scene.buildScreen(0xDDEEFF, discsCached);  // the screen changes under the cover
+    expectSamePixels(cachedR, uncachedR, scene.stage, "screen changed");
+    EXPECT_EQ(cachedR.stats().rasterized, 0u) << "nothing of the new screen shows";
+    EXPECT_EQ(cachedR.stats().aheadPieces, 7u) << "its background and six discs";
 
-  size_t rasterizedWhileOpening = 0;
-  for (int f = 8; f >= 0; --f) {
-    scene.close(f / 8.0);
-    expectSamePixels(cachedR, uncachedR, scene.stage, "opening");
-    rasterizedWhileOpening += cachedR.stats().rasterized;
+    size_t rasterizedWhileOpening = 0;
+    for (int f = 8; f >= 0; --f) {
+      scene.close(f / 8.0);
+      expectSamePixels(cachedR, uncachedR, scene.stage, "opening");
+      rasterizedWhileOpening += cachedR.stats().rasterized;
+    }
+    EXPECT_EQ(rasterizedWhileOpening, 0u) << "the curtains and the screen were all ready";
   }
-  EXPECT_EQ(rasterizedWhileOpening, 0u) << "the curtains and the screen were all ready";
 }
 
 // Without a budget for it, hidden art waits until it shows, and is rasterized then.

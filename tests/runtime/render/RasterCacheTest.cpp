@@ -232,6 +232,31 @@ TEST(RasterSharing, EvictionTakesRastersOfGoneObjectsFirst) {
   EXPECT_EQ(scene.frame("the first again").rasterized, 0u) << "its raster was kept";
 }
 
+// A raster freed to keep within the budget is made again, when its art shows again unchanged,
+// at the size it was: it gets no room to grow, as art that changed would.
+TEST(RasterSharing, ArtShownAgainAfterEvictionIsRasterizedAtItsOwnSize) {
+  RenderOptions small;
+  small.cacheBudgetBytes = 180 * 1024;  // the background (77 kB) and one art raster (65 kB), not two
+  Scene scene(small);
+  scene.frame("background");
+  auto first = showing(sharedArt(140), 10, 5), second = showing(sharedArt(141), 12, 5);
+  scene.stage.addChild(first);
+  scene.stage.addChild(second);
+  second->setVisible(false);
+  const RenderStats& made = scene.frame("first");
+  ASSERT_EQ(made.rasterized, 1u);
+  const int64_t pixels = made.rasterizedPixels;
+  first->setVisible(false);
+  second->setVisible(true);
+  scene.frame("second");
+  scene.frame("second");  // the first one's raster made room
+  second->setVisible(false);
+  first->setVisible(true);
+  const RenderStats& again = scene.frame("first again");
+  EXPECT_EQ(again.rasterized, 1u);
+  EXPECT_EQ(again.rasterizedPixels, pixels);
+}
+
 // Bursts that open alike on several cards at once (translucent, growing fast) are drawn from
 // rasters made ahead for one of them: as many as for a single burst, resampled for each.
 TEST(RasterSharing, BurstsGrowingAlikeShareTheRastersMadeAhead) {
