@@ -25,7 +25,7 @@ include_directories(SYSTEM ${CMAKE_BINARY_DIR}/web-include)
 # racing writer processes, capturing standard error (it goes to the console, not a file), and
 # checks of what a program that ended left behind.
 set(ZEN_NODE_TEST_FILTER_test_runtime_render
-    "-WorkerPool.*:OffscreenDrawer.SharedIsOnePerThread:Backends/CacheConsistency.*:Threads/*:CacheConsistency.Growing*:Sweeping.*")
+    "-WorkerPool.*:OffscreenDrawer.SharedIsOnePerThread:Backends/CacheConsistency.*:Threads/*:CacheConsistency.Growing*:Sweeping.*:*HelperThreads*")
 set(ZEN_NODE_TEST_FILTER_test_runtime_movie "-MovieFolderPaths.NamedPipesAreRefusedWithoutWaiting")
 set(ZEN_NODE_TEST_FILTER_test_platform
     "-DebugLog.LinesFromSeveralThreadsNeverInterleave:DebugLog.LinesWrittenJustBeforeAnAbruptExitAreKept:SoundLibrary.BackgroundDecoding*:LoaderTest.FailuresNameTheFileAndTheReason:Subprocess.*:XdgLinkOpener.*:ZenitySaveDialogTest.*:PrintJobTest.GoesToTheDefaultPrintQueueWhenThereIsOne:PrintJobTest.NoDefaultDestinationOrAFailingQueueKeepsThePdf:PrintJobTest.KeptPdfsNeverReplaceEarlierOnes:AtomicFile.AFailedWriteLeavesNoTemporaryFile:AllMethods/AtomicFileClaim.RacingWriters*")

@@ -307,6 +307,8 @@ TEST_P(Occlusion, ArtDrawnStraightInSeveralTilesIsDrawnOnce) {
 // straight art stands where that piece stood in the list (a heart that has just got a glow,
 // before the one drawn once) is drawn from its own paths, not from the other's pixels.
 TEST(Occlusion, ArtDrawnOnceIsNotTakenForArtOfTheNextPass) {
+  // cairo's edge pixels of art drawn once and composited round apart from a direct drawing's
+  if (!VectorRasterizer::aggAvailable()) GTEST_SKIP() << "tiles are made with AGG only";
   Runtime runtime(320, 200);
   runtime.stage().addChild(box(0, 0, 320, 200, 0xFFFFFF));
   auto heart = [](uint32_t colour, double x, double y) {
