@@ -374,7 +374,6 @@ SoundLoadResult SoundData::decode(std::span<const std::uint8_t> bytes, const std
       sound->_samples = out.take();
     }
     sound->_channels = channels == 1 ? 1 : 2;
-    sound->_frames = (keepPcm16 ? sound->_pcm16.size() : sound->_samples.size()) / sound->_channels;
     sound->_name = name;
     sound->_bytesTotal = bytes.size();
     sound->_sourceRate = info.samplerate;
@@ -394,7 +393,6 @@ std::shared_ptr<const SoundData> SoundData::fromFrames(std::vector<float> stereo
   auto sound = std::shared_ptr<SoundData>(new SoundData());
   sound->_bytesTotal = stereo.size() * sizeof(float);
   sound->_samples = std::move(stereo);
-  sound->_frames = sound->_samples.size() / 2;
   sound->_name = name;
   return sound;
 }

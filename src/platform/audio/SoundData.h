@@ -60,13 +60,13 @@ class SoundData {
 
   /// Bytes of the sound as it plays (stereo float frames): what the limits and the sound
   /// budget count, whatever it is held in.
-  std::uint64_t decodedBytes() const { return std::uint64_t(_frames) * 2 * sizeof(float); }
+  std::uint64_t decodedBytes() const { return std::uint64_t(frames()) * 2 * sizeof(float); }
 
   /// Bytes the sound's samples are held in.
   std::uint64_t heldBytes() const;
 
   /// Number of stereo frames.
-  std::size_t frames() const { return _frames; }
+  std::size_t frames() const { return (_pcm16.empty() ? _samples.size() : _pcm16.size()) / _channels; }
 
   /// Length in milliseconds (frames / 44.1).
   double lengthMs() const;
@@ -98,7 +98,6 @@ class SoundData {
   std::vector<float> _samples;       // floats, _channels per frame
   std::vector<std::int16_t> _pcm16;  // or 16-bit samples, _channels per frame
   std::size_t _channels = 2;
-  std::size_t _frames = 0;
   std::string _name;
   std::uint64_t _bytesTotal = 0;
   int _sourceRate = MIXER_RATE;

@@ -439,6 +439,20 @@ TEST(Sweeping, ArtFirstSeenPastOneEdgeEntersOnAWholePixel) {
   }
 }
 
+RenderOptions noAheadBudget() {
+  RenderOptions o;
+  o.aheadMs = 0;
+  return o;
+}
+
+// A cover sweeping left at a sub-pixel place for a few frames, each matching a full repaint.
+void sweepLeft(Renderer& cached, Renderer& uncached, Stage& stage, DisplayObject& cover) {
+  for (int f = 0; f < 6; ++f) {
+    cover.setX(40 - f * 1.5 + 0.25);
+    expectSamePixels(cached, uncached, stage, "moving");
+  }
+}
+
 // Without a budget for working ahead, a cover that stopped still gets its exact raster, a few
 // rows a frame, shown on its whole pixel (nothing repainted) until then; one that moves on before
 // that keeps the raster it moves with.
@@ -448,13 +462,8 @@ TEST(Sweeping, AStoppedCoverIsMadeExactAFewRowsAFrame) {
     runtime.stage().addChild(box(0, 0, 320, 240, 0xEEEEEE));
     auto cover = box(0, 0, 300, 240, 0x3366FF);
     runtime.stage().addChild(cover);
-    RenderOptions noBudget;
-    noBudget.aheadMs = 0;
-    Renderer cachedR(noBudget), uncachedR(RenderOptions{.caching = false});
-    for (int f = 0; f < 6; ++f) {
-      cover->setX(40 - f * 1.5 + 0.25);
-      expectSamePixels(cachedR, uncachedR, runtime.stage(), "moving");
-    }
+    Renderer cachedR(noAheadBudget()), uncachedR(RenderOptions{.caching = false});
+    sweepLeft(cachedR, uncachedR, runtime.stage(), *cover);
     SCOPED_TRACE(movesOn ? "moves on before it is exact" : "stays");
     int settledAt = -1;
     for (int f = 0; f < 60 && settledAt < 0; ++f) {
@@ -491,13 +500,8 @@ TEST(Sweeping, AStoppedCoverHandedOverFinishesTheRasterBegun) {
   auto closing = std::make_shared<Shape>();
   closing->setSharedGraphics(art);
   runtime.stage().addChild(closing);
-  RenderOptions noBudget;
-  noBudget.aheadMs = 0;
-  Renderer cachedR(noBudget), uncachedR(RenderOptions{.caching = false});
-  for (int f = 0; f < 6; ++f) {
-    closing->setX(40 - f * 1.5 + 0.25);
-    expectSamePixels(cachedR, uncachedR, runtime.stage(), "moving");
-  }
+  Renderer cachedR(noAheadBudget()), uncachedR(RenderOptions{.caching = false});
+  sweepLeft(cachedR, uncachedR, runtime.stage(), *closing);
   for (int f = 0; f < 3; ++f) cachedR.renderFrame(runtime.stage());  // its exact raster is begun
   size_t bytes = cachedR.stats().cacheBytes;
   auto opening = std::make_shared<Shape>();
