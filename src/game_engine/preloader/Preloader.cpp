@@ -36,6 +36,10 @@ void Preloader::create() {
   }
   if (!button_list.empty())
     listenWhileVisible(this, rt::Event::ENTER_FRAME, rt::Listener(this, &Preloader::buttonsTick));
+  // What the play button leads to is known: the parent's next frame gets its art made while
+  // the bar fills, so that the first screen does not make it all in its first frame. (The
+  // button's click comes between ticks: the new screen has played a tick when it is drawn.)
+  if (auto* p = dynamic_cast<rt::MovieClip*>(parent())) p->prepareFrame(p->currentFrame() + 1, 1);
 }
 
 std::optional<std::pair<double, double>> Preloader::loadingInfo() const {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include "runtime/display/Trace.h"
 #include "runtime/display/Runtime.h"
+#include "runtime/display/Shape.h"
 #include "runtime/graphics/Graphics.h"
 
 namespace rt {
@@ -204,6 +205,53 @@ void MovieClip::applyState(DisplayObject& obj, const PlacementState& s) {
   if (s.blend != obj.blendMode()) obj.setBlendMode(s.blend);
   if (s.filters != obj.filters()) obj.setFilters(s.filters);
   if (s.cacheAsBitmap) obj.setCacheAsBitmap(true);
+}
+
+void MovieClip::prepareFrame(int frame, int played) {
+  Runtime* r = runtime();
+  if (!_def || !_library || !r) return;
+  frame = clampFrame(frame);
+  if (frame == _currentFrame) return;
+  int depth = 0;
+  for (const DisplayObject* a = parent(); a && depth < MAX_NESTING; a = a->parent()) ++depth;
+  // (the go-to makes all the frame's objects at once: all of them play from then on)
+  auto look = lookOf(*_def, frame, frame, std::max(played, 0), *_library, depth);
+  auto me = self<MovieClip>();
+  auto& looks = r->stage().looksAhead();
+  std::erase_if(looks, [&](const LookAhead& l) { return l.frame == frame && l.clip.lock() == me; });
+  looks.push_back({me, frame, std::move(look)});
+}
+
+std::shared_ptr<Sprite> MovieClip::lookOf(const ClipDefinition& def, int frame, int from, int played,
+                                          SymbolLibrary& library, int depth) {
+  auto look = std::make_shared<Sprite>();
+  if (def.art && !def.art->isEmpty()) {
+    auto own = std::make_shared<Shape>();
+    own->setSharedGraphics(def.art);
+    look->addChild(own);
+  }
+  if (depth >= MAX_NESTING) return look;
+  std::vector<DisplayObject*> made(def.spans.size(), nullptr);
+  for (size_t i = 0; i < def.spans.size(); ++i) {  // (in depth order)
+    const TimelineSpan& s = def.spans[i];
+    if (frame < s.firstFrame || frame > s.lastFrame) continue;
+    bool there = from >= s.firstFrame && from <= s.lastFrame;
+    auto obj = library.instantiateLook(s.symbol, there ? played : 0, depth + 1);
+    if (!obj) continue;
+    obj->setName(s.name);
+    applyState(*obj,
+               s.frames.empty() ? s.state : s.frames[std::clamp(frame - s.firstFrame, 0, int(s.frames.size()) - 1)]);
+    made[i] = look->addChild(std::move(obj));
+  }
+  // A masked object whose mask draws nothing here would show unmasked: it is left out.
+  for (size_t i = 0; i < def.spans.size(); ++i) {
+    if (!made[i] || def.spans[i].maskName.empty()) continue;
+    if (DisplayObject* m = look->getChildByName(def.spans[i].maskName))
+      made[i]->setMask(m->self<DisplayObject>());
+    else
+      look->removeChild(made[i]);
+  }
+  return look;
 }
 
 void MovieClip::runPendingFrame() {

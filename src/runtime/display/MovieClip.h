@@ -53,6 +53,22 @@ class MovieClip : public Sprite {
   /// removes it). It runs each time the frame is entered.
   void addFrameScript(int frame, std::function<void()> script);
 
+  /// Asks for the art of `frame` to be made ahead, as that frame shows it when this clip enters
+  /// it (a preloader knows that its document goes on to the next frame): the frame's objects,
+  /// each as its symbol looks after `played` ticks, made of plain objects that never show and
+  /// run no code (a class may still change how its objects look: what it changes is made when
+  /// it shows). A go-to made by input, between ticks, is drawn after a tick that moves the new
+  /// objects' timelines on once: `played` 1. The renderer makes their art where this clip
+  /// stands, with what frames leave of their time, until this clip enters that frame or ends.
+  /// Nothing for the current frame, for clips made by code or outside a runtime; a second call
+  /// for the same frame replaces the first.
+  void prepareFrame(int frame, int played = 0);
+  /// How `frame` of a clip of `def` looks, as plain objects `depth` clips deep (see
+  /// SymbolLibrary::instantiateLook): the clip's own art under the looks of the frame's
+  /// objects; those that show from frame `from` on have played `played` ticks, the others none.
+  static std::shared_ptr<Sprite> lookOf(const ClipDefinition& def, int frame, int from, int played,
+                                        SymbolLibrary& library, int depth);
+
   /// The definition this clip was built from (null for clips made by code).
   const ClipDefinition* definition() const { return _def.get(); }
   SymbolLibrary* library() const { return _library; }
@@ -71,7 +87,7 @@ class MovieClip : public Sprite {
  private:
   void enterFrame(int frame);
   void buildSpan(size_t spanIndex, int frame);
-  void applyState(DisplayObject& obj, const PlacementState& s);
+  static void applyState(DisplayObject& obj, const PlacementState& s);
   int clampFrame(int frame) const;
 
   std::shared_ptr<const ClipDefinition> _def;

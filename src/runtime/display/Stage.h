@@ -1,8 +1,21 @@
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 #include "runtime/display/DisplayObjectContainer.h"
 
 namespace rt {
+
+class MovieClip;
+
+/// A frame of a clip that is to show soon, as plain objects that are never shown: the renderer
+/// makes their art ahead, where the clip stands, while frames have time to spare, until the
+/// clip enters that frame or ends (see MovieClip::prepareFrame).
+struct LookAhead {
+  std::weak_ptr<MovieClip> clip;
+  int frame = 0;
+  std::shared_ptr<DisplayObject> look;
+};
 
 /// The root of the display tree: device size, frame rate, pointer position, display state.
 class Stage : public DisplayObjectContainer {
@@ -29,6 +42,8 @@ class Stage : public DisplayObjectContainer {
   /// Pointer position in stage coordinates.
   Point pointer() const { return _pointer; }
   bool isInteractive() const override { return true; }
+  /// Frames to show soon whose art is made ahead; the renderer drops those that showed.
+  std::vector<LookAhead>& looksAhead() { return _looksAhead; }
 
  private:
   friend class Runtime;
@@ -36,6 +51,7 @@ class Stage : public DisplayObjectContainer {
   double _frameRate = 30;
   std::string _displayState = NORMAL;
   Point _pointer;
+  std::vector<LookAhead> _looksAhead;
 };
 
 }  // namespace rt

@@ -37,6 +37,8 @@ bool SymbolLibrary::applyProperties(DisplayObject& object,
   return ok;
 }
 
+std::shared_ptr<DisplayObject> SymbolLibrary::instantiateLook(const std::string&, int, int) { return nullptr; }
+
 FrameActions& FrameActions::instance() {
   static FrameActions actions;
   return actions;

@@ -79,6 +79,10 @@ class SymbolLibrary {
   /// message) for a property the object's class does not know or a value that does not fit.
   virtual bool applyProperties(DisplayObject& object, const std::vector<std::pair<std::string, PropertyValue>>& props,
                                const std::string& where);
+  /// How a new instance of the symbol looks once it has played `played` ticks, made of plain
+  /// objects of the runtime (no class, no timeline, no code runs), `depth` clips deep; for art
+  /// made ahead. Null when the symbol draws nothing that can be made so (the default).
+  virtual std::shared_ptr<DisplayObject> instantiateLook(const std::string& symbol, int played, int depth);
 };
 
 /// Handles a frame action verb on the clip whose frame was entered.

@@ -1,4 +1,5 @@
 #include "runtime/movie/Movie.h"
+#include <algorithm>
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/Shape.h"
 #include "runtime/display/StaticText.h"
@@ -95,6 +96,30 @@ std::shared_ptr<DisplayObject> Movie::instantiate(const std::string& name) {
       break;
   }
   trace(s->where + ": \"" + name + "\" is a sound, not a display object");
+  return nullptr;
+}
+
+std::shared_ptr<DisplayObject> Movie::instantiateLook(const std::string& name, int played, int depth) {
+  const MovieSymbol* s = symbol(name);
+  if (!s) return nullptr;
+  switch (s->kind) {
+    case SymbolKind::Clip: {
+      const ClipDefinition& def = *s->clip;
+      bool stops = !def.actions.empty() && std::any_of(def.actions[0].begin(), def.actions[0].end(), [](auto& a) {
+        return a.verb == "stop" || a.verb == "gotoAndStop";
+      });
+      bool plays = played > 0 && def.totalFrames > 1 && !stops && s->cls == &MovieClip::staticClass();
+      int frame = plays ? 1 + played % def.totalFrames : 1;
+      auto look = MovieClip::lookOf(def, frame, 1, played, *this, depth);
+      return look->numChildren() > 0 ? look : nullptr;
+    }
+    case SymbolKind::Shape:
+    case SymbolKind::Image:
+    case SymbolKind::Text:
+      return instantiate(name);
+    case SymbolKind::Sound:
+      break;
+  }
   return nullptr;
 }
 

@@ -125,6 +125,12 @@ class Movie : public SymbolLibrary {
   /// constructor run), a shape, a bitmap or a static text. Null, with a debug-output line, for
   /// an unknown symbol or a sound.
   std::shared_ptr<DisplayObject> instantiate(const std::string& symbol) override;
+  /// How a new instance looks after `played` ticks, as plain objects: a clip as a sprite of the
+  /// looks of its frame's objects (null when that holds nothing), shapes, bitmaps and static
+  /// texts as instantiate() makes them; null for unknown symbols and sounds. A class may stop
+  /// its clip's timeline (most do): only clips of no class of their own that do not stop on
+  /// their first frame are taken to play.
+  std::shared_ptr<DisplayObject> instantiateLook(const std::string& symbol, int played, int depth) override;
   /// A new instance of the document clip.
   std::shared_ptr<MovieClip> instantiateRoot();
 

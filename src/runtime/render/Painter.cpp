@@ -17,6 +17,11 @@ namespace {
 constexpr int64_t BAND_MIN_PIXELS = 1 << 16;  // less is painted by one thread
 
 constexpr int MIN_AHEAD_ROWS = 8;  // bands of a large hidden raster are at least this tall
+// Art made ahead in frames that would otherwise cost little (a look of what shows soon) goes in
+// order, bottom first, in bands of at most so many rows, the time looked at after each: what a
+// piece costs is not foreseen well from its area (a dense band costs several times the one
+// before), and one band too many must not make a cheap frame slow.
+constexpr int STEP_ROWS = 32;
 
 constexpr int FILTER_ROOM = 32;  // room for a filter's reach to grow, past what a group covers
 
@@ -76,6 +81,21 @@ size_t Painter::prepare(const std::vector<IntRect>& rects, const RenderPass& pas
   groupsPatched += _groupsPatched;
   _pass = nullptr;
   return rasterized;
+}
+
+double Painter::prepareAhead(const RenderPass& pass, double leftMs) {
+  _pass = &pass;
+  _ahead = 0;
+  _hidden.clear();
+  _isHidden.assign(_list.size(), 0);
+  collectHidden(0, _list.size(), _list.siblingsBounds(0, _list.size()));
+  for (uint32_t i : _hidden)
+    if (_cache.readyLeaf(_list[i])) _cache.keep(_list[i], _list[i].art().key, pass.number);
+  double left = rasterizeAhead(leftMs, true);
+  _ahead += _cache.runJobs(_pool, _backend);
+  _isHidden.clear();
+  _pass = nullptr;
+  return left;
 }
 
 // --- occlusion -----------------------------------------------------------------------------------
@@ -270,10 +290,10 @@ void Painter::collectHidden(uint32_t b, uint32_t e, const IntRect& clip) {
 // Rasterizes hidden art while the frame stays within the budget, in batches that the helper
 // threads share; the cost of a piece is foreseen from its area at the rate (one thread's) that
 // the last pieces took. Pieces too large for what is left are made a band of rows at a time.
-double Painter::rasterizeAhead(double left) {
+double Painter::rasterizeAhead(double left, bool inSteps) {
   const int workers = _pool.threads() + 1;
   size_t next = 0;
-  while (left > 0 && next < _hidden.size()) {
+  while (!inSteps && left > 0 && next < _hidden.size()) {
     double sumMs = 0, maxMs = 0;
     int64_t batchArea = 0;
     int batch = 0;
@@ -305,23 +325,32 @@ double Painter::rasterizeAhead(double left) {
     DrawNode& n = _list[i];
     ArtPiece& a = n.art();
     if (a.entry || _cache.readyLeaf(n) || a.cover.empty()) continue;
-    // Art costs what its items make it cost: a piece's first band is sized from the rate of
-    // rasterizing in general, with room to spare, the next ones from what its last band took.
-    const LeafEntry* begun = _cache.inProgressLeaf(n, _pass->number);
-    double ns = begun && begun->bandNs > 0 ? begun->bandNs : 2 * _nsPerPixel;
-    int rows = int(std::min(1e6, left * 1e6 / (ns * double(a.cover.w))));
-    if (rows < MIN_AHEAD_ROWS) break;
-    const int rowsLeft = begun ? begun->rect.h - begun->aheadRows : a.cover.h;
-    auto t0 = Clock::now();
-    bool ready = _cache.rasterizeRows(n, *_pass, rows, _backend);
-    double ms = msSince(t0);
-    left -= ms;
-    if (a.entry) {
-      int64_t pixels = int64_t(std::clamp(rows, 1, rowsLeft)) * a.entry->rect.w;
-      a.entry->bandNs = ms * 1e6 / double(std::max<int64_t>(1, pixels));
-      learnRate(ms, pixels);
+    bool more = true;
+    while (more && left > 0) {
+      // Art costs what its items make it cost: a piece's first band is sized from the rate of
+      // rasterizing in general, with room to spare, the next ones from what its last band took.
+      const LeafEntry* begun = _cache.inProgressLeaf(n, _pass->number);
+      double ns = begun && begun->bandNs > 0 ? begun->bandNs : 2 * _nsPerPixel;
+      int rows = int(std::min(1e6, left * 1e6 / (ns * double(a.cover.w))));
+      // (In steps a band goes ahead while any time is left: a rate learnt from dense art would
+      // otherwise stop everything.)
+      if (inSteps) rows = std::clamp(rows, MIN_AHEAD_ROWS, STEP_ROWS);
+      if (rows < MIN_AHEAD_ROWS) return left;
+      const int rowsLeft = begun ? begun->rect.h - begun->aheadRows : a.cover.h;
+      auto t0 = Clock::now();
+      bool ready = _cache.rasterizeRows(n, *_pass, rows, _backend);
+      double ms = msSince(t0);
+      left -= ms;
+      if (a.entry) {
+        int64_t pixels = int64_t(std::clamp(rows, 1, rowsLeft)) * a.entry->rect.w;
+        a.entry->bandNs = ms * 1e6 / double(std::max<int64_t>(1, pixels));
+        learnRate(ms, pixels);
+      }
+      _ahead += ready;
+      // In steps the piece goes on while time is left: the next step finds the raster begun.
+      more = inSteps && !ready && a.entry && !a.entry->ready;
+      if (more) a.entry = nullptr;
     }
-    _ahead += ready;
   }
   return left;
 }

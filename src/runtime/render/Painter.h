@@ -42,6 +42,10 @@ class Painter {
   /// `spentMs`: what the frame took before (walking the tree), counted against the ahead budget.
   size_t prepare(const std::vector<IntRect>& rects, const RenderPass& pass, size_t& groupsRendered,
                  size_t& groupsPatched, bool occlude = false, double spentMs = 0);
+  /// Rasterizes the art of the whole list ahead (a look that is to show soon, never painted)
+  /// within `leftMs`, as hidden art is; keeps what is made from being let go meanwhile.
+  /// Returns the time left.
+  double prepareAhead(const RenderPass& pass, double leftMs);
   /// Learns what painting costs from a frame that painted `pixels` in `ms` (all threads' work),
   /// to foresee the painting left when the ahead budget is shared out.
   void learnPaint(double ms, int64_t pixels);
@@ -70,7 +74,7 @@ class Painter {
   IntRect occluderRect(DrawNode& node);
   static IntRect resampledOpaque(const ArtPiece& art);
   void collectHidden(uint32_t begin, uint32_t end, const IntRect& clip);
-  double rasterizeAhead(double leftMs);
+  double rasterizeAhead(double leftMs, bool inSteps = false);
   double settle(double leftMs);
   void finishParts(double leftMs);
   void learnRate(double ms, int64_t pixels);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <thread>
 
+#include "runtime/display/MovieClip.h"
 #include "runtime/display/Stage.h"
 #include "runtime/graphics/BitmapData.h"
 #include "runtime/render/Compositor.h"
@@ -24,6 +25,30 @@ int clampInt(double v) { return int(std::clamp(v, -1e8, 1e8)); }
 
 double msSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// A look ahead is built only when the frame leaves at least this much of the ahead budget.
+constexpr double LOOK_MIN_MS = 0.25;
+
+// Where a stage frame puts the objects of a clip: the transform and tint that the display list
+// builder gives them, made from the stage down as it makes them (the keys of rasters hang on
+// every bit). False when the clip is not on the stage, does not show, or lies in a group: its
+// art is then drawn in the group's space.
+bool placeOnStage(const DisplayObject& clip, const Stage& stage, Matrix& m, ColorTransform& tint) {
+  std::vector<const DisplayObject*> chain;
+  for (const DisplayObject* o = &clip; o; o = o->parent()) chain.push_back(o);
+  if (chain.back() != &stage) return false;
+  m = Matrix{};
+  tint = ColorTransform{};
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const DisplayObject& o = **it;
+    if (!o.visible() || o.isMask() || o.blendMode() != BlendMode::Normal || o.cacheAsBitmap() || o.mask()) return false;
+    m = o.matrix().concat(m);
+    ColorTransform own = o.colorTransform();
+    own.alphaMultiplier *= o.alpha();
+    tint = tint.concat(own);
+  }
+  return true;
 }
 
 RenderOptions resolved(RenderOptions o) {
@@ -109,6 +134,12 @@ struct Renderer::Impl {
       repaintAll = true;
     }
     IntRect full{0, 0, w, h};
+    // Looks of frames that now show (or never will) have done their part: what they made is
+    // taken up by the objects that show it.
+    std::erase_if(stage.looksAhead(), [](const LookAhead& l) {
+      auto clip = l.clip.lock();
+      return !clip || clip->currentFrame() == l.frame;
+    });
     builder.buildStage(stage, full, pass, stats);
     stats.nodes = list.size();
     const std::vector<IntRect>& rects = damage.endFrame(full, repaintAll || !pass.useCaches);
@@ -147,8 +178,31 @@ struct Renderer::Impl {
     } else if (!list.settling.empty()) {
       prepare({});  // nothing to repaint, but large art that stopped moving is made exact ahead
     }
+    prepareLooks(stage, full, t0);
     finishPass();
     return *framebuffer;
+  }
+
+  // Frames that are to show soon get their art made with what this frame leaves of the ahead
+  // budget, each built in place of the stage's list (painted by now).
+  void prepareLooks(Stage& stage, const IntRect& full, std::chrono::steady_clock::time_point frameStart) {
+    if (!pass.useCaches || options.aheadMs <= 0 || options.lookAheadMs <= 0) return;
+    auto looksStart = std::chrono::steady_clock::now();
+    for (const LookAhead& l : stage.looksAhead()) {
+      double left = std::min(options.aheadMs - msSince(frameStart), options.lookAheadMs - msSince(looksStart));
+      if (left < LOOK_MIN_MS) break;
+      auto clip = l.clip.lock();
+      Matrix m;
+      ColorTransform tint;
+      if (!clip || !placeOnStage(*clip, stage, m, tint)) continue;
+      auto t0 = std::chrono::steady_clock::now();
+      int64_t pixelsBefore = cache.rasterizedPixels();
+      builder.buildView(*l.look, m, tint, full, false, pass, stats);
+      painter.prepareAhead(pass, left - msSince(t0));
+      stats.aheadPieces += painter.rasterizedAhead();
+      stats.rasterizedPixels += cache.rasterizedPixels() - pixelsBefore;
+      stats.prepareMs += msSince(t0);
+    }
   }
 
   void drawInto(const RasterView& target, bool transparent, const DisplayObject& source, const Matrix& sourceToTarget,

@@ -44,6 +44,10 @@ struct RenderOptions {
   /// milliseconds (0: never ahead). A frame under a closed cover costs little: the rest of it
   /// goes to the screen being built there.
   double aheadMs = 2.75;
+  /// Of what a stage frame leaves of `aheadMs`, at most this many milliseconds go to the art of
+  /// frames that are to show soon (Stage::looksAhead, made while a preloader plays, say): spread
+  /// over more frames, that work keeps them cheap.
+  double lookAheadMs = 1.0;
 };
 
 /// What the last frame or draw did, for tests and benchmarks.

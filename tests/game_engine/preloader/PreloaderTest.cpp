@@ -74,6 +74,15 @@ class PreloaderTest : public enginetest::ButtonTest {
   TestPreloader* pre = nullptr;
 };
 
+// What the play button leads to, the document's next frame, is asked for ahead while the bar
+// fills (as drawn after the click, a tick on).
+TEST_F(PreloaderTest, AsksForTheDocumentsNextFrameAhead) {
+  boot();
+  ASSERT_EQ(stage().looksAhead().size(), 1u);
+  EXPECT_EQ(stage().looksAhead()[0].clip.lock(), main);
+  EXPECT_EQ(stage().looksAhead()[0].frame, 2);
+}
+
 TEST_F(PreloaderTest, HoldsTheDocumentClassAndFindsItsBar) {
   boot();
   EXPECT_FALSE(main->isPlaying());

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include "MovieTestSupport.h"
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/Runtime.h"
@@ -339,6 +340,96 @@ TEST(MovieLoader, UnnamedAndRepeatedPlacementsContinueInOrder) {
   ASSERT_EQ(def->spans[0].frames.size(), 5u);
   EXPECT_DOUBLE_EQ(def->spans[0].frames[1].matrix.tx, 1);
   EXPECT_DOUBLE_EQ(def->spans[0].frames[2].matrix.tx, 5);
+}
+
+// The art a tree draws, in paint order: what each piece draws, where (from the top of the
+// tree), how opaque, and whether a mask clips it (masks are not drawn themselves).
+struct DrawnLeaf {
+  const void* art;
+  rt::Matrix where;
+  double alpha;
+  bool masked;
+};
+void drawnLeaves(const rt::DisplayObject& o, const rt::Matrix& parent, double alpha, bool masked,
+                 std::vector<DrawnLeaf>& out) {
+  if (!o.visible() || o.isMask()) return;
+  rt::Matrix m = o.matrix().concat(parent);
+  masked = masked || o.mask() != nullptr;
+  if (auto* s = dynamic_cast<const rt::Shape*>(&o)) out.push_back({&s->art(), m, alpha * o.alpha(), masked});
+  if (auto* c = o.asContainer())
+    for (auto& ch : c->children()) drawnLeaves(*ch, m, alpha * o.alpha(), masked, out);
+}
+
+// The look of a frame asked for ahead is the frame as it is first drawn after a go-to made
+// between ticks (a click): the same art in the same places, each clip as it is once it has
+// played the tick that follows. A clip of no class plays on unless it stops on its first frame
+// (a class is taken to stop its own); what enters a clip as it plays starts on its first frame.
+// The look is made of plain objects: no class's code runs for it.
+TEST(MovieLoader, TheLookOfAFrameAskedForAheadIsTheFrameAsFirstDrawn) {
+  TempMovie m(R"({
+    "document": "Root",
+    "symbols": {
+      "Box": { "type": "shape", "art": "art/pieces.svg#box" },
+      "Dot": { "type": "shape", "art": "art/pieces.svg#dot" },
+      "Sway": { "type": "clip", "frames": 4, "layers": [ { "keyframes": [
+        { "frame": 1, "place": { "symbol": "Dot", "name": "d", "rotation": 0 }, "tween": true },
+        { "frame": 4, "place": { "symbol": "Dot", "name": "d", "rotation": 30, "x": 12 } } ] } ] },
+      "Still": { "type": "clip", "frames": 2, "actions": { "1": ["stop"] }, "layers": [ { "keyframes": [
+        { "frame": 1, "place": { "symbol": "Box", "name": "b", "x": 1 } },
+        { "frame": 2, "place": { "symbol": "Box", "name": "b", "x": 9 } } ] } ] },
+      "Pair": { "type": "clip", "frames": 3, "layers": [
+        { "place": { "symbol": "Sway", "name": "early" } },
+        { "keyframes": [ { "frame": 2, "place": { "symbol": "Sway", "name": "late", "x": 40 } } ] } ] },
+      "Card": { "type": "clip", "class": "tests.movie::Screen", "layers": [
+        { "place": { "symbol": "Box", "name": "bg", "scale": 2, "alpha": 0.5 } },
+        { "place": { "symbol": "Sway", "name": "sway", "x": 20 } },
+        { "place": { "symbol": "Still", "name": "still", "y": 20 } },
+        { "place": [ { "symbol": "Box", "name": "lens", "x": 50 },
+                     { "symbol": "Dot", "name": "view", "mask": "lens" } ] } ] },
+      "Root": { "type": "clip", "frames": 2, "actions": { "1": ["stop"] }, "layers": [
+        { "keyframes": [ { "frame": 1, "place": { "symbol": "Box", "name": "waiting" } }, { "frame": 2 } ] },
+        { "keyframes": [ { "frame": 2, "place": [
+          { "symbol": "Card", "name": "card", "x": 10.5, "y": 3, "scale": 1.5 },
+          { "symbol": "Pair", "name": "pair", "y": 100 } ] } ] } ] }
+    }
+  })");
+  auto load = m.load();
+  ASSERT_TRUE(load.ok()) << load.errorText();
+  rt::Runtime runtime;
+  auto root = load.movie->instantiateRoot();
+  runtime.stage().addChild(root);
+  runtime.tick();
+  ASSERT_EQ(root->currentFrame(), 1);
+  root->prepareFrame(1);  // (the frame it shows: nothing to make)
+  root->prepareFrame(2, 1);
+  ASSERT_EQ(runtime.stage().looksAhead().size(), 1u);
+  std::shared_ptr<rt::DisplayObject> look = runtime.stage().looksAhead()[0].look;
+  ASSERT_TRUE(look && look->asContainer());
+
+  root->gotoAndStop(2);  // as the click would, between ticks
+  runtime.tick();
+  std::vector<DrawnLeaf> shown, looked;
+  for (auto& c : root->children()) drawnLeaves(*c, {}, 1, false, shown);
+  for (auto& c : look->asContainer()->children()) drawnLeaves(*c, {}, 1, false, looked);
+  // The card's box, sway and still, its masked dot; the pair's two sways.
+  ASSERT_EQ(shown.size(), 6u);
+  ASSERT_EQ(looked.size(), shown.size());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE("piece " + std::to_string(i));
+    EXPECT_EQ(looked[i].art, shown[i].art);
+    const rt::Matrix &a = looked[i].where, &b = shown[i].where;
+    EXPECT_EQ(std::vector<double>({a.a, a.b, a.c, a.d, a.tx, a.ty}),
+              std::vector<double>({b.a, b.b, b.c, b.d, b.tx, b.ty}));
+    EXPECT_DOUBLE_EQ(looked[i].alpha, shown[i].alpha);
+    EXPECT_EQ(looked[i].masked, shown[i].masked);
+  }
+  EXPECT_NE(shown[1].where.b, 0) << "the sway has turned a frame on";
+  std::function<void(const rt::DisplayObject&)> plain = [&](const rt::DisplayObject& o) {
+    EXPECT_EQ(dynamic_cast<const rt::MovieClip*>(&o), nullptr) << o.name();
+    if (auto* c = o.asContainer())
+      for (auto& ch : c->children()) plain(*ch);
+  };
+  plain(*look);
 }
 
 // Pieces of one file parse it once while the movie loads; the parsed document is not kept

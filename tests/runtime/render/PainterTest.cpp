@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "runtime/display/MovieClip.h"
 #include "runtime/display/Runtime.h"
 #include "runtime/display/Shape.h"
 #include "runtime/display/Sprite.h"
@@ -679,6 +682,153 @@ TEST(Parts, APieceUnderACoverIsMadeOnlyWhereItShows) {
     expectSamePixels(cachedR, uncachedR, stage, c.what);
   }
 }
+
+// A library made in code whose clips have plain looks, as a loaded movie's have.
+class LookLibrary : public SymbolLibrary {
+ public:
+  std::map<std::string, std::shared_ptr<Graphics>> shapes;
+  std::map<std::string, std::shared_ptr<ClipDefinition>> clips;
+
+  std::shared_ptr<DisplayObject> instantiate(const std::string& symbol) override {
+    if (auto it = shapes.find(symbol); it != shapes.end()) {
+      auto s = std::make_shared<Shape>();
+      s->setSharedGraphics(it->second);
+      return s;
+    }
+    auto it = clips.find(symbol);
+    if (it == clips.end()) return nullptr;
+    ClipConstruction scope(it->second, this);
+    return std::make_shared<MovieClip>();
+  }
+  std::shared_ptr<DisplayObject> instantiateLook(const std::string& symbol, int played, int depth) override {
+    if (shapes.count(symbol)) return instantiate(symbol);
+    auto it = clips.find(symbol);
+    return it == clips.end() ? nullptr : MovieClip::lookOf(*it->second, 1, 1, played, *this, depth);
+  }
+  static TimelineSpan& place(ClipDefinition& def, const std::string& symbol, int first, int last, Matrix m = {}) {
+    TimelineSpan s;
+    s.symbol = symbol;
+    s.name = symbol + std::to_string(def.spans.size());
+    s.firstFrame = first;
+    s.lastFrame = last;
+    s.depth = int(def.spans.size());
+    s.state.matrix = m;
+    def.spans.push_back(s);
+    return def.spans.back();
+  }
+};
+
+// A clip waiting on its first frame (a preloader's document) whose second frame shows a field of
+// many paths and a card with a flower twice, one turned and one tinted; the clip stands scaled,
+// tinted and off whole pixels, as a scaled game does.
+struct LookScene {
+  static constexpr int W = 320, H = 200;
+  Runtime runtime{W, H};
+  Stage& stage = runtime.stage();
+  LookLibrary lib;
+  std::shared_ptr<Sprite> holder = std::make_shared<Sprite>();
+  std::shared_ptr<MovieClip> root;
+
+  LookScene() {
+    auto field = std::make_shared<Graphics>();
+    field->beginFill(0xE0F0D0);
+    field->drawRect(0, 0, 240, 150);
+    for (int i = 0; i < 40; ++i) {
+      field->beginFill(0x208040 + uint32_t(i) * 0x040301, 0.7);
+      field->drawCircle(12 + (i * 37) % 220, 10 + (i * 23) % 130, 6 + i % 9);
+    }
+    lib.shapes["field"] = field;
+    auto flower = std::make_shared<Graphics>();
+    for (int k = 0; k < 5; ++k) {
+      flower->beginFill(0xF060A0, 0.9);
+      flower->drawEllipse(-6 + 9 * std::cos(k * 1.2566), -4 + 9 * std::sin(k * 1.2566), 12, 8);
+    }
+    flower->beginFill(0xFFD020);
+    flower->drawCircle(0, 0, 5);
+    lib.shapes["flower"] = flower;
+    auto dot = std::make_shared<Graphics>();
+    dot->beginFill(0x303030);
+    dot->drawCircle(0, 0, 4);
+    lib.shapes["dot"] = dot;
+
+    auto card = std::make_shared<ClipDefinition>();
+    card->symbol = "card";
+    LookLibrary::place(*card, "flower", 1, 1, Matrix::translation(20, 20));
+    LookLibrary::place(*card, "flower", 1, 1, Matrix::compose(0.7, 0.7, 20, 60.3, 30.6)).state.color.redMultiplier =
+        0.5;
+    lib.clips["card"] = card;
+    auto rootDef = std::make_shared<ClipDefinition>();
+    rootDef->symbol = "root";
+    rootDef->totalFrames = 2;
+    LookLibrary::place(*rootDef, "dot", 1, 1, Matrix::translation(50, 50));
+    LookLibrary::place(*rootDef, "field", 2, 2, Matrix::translation(5, 5));
+    LookLibrary::place(*rootDef, "card", 2, 2, Matrix::translation(100.2, 60.7)).state.alpha = 0.8;
+    lib.clips["root"] = rootDef;
+
+    root = std::dynamic_pointer_cast<MovieClip>(lib.instantiate("root"));
+    root->stop();
+    root->setX(7.45);
+    root->setY(0.35);
+    holder->setScaleX(1.28);
+    holder->setScaleY(1.28);
+    holder->setX(3.3);
+    holder->setY(1.7);
+    ColorTransform tint;
+    tint.greenMultiplier = 0.8;
+    holder->setColorTransform(tint);
+    holder->addChild(root);
+    stage.addChild(holder);
+  }
+};
+
+RenderOptions lookOptions(int threads, double lookAheadMs = 1e9) {
+  RenderOptions o = cachedOptions(threads);
+  o.lookAheadMs = lookAheadMs;
+  return o;
+}
+
+class LookAhead : public ::testing::TestWithParam<int> {};
+
+// The art of a frame asked for ahead is made while the clip waits, where the clip stands, and
+// its objects find it ready when the clip enters the frame; the look is let go then.
+TEST_P(LookAhead, AFrameToShowSoonIsMadeAheadAndTakenUpWhenItShows) {
+  for (bool asked : {true, false}) {
+    SCOPED_TRACE(asked ? "asked for ahead" : "not asked for");
+    LookScene scene;
+    Renderer cachedR(lookOptions(GetParam())), uncachedR(RenderOptions{.caching = false});
+    expectSamePixels(cachedR, uncachedR, scene.stage, "first frame");
+    if (asked) scene.root->prepareFrame(2);
+    EXPECT_EQ(scene.stage.looksAhead().size(), asked ? 1u : 0u);
+    size_t ahead = 0;
+    for (int f = 0; f < 3; ++f) {
+      expectSamePixels(cachedR, uncachedR, scene.stage, "waiting");
+      ahead += cachedR.stats().aheadPieces;
+    }
+    EXPECT_EQ(ahead, asked ? 3u : 0u) << "the field and the two flowers";
+    scene.root->gotoAndStop(2);
+    expectSamePixels(cachedR, uncachedR, scene.stage, "second frame");
+    EXPECT_EQ(cachedR.stats().rasterized, asked ? 0u : 3u);
+    EXPECT_TRUE(scene.stage.looksAhead().empty());
+  }
+}
+
+// With little time a frame, the look's large art is made a band at a time; shown half made, it
+// is finished then. Whatever the timing, every frame is right.
+TEST_P(LookAhead, ALookMadeInBandsIsFinishedWhenItShows) {
+  for (int waited : {1, 4}) {
+    LookScene scene;
+    Renderer cachedR(lookOptions(GetParam(), 0.3)), uncachedR(RenderOptions{.caching = false});
+    scene.root->prepareFrame(2);
+    for (int f = 0; f < waited; ++f) expectSamePixels(cachedR, uncachedR, scene.stage, "waiting");
+    scene.root->gotoAndStop(2);
+    expectSamePixels(cachedR, uncachedR, scene.stage, "second frame");
+    scene.holder->setX(20);
+    expectSamePixels(cachedR, uncachedR, scene.stage, "moved");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, LookAhead, ::testing::Values(0, 2),
+                         [](const auto& p) { return p.param ? "Helpers" : "MainThread"; });
 
 }  // namespace
 }  // namespace rt::test
