@@ -21,7 +21,7 @@ constexpr int MIN_AHEAD_ROWS = 8;  // bands of a large hidden raster are at leas
 // order, bottom first, in bands of at most so many rows, the time looked at after each: what a
 // piece costs is not foreseen well from its area (a dense band costs several times the one
 // before), and one band too many must not make a cheap frame slow.
-constexpr int STEP_ROWS = 32;
+constexpr int STEP_ROWS = 16;
 
 constexpr int FILTER_ROOM = 32;  // room for a filter's reach to grow, past what a group covers
 
@@ -89,6 +89,9 @@ double Painter::prepareAhead(const RenderPass& pass, double leftMs) {
   _hidden.clear();
   _isHidden.assign(_list.size(), 0);
   collectHidden(0, _list.size(), _list.siblingsBounds(0, _list.size()));
+  // Art of which more than a quarter lies off the stage is left out: it is about to sweep in
+  // (moving on whole pixels), and a raster cut to what shows would serve it badly.
+  std::erase_if(_hidden, [&](uint32_t i) { return _list[i].bounds.area() * 4 < _list[i].art().extent.area() * 3; });
   for (uint32_t i : _hidden)
     if (_cache.readyLeaf(_list[i])) _cache.keep(_list[i], _list[i].art().key, pass.number);
   double left = rasterizeAhead(leftMs, true);
