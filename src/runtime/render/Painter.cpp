@@ -374,8 +374,11 @@ double Painter::settle(double left) {
 }
 
 // Art growing fast that will soon outgrow the raster it is drawn from gets the next one ahead, a
-// band at a time within what the frame leaves, so that no frame pays for all of it at once.
-double Painter::growAhead(double left) {
+// band at a time within half of what the frame leaves (art is foreseen to need it a few frames
+// later, and a band's cost is foreseen from the last one's rows, which cost more or less than the
+// next ones), so that no frame pays for all of it at once.
+double Painter::growAhead(double leftMs) {
+  double left = leftMs / 2;
   for (uint32_t i = 0; i < _list.size() && left > 0; ++i) {
     DrawNode& n = _list[i];
     if (!n.isArt() || !n.art().entry) continue;
@@ -393,7 +396,7 @@ double Painter::growAhead(double left) {
     e->bandNs = ms * 1e6 / double(std::max<int64_t>(1, pixels));
     learnRate(ms, pixels);
   }
-  return left;
+  return leftMs / 2 + left;
 }
 
 void Painter::learnRate(double ms, int64_t pixels) {
