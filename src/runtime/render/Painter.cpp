@@ -71,6 +71,7 @@ size_t Painter::prepare(const std::vector<IntRect>& rects, const RenderPass& pas
     if (!_hidden.empty()) left = rasterizeAhead(left);
   }
   if (!_list.settling.empty()) left = settle(left);
+  if (_aheadMs > 0 && pass.useCaches && occlude) left = growAhead(left);
   if (_aheadMs > 0 && pass.useCaches) finishParts(left);
   rasterized += _cache.runJobs(_pool, _backend);  // (nothing queued is left for a later pass)
   _isHidden.clear();
@@ -395,6 +396,32 @@ double Painter::settle(double left) {
       e->bandNs = ms * 1e6 / double(std::max<int64_t>(1, int64_t(std::clamp(rows, 1, rowsLeft)) * e->rect.w));
   }
   return left;
+}
+
+// Art growing fast that will soon outgrow the raster it is drawn from gets the next one ahead, a
+// band at a time within half of what the frame leaves (art is foreseen to need it a few frames
+// later, and a band's cost is foreseen from the last one's rows, which cost more or less than the
+// next ones), so that no frame pays for all of it at once.
+double Painter::growAhead(double leftMs) {
+  double left = leftMs / 2;
+  for (uint32_t i = 0; i < _list.size() && left > 0; ++i) {
+    DrawNode& n = _list[i];
+    if (!n.isArt() || !n.art().entry) continue;
+    LeafEntry* e = _cache.outgrowing(n, *_pass);
+    if (!e) continue;
+    double ns = e->bandNs > 0 ? e->bandNs : 2 * _nsPerPixel;
+    int rows = int(std::min(1e6, left * 1e6 / (ns * double(e->rect.w))));
+    if (rows < MIN_AHEAD_ROWS) break;
+    const int rowsLeft = e->rect.h - e->aheadRows;
+    auto t0 = Clock::now();
+    _ahead += _cache.rasterizeOutgrowing(n, *e, *_pass, rows, _backend);
+    double ms = msSince(t0);
+    left -= ms;
+    int64_t pixels = int64_t(std::clamp(rows, 1, rowsLeft)) * e->rect.w;
+    e->bandNs = ms * 1e6 / double(std::max<int64_t>(1, pixels));
+    learnRate(ms, pixels);
+  }
+  return leftMs / 2 + left;
 }
 
 void Painter::learnRate(double ms, int64_t pixels) {

@@ -73,6 +73,7 @@ class Painter {
   void collectHidden(uint32_t begin, uint32_t end, const IntRect& clip);
   double rasterizeAhead(double leftMs);
   double settle(double leftMs);
+  double growAhead(double leftMs);
   void finishParts(double leftMs);
   void learnRate(double ms, int64_t pixels);
   void prepareGroups(uint32_t begin, uint32_t end, const IntRect& clip);

@@ -55,7 +55,8 @@ struct RenderStats {
   size_t groupsRendered = 0;     ///< cached groups (cache-as-bitmap, filters, flattened runs) drawn again
   size_t groupsPatched = 0;      ///< cached groups drawn again only where their content changed
   size_t flattenedRuns = 0;      ///< runs of still objects drawn from one raster
-  size_t aheadPieces = 0;        ///< pieces hidden under opaque rasters, rasterized before they show
+  size_t aheadPieces = 0;        ///< pieces rasterized before they show (hidden under opaque rasters, or the
+                                 ///< next raster of art that grows fast)
   size_t occludedJobs = 0;       ///< rectangles painted from an opaque piece up (what lies under it left out)
   size_t drawnOnce = 0;          ///< pieces without a raster drawn once for the rectangles they show in or hide
   int64_t paintedPixels = 0;     ///< framebuffer pixels repainted
