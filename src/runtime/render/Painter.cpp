@@ -215,7 +215,7 @@ void Painter::planOcclusion(const std::vector<IntRect>& rects, size_t& rasterize
           // the box between them would cost more.
           if (needed >= ONCE_HIDES_PIXELS && needed * 2 >= box.area()) {
             drawOnce(n, box);
-            _once.back().opaque = Compositor::opaqueRect(_once.back().view);
+            _once.back().opaque = Compositor::opaqueRect(_once.back().view, 8, &_pool);
           }
         }
       }
@@ -680,7 +680,6 @@ void Painter::drawOnce(const DrawNode& n, const IntRect& r) {
   v.height = r.h;
   v.x = r.x;
   v.y = r.y;
-  Compositor::clear(v, r);
   const ArtPiece& a = n.art();
   Matrix artToTarget = a.artToRaster;
   artToTarget.tx += a.rasterX;
@@ -690,7 +689,9 @@ void Painter::drawOnce(const DrawNode& n, const IntRect& r) {
   int rows = (r.h + bandCount - 1) / bandCount;
   auto drawBand = [&](size_t k) {
     IntRect band{r.x, r.y + int(k) * rows, r.w, std::min(rows, r.bottom() - (r.y + int(k) * rows))};
-    if (!band.empty()) ArtRasterizer::draw(a, n.tint, artToTarget, v, band, _backend);
+    if (band.empty()) return;
+    Compositor::clear(v, band);  // (cleared by the thread that draws it: a large box costs)
+    ArtRasterizer::draw(a, n.tint, artToTarget, v, band, _backend);
   };
   if (bandCount > 1)
     _pool.run(size_t(bandCount), drawBand);
