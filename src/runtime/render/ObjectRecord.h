@@ -57,6 +57,7 @@ struct LeafEntry {
   uint32_t reused = 0;                          ///< later passes that drew from it (resampled or not)
   std::vector<RasterResampler::RowSpan> spans;  ///< where its rows hold anything (made when resampled)
   bool whole = false;                           ///< it holds all of the art (nothing was cut off)
+  bool outgrown = false;  ///< made ahead a band at a time for art about to outgrow the raster it draws from
   bool ready = false;
 };
 
@@ -95,6 +96,8 @@ struct LeafCache {
   uint32_t misses = 0;       ///< passes in a row whose drawing, scale or turn differs from the last
   uint64_t madePass = 0;     ///< the last pass that made one of its rasters
   double lastScale = 0;      ///< the largest stretch of its transform in the last pass
+  double growth = 0;         ///< the log of how much that stretch grew since the pass before
+  double lastGrowth = 0;     ///< and the same a pass earlier (0: not known)
   Matrix lastLinear;         ///< and that transform
   Matrix step;               ///< how it changed from the pass before to that one
   bool growing = false;      ///< that stretch grew since the pass before

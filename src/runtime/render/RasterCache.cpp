@@ -34,6 +34,9 @@ constexpr double GROW_AHEAD = 1 / RasterResampler::MIN_SCALE;
 constexpr double AHEAD_AREA = 1024.0 * 1024.0;
 // Keys of rasters made at a larger scale than the art's: they never match the art's own key.
 constexpr uint64_t AHEAD_SALT = 0x9E3779B97F4A7C15ull;
+// and of rasters made ahead for growing art about to outgrow the raster it draws from
+constexpr uint64_t OUTGROWN_SALT = 0xC2B2AE3D27D4EB4Full;
+constexpr int OUTGROW_LEAD = 6;    // passes ahead that such growth is foreseen
 constexpr double SCALING = 0.005;  // a change of scale from pass to pass that counts as scaling
 constexpr size_t MANY_PATHS = 32;  // opaque art of so many paths is resampled while it scales
 
@@ -264,6 +267,8 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts,
     double scale = largestStretch(a.artToRaster);
     lc.growing = scale > lc.lastScale * (1 + SCALING);
     lc.scaling = lc.growing || scale < lc.lastScale * (1 - SCALING);
+    lc.lastGrowth = lc.growth;
+    lc.growth = lc.lastScale > 0 && scale > 0 ? std::log(scale / lc.lastScale) : 0;
     lc.lastScale = scale;
     lc.step = lc.lastLinear.isInvertible() ? lc.lastLinear.inverted().concat(a.artToRaster) : Matrix(0, 0, 0, 0, 0, 0);
     lc.lastLinear = a.artToRaster;
@@ -314,9 +319,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts,
   // and fading) may stand in from further: any turn, down to half the size. So may opaque art of
   // many paths (a growing button): walking all its paths every pass costs more than resampling.
   // Other opaque art that changes every pass is drawn straight (below), exactly, at no more cost.
-  const bool manyPaths = a.ref.kind == ArtKind::Vector && a.ref.graphics().items().size() >= MANY_PATHS;
-  const bool fast = lc.misses >= VOLATILE_PASSES && lc.scaling && (n.alpha < 1 || manyPaths) && a.resampleable &&
-                    a.ref.kind == ArtKind::Vector;
+  const bool fast = lc.misses >= VOLATILE_PASSES && lc.scaling && mayGoFast(n);
   // (Art seen for the first time has not changed: it is drawn exactly, whatever others keep.)
   if (lc.misses > 0 && lc.firstPass != pass.number && a.resampleable && a.ref.kind == ArtKind::Vector)
     if (LeafEntry* e = nearestLeaf(n, fast, pass.number)) {
@@ -350,6 +353,23 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts,
       return;
     }
   }
+  // A raster begun ahead while an earlier one still served (for this object or another growing
+  // alike): only its other rows are made now; one whose rows are queued already serves as it is.
+  if (fast && lc.growing)
+    if (LeafEntry* e = outgrownFor(n, pass.number)) {
+      if (e->aheadRows >= 0) {
+        IntRect rest{e->rect.x, e->rect.y + e->aheadRows, e->rect.w, e->rect.h - e->aheadRows};
+        e->aheadRows = -1;
+        _bytes -= e->raster.bytes();  // counted again when the job is done
+        _jobs.push_back({&n, e, rest, true});
+      }
+      e->used = pass.number;
+      a.entry = e;
+      a.resampled = true;
+      lc.approximate = true;
+      _resampled++;
+      return;
+    }
   // Fast art that grows gets its raster ahead, at a larger scale, drawn resampled from now on.
   Matrix made = a.artToRaster;
   IntRect aheadRect, aheadExtent;
@@ -413,6 +433,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts,
   victim->version = a.ref.version;
   victim->artToRaster = made;
   victim->reused = 0;
+  victim->outgrown = false;
   victim->spans.clear();
   lc.madePass = pass.number;
   // Art that changes may grow: leave it room, so that growing in place stays incremental.
@@ -545,6 +566,107 @@ LeafEntry* RasterCache::inProgress(const DrawNode& n, uint64_t pass) {
   return nullptr;
 }
 
+// Whether the piece would be drawn fast (from a raster of another scale) once it has changed
+// for as many passes as that takes.
+bool RasterCache::mayGoFast(const DrawNode& n) {
+  const ArtPiece& a = n.art();
+  if (a.ref.kind != ArtKind::Vector || !a.resampleable) return false;
+  return n.alpha < 1 || a.ref.graphics().items().size() >= MANY_PATHS;
+}
+
+// An outgrown raster begun for this look (or queued this pass) that serves the piece now (any
+// turn, down to half its size).
+LeafEntry* RasterCache::outgrownFor(const DrawNode& n, uint64_t pass) {
+  const ArtPiece& a = n.art();
+  auto it = _leaves.find(a.lookKey);
+  if (it == _leaves.end()) return nullptr;
+  for (auto& e : it->second) {
+    if (!e->outgrown || e->ready || (e->aheadRows < 0 && e->used != pass) || e->raster.rect() != e->rect ||
+        e->lookKey != a.lookKey || !e->artToRaster.isInvertible())
+      continue;
+    Matrix m = e->artToRaster.inverted().concat(a.artToRaster);
+    if (RasterResampler::closeEnoughFast(m) && holdsNeed(*e, m, a.need))
+      return adopt(n.rec->leaf[a.artIndex][size_t(a.mode)], e, entryLimit(a), pass);
+  }
+  return nullptr;
+}
+
+LeafEntry* RasterCache::outgrowing(DrawNode& n, const RenderPass& pass) {
+  ArtPiece& a = n.art();
+  const LeafEntry* from = a.entry;
+  if (!from || !mayGoFast(n) || !from->artToRaster.isInvertible()) return nullptr;
+  LeafCache& lc = n.rec->leaf[a.artIndex][size_t(a.mode)];
+  if (lc.seenPass != pass.number || !lc.growing || lc.growth <= 0 || lc.misses + 1 < VOLATILE_PASSES) return nullptr;
+  const double scale = largestStretch(a.artToRaster), serves = largestStretch(from->artToRaster);
+  // The rest of a growth that slows down (eased) is foreseen from how it slowed in the last pass.
+  const double slowing = lc.lastGrowth > 0 ? std::clamp(lc.growth / lc.lastGrowth, 0.0, 1.0) : 1.0;
+  double passes = 0, f = 1;
+  for (int k = 0; k < OUTGROW_LEAD; ++k) passes += (f *= slowing);
+  const double limit = serves * (1 + RasterResampler::MAX_SCALE_CHANGE);
+  if (scale * std::exp(lc.growth * passes) <= limit) return nullptr;
+  // One begun already (for another object growing alike, or in an earlier pass) goes on; one
+  // made already will serve.
+  auto it = _leaves.find(a.lookKey);
+  if (it != _leaves.end())
+    for (auto& e : it->second)
+      if (e->outgrown && e->lookKey == a.lookKey && e->raster.rect() == e->rect &&
+          largestStretch(e->artToRaster) > limit) {
+        if (e->ready) return nullptr;
+        e->used = pass.number;
+        return adopt(lc, e, entryLimit(a), pass.number);
+      }
+  // Twice the scale of the raster it draws from: that one serves the art until it has grown
+  // into the new one's range (down to half its size).
+  const double grow = std::min(2 * serves / scale, std::sqrt(AHEAD_AREA / std::max(1.0, double(a.extent.area()))));
+  if (grow * scale <= limit) return nullptr;
+  const Matrix& t = a.artToRaster;
+  Matrix made(t.a * grow, t.b * grow, t.c * grow, t.d * grow, t.tx, t.ty);
+  BoundsMemo memo;
+  IntRect extent = IntRect::roundOut(ObjectArt::bounds(memo, a.ref, made)).inflated(1);
+  const IntRect& l = a.coverLimit;
+  IntRect rect =
+      extent.intersected(IntRect::roundOut(Rectangle{l.x * grow, l.y * grow, l.w * grow, l.h * grow}).inflated(2));
+  if (rect.empty()) return nullptr;
+  auto next = std::make_shared<LeafEntry>();
+  _leaves[0].push_back(next);  // filed under its look below
+  LeafEntry* e = adopt(lc, next, entryLimit(a), pass.number);
+  e->key = a.key ^ OUTGROWN_SALT;
+  e->baseKey = a.baseKey ^ OUTGROWN_SALT;
+  e->linearKey = a.linearKey ^ OUTGROWN_SALT;
+  e->lookKey = a.lookKey;
+  refile(*e);
+  e->version = a.ref.version;
+  e->artToRaster = made;
+  e->rect = rect;
+  e->whole = rect.contains(extent);
+  e->outgrown = true;
+  e->used = pass.number;
+  e->raster = Raster(rect);
+  _bytes += e->raster.bytes();
+  e->aheadRows = 0;
+  return e;
+}
+
+bool RasterCache::rasterizeOutgrowing(const DrawNode& n, LeafEntry& e, const RenderPass& pass, int rows,
+                                      RasterBackend backend) {
+  e.used = pass.number;
+  return drawRows(n, e, rows, backend);
+}
+
+bool RasterCache::drawRows(const DrawNode& n, LeafEntry& e, int rows, RasterBackend backend) {
+  int k = std::clamp(rows, 1, e.rect.h - e.aheadRows);
+  _rasterizedPixels += int64_t(k) * e.rect.w;
+  RasterView v = e.raster.view();
+  ArtRasterizer::draw(n.art(), n.tint, e.artToRaster, v, IntRect{e.rect.x, e.rect.y + e.aheadRows, e.rect.w, k},
+                      backend);
+  e.aheadRows += k;
+  if (e.aheadRows < e.rect.h) return false;
+  e.aheadRows = -1;
+  e.ready = true;
+  e.opaque = Painter::mayOcclude(v) ? Compositor::opaqueRect(v) : IntRect{};
+  return true;
+}
+
 bool RasterCache::rasterizeRows(DrawNode& n, const RenderPass& pass, int rows, RasterBackend backend) {
   ArtPiece& a = n.art();
   LeafEntry* e = a.entry ? nullptr : inProgress(n, pass.number);
@@ -562,17 +684,7 @@ bool RasterCache::rasterizeRows(DrawNode& n, const RenderPass& pass, int rows, R
   }
   e->used = pass.number;
   a.entry = e;
-  int k = std::clamp(rows, 1, e->rect.h - e->aheadRows);
-  _rasterizedPixels += int64_t(k) * e->rect.w;
-  RasterView v = e->raster.view();
-  ArtRasterizer::draw(a, n.tint, e->artToRaster, v, IntRect{e->rect.x, e->rect.y + e->aheadRows, e->rect.w, k},
-                      backend);
-  e->aheadRows += k;
-  if (e->aheadRows < e->rect.h) return false;
-  e->aheadRows = -1;
-  e->ready = true;
-  e->opaque = Painter::mayOcclude(v) ? Compositor::opaqueRect(v) : IntRect{};
-  return true;
+  return drawRows(n, *e, rows, backend);
 }
 
 void RasterCache::keep(const DrawNode& n, uint64_t key, uint64_t pass) {

@@ -45,6 +45,13 @@ class RasterCache {
   /// Rasterizes up to `rows` more rows of a hidden art piece's raster, making the raster first:
   /// a large piece is made over several frames. True when its raster is ready.
   bool rasterizeRows(DrawNode& node, const RenderPass& pass, int rows, RasterBackend backend);
+  /// Art growing fast (a burst of light opening) that will soon outgrow the raster it is drawn
+  /// from this pass: the raster it will need next, at twice that one's scale, begun (or going
+  /// on: one begun for another object growing alike is shared) so that it can be made a band at
+  /// a time while the one it draws from still serves. None when none is needed.
+  LeafEntry* outgrowing(DrawNode& node, const RenderPass& pass);
+  /// Draws up to `rows` more rows of such a raster; true when it is ready.
+  bool rasterizeOutgrowing(const DrawNode& node, LeafEntry& e, const RenderPass& pass, int rows, RasterBackend backend);
   /// Keeps the ready raster of the piece's art with `key` from being taken for another this pass.
   void keep(const DrawNode& node, uint64_t key, uint64_t pass);
   /// The raster of an art piece begun a band at a time (for it, or for another object that
@@ -104,6 +111,9 @@ class RasterCache {
   LeafEntry* findLeaf(const DrawNode& node, uint64_t pass);
   LeafEntry* inProgress(const DrawNode& node, uint64_t pass);
   LeafEntry* nearestLeaf(const DrawNode& node, bool fast, uint64_t pass);
+  LeafEntry* outgrownFor(const DrawNode& node, uint64_t pass);
+  static bool mayGoFast(const DrawNode& node);
+  bool drawRows(const DrawNode& node, LeafEntry& e, int rows, RasterBackend backend);
   LeafEntry* adopt(LeafCache& lc, const std::shared_ptr<LeafEntry>& e, size_t limit, uint64_t pass);
   LeafEntry* newEntry(LeafCache& lc);
   LeafEntry* unshared(LeafCache& lc, LeafEntry* e);

@@ -259,7 +259,8 @@ TEST(RasterSharing, ArtShownAgainAfterEvictionIsRasterizedAtItsOwnSize) {
 }
 
 // Bursts that open alike on several cards at once (translucent, growing fast) are drawn from
-// rasters made ahead for one of them: as many as for a single burst, resampled for each.
+// rasters made ahead for one of them (also those made before a burst outgrows the last): as many
+// as for a single burst, resampled for each.
 TEST(RasterSharing, BurstsGrowingAlikeShareTheRastersMadeAhead) {
   auto rays = std::make_shared<Graphics>();
   rays->beginFill(0xFFE060);
@@ -270,7 +271,7 @@ TEST(RasterSharing, BurstsGrowingAlikeShareTheRastersMadeAhead) {
     rays->lineTo(40 * std::cos(t + 0.15), 40 * std::sin(t + 0.15));
     rays->lineTo(0, 0);
   }
-  size_t rasterized[2] = {}, resampled[2] = {};
+  size_t rasterized[2] = {}, resampled[2] = {}, ahead[2] = {};
   const int counts[2] = {1, 3};
   for (int k = 0; k < 2; ++k) {
     Scene scene;
@@ -293,10 +294,12 @@ TEST(RasterSharing, BurstsGrowingAlikeShareTheRastersMadeAhead) {
       ASSERT_LE(d.overOne, counts[k] * 2 * 16 * 50) << counts[k] << " bursts, frame " << f;
       rasterized[k] += scene.cached.stats().rasterized;
       resampled[k] += scene.cached.stats().resampled;
+      ahead[k] += scene.cached.stats().aheadPieces;
     }
   }
   EXPECT_GT(resampled[0], 0u);
   EXPECT_EQ(rasterized[1], rasterized[0]);
+  EXPECT_EQ(ahead[1], ahead[0]);
   EXPECT_EQ(resampled[1], 3 * resampled[0]);
 }
 
