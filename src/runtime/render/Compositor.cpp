@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/render/WorkerPool.h"
+
 namespace rt {
 
 namespace {
@@ -119,29 +121,37 @@ void Compositor::composite(CompositeOp op, const RasterView& src, const RasterVi
   }
 }
 
-IntRect Compositor::opaqueRect(const RasterView& v, int block) {
+IntRect Compositor::opaqueRect(const RasterView& v, int block, WorkerPool* pool) {
   if (v.empty() || v.format != PixelFormat::ARGB32 || block < 1) return {};
   const int bw = v.width / block, bh = v.height / block;
   if (bw == 0 || bh == 0) return {};
-  // Heights of opaque blocks ending at each block row, then the largest rectangle under that
-  // histogram, row by row (a stack of rising heights).
-  std::vector<int> height(size_t(bw) + 1, 0), stack;
-  std::vector<uint8_t> opaque(static_cast<size_t>(bw));
-  IntRect best;
-  int64_t bestArea = 0;
-  for (int by = 0; by < bh; ++by) {
-    std::fill(opaque.begin(), opaque.end(), uint8_t(1));
-    for (int y = by * block; y < (by + 1) * block; ++y) {
+  // Which blocks are opaque, a row of blocks at a time (on the pool's threads when given)...
+  std::vector<uint8_t> opaque(size_t(bw) * size_t(bh), 1);
+  auto blockRow = [&](size_t by) {
+    uint8_t* o = opaque.data() + by * size_t(bw);
+    for (int y = int(by) * block; y < (int(by) + 1) * block; ++y) {
       const uint32_t* row = reinterpret_cast<const uint32_t*>(v.data + ptrdiff_t(y) * v.stride);
       for (int bx = 0; bx < bw; ++bx) {
-        if (!opaque[size_t(bx)]) continue;
+        if (!o[bx]) continue;
         const uint32_t* p = row + bx * block;
         uint32_t all = 0xFF000000u;
         for (int i = 0; i < block; ++i) all &= p[i];
-        opaque[size_t(bx)] = all == 0xFF000000u;
+        o[bx] = all == 0xFF000000u;
       }
     }
-    for (int bx = 0; bx < bw; ++bx) height[size_t(bx)] = opaque[size_t(bx)] ? height[size_t(bx)] + 1 : 0;
+  };
+  if (pool && pool->threads() > 0)
+    pool->run(size_t(bh), blockRow);
+  else
+    for (int by = 0; by < bh; ++by) blockRow(size_t(by));
+  // ...then the heights of opaque blocks ending at each block row, and the largest rectangle
+  // under that histogram, row by row (a stack of rising heights).
+  std::vector<int> height(size_t(bw) + 1, 0), stack;
+  IntRect best;
+  int64_t bestArea = 0;
+  for (int by = 0; by < bh; ++by) {
+    const uint8_t* o = opaque.data() + size_t(by) * size_t(bw);
+    for (int bx = 0; bx < bw; ++bx) height[size_t(bx)] = o[bx] ? height[size_t(bx)] + 1 : 0;
     stack.clear();
     for (int bx = 0; bx <= bw; ++bx) {
       int h = height[size_t(bx)];  // the sentinel column has height 0 and empties the stack

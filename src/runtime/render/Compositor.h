@@ -5,6 +5,8 @@
 
 namespace rt {
 
+class WorkerPool;
+
 /// How a source is combined with a destination (premultiplied Porter-Duff operators).
 enum class CompositeOp : uint8_t {
   Over,      ///< source over destination
@@ -33,7 +35,8 @@ class Compositor {
   static void tint(const RasterView& v, const IntRect& r, const ColorTransform& ct);
   /// A large rectangle of `v` whose pixels are all fully opaque (empty when there is none),
   /// found on a grid of `block` x `block` pixels: what a raster hides of everything under it.
-  static IntRect opaqueRect(const RasterView& v, int block = 8);
+  /// With a pool, its threads share the look at the pixels.
+  static IntRect opaqueRect(const RasterView& v, int block = 8, WorkerPool* pool = nullptr);
   /// `r` (fully opaque pixels of `v`) grown by up to `most` pixels on each side while the
   /// pixels it takes in are fully opaque: what a grid of that size cut off.
   static IntRect growOpaque(const RasterView& v, IntRect r, int most);

@@ -20,6 +20,8 @@ constexpr int MIN_AHEAD_ROWS = 8;  // bands of a large hidden raster are at leas
 
 constexpr int FILTER_ROOM = 32;  // room for a filter's reach to grow, past what a group covers
 
+constexpr int64_t ONCE_HIDES_PIXELS = 1 << 18;  // art drawn straight hides what is under it from this size
+
 constexpr uint64_t SCRATCH_KEPT_PASSES = 30;  // scratch rasters unused this long are freed
 // Costs of art drawn straight, as measured in the game (one core): each job that draws a piece
 // walks each of its paths again, about this long per path; a pixel drawn once and composited
@@ -88,6 +90,8 @@ IntRect Painter::occluderRect(DrawNode& n) {
   if (n.isArt()) {
     const ArtPiece& a = n.art();
     if (a.mode != PaintMode::Normal || !a.direct.empty()) return {};
+    for (const Once& o : _once)
+      if (o.node == &n) return o.opaque.intersected(n.bounds);
     if (a.resampled) return resampledOpaque(a).intersected(n.bounds);
     const LeafEntry* e = _cache.readyLeaf(n);
     if (!e || e->opaque.empty()) return {};
@@ -193,6 +197,27 @@ void Painter::planOcclusion(const std::vector<IntRect>& rects, size_t& rasterize
       if ((parted || large) && (showing(n, top[t]) || (parted && !shows.empty()))) {
         _cache.requestLeaf(n, *_pass, true, shows);
         rasterized += _cache.runJobs(_pool, _backend);
+        // A large opaque piece that gets no raster (a cover that zooms and turns) is drawn
+        // once now, where it shows in the rectangles, so that its opaque part hides what it
+        // covers as a raster's would: what lies under it is then neither made nor painted.
+        if (large && straight(n) && n.art().ref.kind == ArtKind::Vector) {
+          IntRect box;
+          int64_t needed = 0;
+          for (const IntRect& s : shows)
+            for (const IntRect& r : rects) {
+              IntRect c = s.intersected(r);
+              if (c.empty()) continue;
+              box = box.empty() ? c : box.united(c);
+              needed += c.area();
+            }
+          // Only where it hides much: a smaller piece hides too little to pay for compositing
+          // it and for the look at its pixels. Not for a few small rectangles far apart either:
+          // the box between them would cost more.
+          if (needed >= ONCE_HIDES_PIXELS && needed * 2 >= box.area()) {
+            drawOnce(n, box);
+            _once.back().opaque = Compositor::opaqueRect(_once.back().view, 8, &_pool);
+          }
+        }
       }
     }
     IntRect o = occluderRect(n);
@@ -608,18 +633,17 @@ void Painter::meetStraight(uint32_t b, uint32_t e, const IntRect& clip, std::vec
 // more than compositing (many paths, or many jobs), not where the box is much larger than what
 // they need (two small corners far apart).
 void Painter::drawStraightOnce() {
-  _once.clear();
   if (_pass->useCaches && _plan.size() > 1) {
     const uint32_t count = _list.size();
     std::vector<IntRect> box(count);
     std::vector<int64_t> area(count, 0);
     std::vector<uint32_t> jobs(count, 0);
     for (const PaintJob& j : _plan) meetStraight(j.start, count, j.rect, box, area, jobs);
-    // (art grows no larger than all that the pass draws: the room stops there)
-    const IntRect all = _list.siblingsBounds(0, count);
     for (uint32_t i = 0; i < count; ++i) {
       if (jobs[i] < 2) continue;
       const DrawNode& n = _list[i];
+      if (std::any_of(_once.begin(), _once.end(), [&](const Once& o) { return o.node == &n; }))
+        continue;  // drawn already
       // What drawing it once saves: each job but one walks all its paths again. What it costs:
       // compositing what the jobs need, clearing and filling the box beyond that.
       const ArtPiece& art = n.art();
@@ -627,40 +651,53 @@ void Painter::drawStraightOnce() {
       double saved = double(jobs[i] - 1) * items * JOB_PATH_NS;
       double spent = double(area[i]) * ONCE_PIXEL_NS + double(box[i].area() - area[i]) * FILL_PIXEL_NS;
       if (saved <= spent) continue;
-      const IntRect& r = box[i];
-      if (_scratch.size() <= _once.size()) _scratch.emplace_back();
-      Scratch& sc = _scratch[_once.size()];
-      IntRect has = sc.raster.rect();
-      if (has.w < r.w || has.h < r.h)  // with room: art that grows fills it over several frames
-        sc.raster = Raster({0, 0, std::max(has.w, std::min(r.w + r.w / 2, std::max(r.w, all.w))),
-                            std::max(has.h, std::min(r.h + r.h / 2, std::max(r.h, all.h)))});
-      sc.used = _pass->number;
-      RasterView v = sc.raster.view();
-      v.width = r.w;
-      v.height = r.h;
-      v.x = r.x;
-      v.y = r.y;
-      Compositor::clear(v, r);
-      const ArtPiece& a = n.art();
-      Matrix artToTarget = a.artToRaster;
-      artToTarget.tx += a.rasterX;
-      artToTarget.ty += a.rasterY;
-      // Vector art in bands on the helper threads, as the jobs would have drawn it.
-      int bandCount = a.ref.kind == ArtKind::Vector ? std::clamp(r.h / MIN_AHEAD_ROWS, 1, _pool.threads() + 1) : 1;
-      int rows = (r.h + bandCount - 1) / bandCount;
-      auto drawBand = [&](size_t k) {
-        IntRect band{r.x, r.y + int(k) * rows, r.w, std::min(rows, r.bottom() - (r.y + int(k) * rows))};
-        if (!band.empty()) ArtRasterizer::draw(a, n.tint, artToTarget, v, band, _backend);
-      };
-      if (bandCount > 1)
-        _pool.run(size_t(bandCount), drawBand);
-      else
-        drawBand(0);
-      _once.push_back({&n, v});
+      drawOnce(n, box[i]);
     }
   }
   // Scratch memory no pass has needed for a while is given back.
   while (!_scratch.empty() && _scratch.back().used + SCRATCH_KEPT_PASSES < _pass->number) _scratch.pop_back();
+}
+
+// Draws a piece without a raster into the next scratch raster, within `r`, for the jobs to composite.
+void Painter::drawOnce(const DrawNode& n, const IntRect& r) {
+  // (art grows no larger than all that the pass draws: the room stops there)
+  const IntRect all = _list.siblingsBounds(0, _list.size());
+  if (_scratch.size() <= _once.size()) _scratch.emplace_back();
+  Scratch& sc = _scratch[_once.size()];
+  IntRect has = sc.raster.rect();
+  // With room: art that grows fills it over several frames. Room that would reach half of what
+  // the pass draws takes all of it (a cover growing over the stage needs it a few frames later:
+  // new memory costs as much again as drawing into it).
+  auto room = [](int need, int most) {
+    int w = need + need / 2;
+    return w * 2 >= most ? std::max(need, most) : w;
+  };
+  if (has.w < r.w || has.h < r.h)
+    sc.raster = Raster({0, 0, std::max(has.w, room(r.w, all.w)), std::max(has.h, room(r.h, all.h))});
+  sc.used = _pass->number;
+  RasterView v = sc.raster.view();
+  v.width = r.w;
+  v.height = r.h;
+  v.x = r.x;
+  v.y = r.y;
+  const ArtPiece& a = n.art();
+  Matrix artToTarget = a.artToRaster;
+  artToTarget.tx += a.rasterX;
+  artToTarget.ty += a.rasterY;
+  // Vector art in bands on the helper threads, as the jobs would have drawn it.
+  int bandCount = a.ref.kind == ArtKind::Vector ? std::clamp(r.h / MIN_AHEAD_ROWS, 1, _pool.threads() + 1) : 1;
+  int rows = (r.h + bandCount - 1) / bandCount;
+  auto drawBand = [&](size_t k) {
+    IntRect band{r.x, r.y + int(k) * rows, r.w, std::min(rows, r.bottom() - (r.y + int(k) * rows))};
+    if (band.empty()) return;
+    Compositor::clear(v, band);  // (cleared by the thread that draws it: a large box costs)
+    ArtRasterizer::draw(a, n.tint, artToTarget, v, band, _backend);
+  };
+  if (bandCount > 1)
+    _pool.run(size_t(bandCount), drawBand);
+  else
+    drawBand(0);
+  _once.push_back({&n, v, {}});
 }
 
 // --- painting ------------------------------------------------------------------------------------

@@ -49,7 +49,8 @@ class Painter {
   const std::vector<PaintJob>& plan() const { return _plan; }
   /// Hidden art pieces rasterized ahead by the last prepare().
   size_t rasterizedAhead() const { return _ahead; }
-  /// Art pieces without a raster that the last prepare() drew once for several jobs.
+  /// Art pieces without a raster that the last prepare() drew once for several jobs, or for
+  /// what their opaque part hides.
   size_t drawnOnce() const { return _once.size(); }
   /// Paints the whole list into `dst` (the target's space), within `clip`.
   void paint(const RasterView& dst, const IntRect& clip) const { paintRange(0, _list.size(), dst, clip); }
@@ -82,6 +83,7 @@ class Painter {
   void patchGroup(DrawNode& group, GroupCache& gc);
 
   void drawStraightOnce();
+  void drawOnce(const DrawNode& node, const IntRect& box);
   void meetStraight(uint32_t begin, uint32_t end, const IntRect& clip, std::vector<IntRect>& box,
                     std::vector<int64_t>& area, std::vector<uint32_t>& jobs) const;
   static bool straight(const DrawNode& node);
@@ -111,6 +113,7 @@ class Painter {
   struct Once {
     const DrawNode* node;
     RasterView view;
+    IntRect opaque;  // drawn before the occlusion was planned: what it hides
   };
   struct Scratch {
     Raster raster;

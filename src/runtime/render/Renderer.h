@@ -58,7 +58,7 @@ struct RenderStats {
   size_t aheadPieces = 0;        ///< pieces rasterized before they show (hidden under opaque rasters, or the
                                  ///< next raster of art that grows fast)
   size_t occludedJobs = 0;       ///< rectangles painted from an opaque piece up (what lies under it left out)
-  size_t drawnOnce = 0;          ///< pieces without a raster drawn once for the several rectangles they show in
+  size_t drawnOnce = 0;          ///< pieces without a raster drawn once for the rectangles they show in or hide
   int64_t paintedPixels = 0;     ///< framebuffer pixels repainted
   size_t cacheBytes = 0;         ///< raster memory held by the caches
   /// Wall-clock milliseconds of the pass's parts: walking the tree and finding the damage,

@@ -347,6 +347,63 @@ TEST(Occlusion, ArtDrawnOnceIsNotTakenForArtOfTheNextPass) {
   EXPECT_GT(once, 0u) << "the large heart is drawn once for several tiles";
 }
 
+// A cover that zooms and turns over the whole stage (an iris closing and opening) changes too
+// fast for a kept raster and is drawn straight; drawn once a frame, its opaque part still hides
+// what lies under it: a screen built under it is not rasterized while it covers the stage, and
+// as it shrinks away the screen is made where it shows. Every frame matches a full repaint.
+TEST_P(Occlusion, AZoomingCoverDrawnStraightStillHides) {
+  constexpr int W = 640, H = 480;
+  Runtime runtime(W, H);
+  auto screen = std::make_shared<Sprite>();
+  runtime.stage().addChild(screen);
+  auto buildScreen = [&](uint32_t colour) {
+    screen->removeChildren();
+    screen->addChild(box(0, 0, W, H, colour));
+    for (int i = 0; i < 6; ++i) {
+      auto d = std::make_shared<Shape>();
+      d->graphics().beginFill(0x2040F0 + uint32_t(i) * 0x203000, 0.6);
+      d->graphics().drawCircle(0, 0, 30 + 5 * i);
+      d->setX(60 + i * 100);
+      d->setY(120 + (i % 3) * 120);
+      screen->addChild(d);
+    }
+  };
+  auto cover = std::make_shared<Shape>();
+  cover->graphics().beginFill(0xCC3366);
+  cover->graphics().drawCircle(0, 0, 100);
+  cover->graphics().beginFill(0xFFFFFF, 0.5);  // a highlight: the cover is not one colour
+  cover->graphics().drawCircle(-30, -30, 20);
+  cover->setX(W / 2.0 + 0.3);
+  cover->setY(H / 2.0 + 0.6);
+  runtime.stage().addChild(cover);
+  RenderOptions o = cachedOptions(GetParam());
+  o.aheadMs = 0;  // nothing is made ahead: what is rasterized is what shows
+  Renderer cachedR(o), uncachedR(RenderOptions{.caching = false});
+  buildScreen(0xFFEEDD);
+  double scale = 4.2;  // a radius of 420: past the stage's corners
+  for (int f = 0; f < 4; ++f, scale *= 1.12) {
+    cover->setScaleX(scale);
+    cover->setScaleY(scale);
+    cover->setRotation(7 * f);
+    if (f == 2) buildScreen(0xDDEEFF);  // the screen changes under the zooming cover
+    expectSamePixels(cachedR, uncachedR, runtime.stage(), "covering");
+    if (f >= 2) {  // (before, the cover seen anew may get a raster of its own)
+      EXPECT_EQ(cachedR.stats().drawnOnce, 1u) << "frame " << f << ": the cover, drawn straight";
+      EXPECT_EQ(cachedR.stats().rasterized, 0u) << "frame " << f << ": nothing under the cover shows";
+      EXPECT_GT(cachedR.stats().occludedJobs, 0u) << "frame " << f;
+    }
+  }
+  size_t rasterized = 0;
+  for (int f = 0; scale > 0.3; ++f, scale /= 1.25) {
+    cover->setScaleX(scale);
+    cover->setScaleY(scale);
+    cover->setRotation(7 * f);
+    expectSamePixels(cachedR, uncachedR, runtime.stage(), "opening");
+    rasterized += cachedR.stats().rasterized;
+  }
+  EXPECT_GE(rasterized, 7u) << "the new screen's background and discs, once each as they show";
+}
+
 // Large art that moves across the stage (a transition's cover, sweeping fast or easing in
 // slowly) is drawn on whole pixels from one raster of all of it while it moves: rasterized once,
 // however far it goes. When it stands still it stays there while its exact raster is made ahead,
