@@ -597,28 +597,34 @@ LeafEntry* RasterCache::outgrowing(DrawNode& n, const RenderPass& pass) {
   if (!from || !mayGoFast(n) || !from->artToRaster.isInvertible()) return nullptr;
   LeafCache& lc = n.rec->leaf[a.artIndex][size_t(a.mode)];
   if (lc.seenPass != pass.number || !lc.growing || lc.growth <= 0 || lc.misses + 1 < VOLATILE_PASSES) return nullptr;
-  const double scale = largestStretch(a.artToRaster), serves = largestStretch(from->artToRaster);
-  // The rest of a growth that slows down (eased) is foreseen from how it slowed in the last pass.
+  // How far the raster it draws from is stretched to it now (the stretch, not the scales: a turn
+  // under a stage scaled unevenly stretches it too), and how far it will be: the rest of a growth
+  // that slows down (eased) is foreseen from how it slowed in the last pass.
+  double hi = 0, lo = 0;
+  RasterResampler::stretch(from->artToRaster.inverted().concat(a.artToRaster), hi, lo);
   const double slowing = lc.lastGrowth > 0 ? std::clamp(lc.growth / lc.lastGrowth, 0.0, 1.0) : 1.0;
   double passes = 0, f = 1;
   for (int k = 0; k < OUTGROW_LEAD; ++k) passes += (f *= slowing);
-  const double limit = serves * (1 + RasterResampler::MAX_SCALE_CHANGE);
-  if (scale * std::exp(lc.growth * passes) <= limit) return nullptr;
+  const double most = 1 + RasterResampler::MAX_SCALE_CHANGE;
+  if (!(hi > 0) || hi * std::exp(lc.growth * passes) <= most) return nullptr;
   // One begun already (for another object growing alike, or in an earlier pass) goes on; one
-  // made already will serve.
+  // made already that will take over when this one no longer serves will do.
   auto it = _leaves.find(a.lookKey);
   if (it != _leaves.end())
-    for (auto& e : it->second)
-      if (e->outgrown && e->lookKey == a.lookKey && e->raster.rect() == e->rect &&
-          largestStretch(e->artToRaster) > limit) {
-        if (e->ready) return nullptr;
-        e->used = pass.number;
-        return adopt(lc, e, entryLimit(a), pass.number);
-      }
+    for (auto& e : it->second) {
+      if (!e->outgrown || e->lookKey != a.lookKey || e->raster.rect() != e->rect || !e->artToRaster.isInvertible())
+        continue;
+      double ehi = 0, elo = 0;
+      RasterResampler::stretch(e->artToRaster.inverted().concat(a.artToRaster), ehi, elo);
+      if (!(ehi < hi) || elo * most / hi < RasterResampler::MIN_SCALE) continue;
+      if (e->ready) return nullptr;
+      e->used = pass.number;
+      return adopt(lc, e, entryLimit(a), pass.number);
+    }
   // Twice the scale of the raster it draws from: that one serves the art until it has grown
   // into the new one's range (down to half its size).
-  const double grow = std::min(2 * serves / scale, std::sqrt(AHEAD_AREA / std::max(1.0, double(a.extent.area()))));
-  if (grow * scale <= limit) return nullptr;
+  const double grow = std::min(2 / hi, std::sqrt(AHEAD_AREA / std::max(1.0, double(a.extent.area()))));
+  if (grow * hi <= most) return nullptr;
   const Matrix& t = a.artToRaster;
   Matrix made(t.a * grow, t.b * grow, t.c * grow, t.d * grow, t.tx, t.ty);
   BoundsMemo memo;

@@ -577,44 +577,57 @@ TEST(CacheConsistency, FastGrowingTranslucentOrManyPathArtIsResampledFromRasters
 // A burst that keeps opening fast (to sixteen times its first size, easing out) outgrows the
 // raster it is drawn from every few frames: the next one, at twice the scale, is made ahead while
 // the last still serves, so that no frame has to make a whole raster when the burst gets there.
+// So too on a stage scaled unevenly (a wide window), where its turn stretches a raster more than
+// its scale alone.
 TEST(CacheConsistency, FastGrowingArtHasItsNextRasterMadeBeforeItOutgrowsTheLast) {
-  Runtime runtime(400, 300);
-  runtime.stage().addChild(box(0, 0, 400, 300, 0xE0D0F0));
-  auto burst = std::make_shared<Shape>();
-  Graphics& g = burst->graphics();
-  g.beginFill(0xFFE060);
-  for (int i = 0; i < 8; ++i) {
-    double t = i * 3.14159265358979323846 / 4;
-    g.moveTo(0, 0);
-    g.lineTo(40 * std::cos(t - 0.15), 40 * std::sin(t - 0.15));
-    g.lineTo(40 * std::cos(t + 0.15), 40 * std::sin(t + 0.15));
-    g.lineTo(0, 0);
-  }
-  burst->setX(200.3);
-  burst->setY(150.6);
-  runtime.stage().addChild(burst);
-  // Time enough ahead in every frame for the next raster, whatever the machine's speed.
-  Renderer cachedR(RenderOptions{.aheadMs = 1000}), uncachedR(RenderOptions{.caching = false});
-  size_t ahead = 0;
-  for (int f = 0; f < 15; ++f) {
-    double t = 1 - (1 - f / 15.0) * (1 - f / 15.0);  // eased out
-    burst->setScaleX(0.2 + 3 * t);
-    burst->setScaleY(0.2 + 3 * t);
-    burst->setRotation(50 * t);
-    burst->setAlpha(1 - 0.6 * t);
-    // Resampled: the rays' edges (at most 16 * 130 pixels long) may differ.
-    PixelDiff d = diff(cachedR.renderFrame(runtime.stage()), uncachedR.renderFrame(runtime.stage()), 2);
-    ASSERT_LE(d.maxChannel, 96) << "frame " << f;
-    ASSERT_LE(d.overOne, 2 * 16 * 130) << "frame " << f;
-    // From the third frame on (the first drawn from a raster of another scale), each raster it
-    // needs is there before the frame that needs it.
-    if (f >= 2) {
-      EXPECT_EQ(cachedR.stats().rasterized, 0u) << "frame " << f;
-      EXPECT_GT(cachedR.stats().resampled, 0u) << "frame " << f;
+  struct Case {
+    const char* what;
+    double scaleX, scaleY;
+  };
+  const Case cases[] = {{"evenly scaled", 1, 1}, {"on a stage scaled unevenly", 1.875, 1.406}};
+  for (const Case& c : cases) {
+    Runtime runtime(750, 420);
+    auto scaled = std::make_shared<Sprite>();
+    scaled->setScaleX(c.scaleX);
+    scaled->setScaleY(c.scaleY);
+    runtime.stage().addChild(scaled);
+    scaled->addChild(box(0, 0, 400, 300, 0xE0D0F0));
+    auto burst = std::make_shared<Shape>();
+    Graphics& g = burst->graphics();
+    g.beginFill(0xFFE060);
+    for (int i = 0; i < 8; ++i) {
+      double t = i * 3.14159265358979323846 / 4;
+      g.moveTo(0, 0);
+      g.lineTo(40 * std::cos(t - 0.15), 40 * std::sin(t - 0.15));
+      g.lineTo(40 * std::cos(t + 0.15), 40 * std::sin(t + 0.15));
+      g.lineTo(0, 0);
     }
-    ahead += cachedR.stats().aheadPieces;
+    burst->setX(200.3);
+    burst->setY(150.6);
+    scaled->addChild(burst);
+    // Time enough ahead in every frame for the next raster, whatever the machine's speed.
+    Renderer cachedR(RenderOptions{.aheadMs = 1000}), uncachedR(RenderOptions{.caching = false});
+    size_t ahead = 0;
+    for (int f = 0; f < 15; ++f) {
+      double t = 1 - (1 - f / 15.0) * (1 - f / 15.0);  // eased out
+      burst->setScaleX(0.2 + 3 * t);
+      burst->setScaleY(0.2 + 3 * t);
+      burst->setRotation(50 * t);
+      burst->setAlpha(1 - 0.6 * t);
+      // Resampled: the rays' edges (at most 16 * 130 pixels long, times the stage's scale) may differ.
+      PixelDiff d = diff(cachedR.renderFrame(runtime.stage()), uncachedR.renderFrame(runtime.stage()), 2);
+      ASSERT_LE(d.maxChannel, 96) << c.what << ", frame " << f;
+      ASSERT_LE(d.overOne, int64_t(2 * 16 * 130 * c.scaleX)) << c.what << ", frame " << f;
+      // From the third frame on (the first drawn from a raster of another scale), each raster it
+      // needs is there before the frame that needs it.
+      if (f >= 2) {
+        EXPECT_EQ(cachedR.stats().rasterized, 0u) << c.what << ", frame " << f;
+        EXPECT_GT(cachedR.stats().resampled, 0u) << c.what << ", frame " << f;
+      }
+      ahead += cachedR.stats().aheadPieces;
+    }
+    EXPECT_GE(ahead, 2u) << c.what;
   }
-  EXPECT_GE(ahead, 2u);
 }
 
 // Colouring: a cached picture revealed through a cached, blurred stroke that grows. Each tick
