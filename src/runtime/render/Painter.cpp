@@ -186,6 +186,30 @@ IntRect Painter::resampledOpaque(const ArtPiece& a) {
   return {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
 }
 
+// The pixels within `box` of what lies under node `below` that cost more than compositing a
+// raster: art not made yet, and groups drawn anew each time they are painted (masked ones).
+int64_t Painter::costlyUnder(uint32_t below, const IntRect& box) const {
+  int64_t pixels = 0;
+  for (uint32_t i = 0; i < below; ++i) {
+    const DrawNode& n = _list[i];
+    IntRect r = n.bounds.intersected(box);
+    if (r.empty()) {
+      if (!n.isArt()) i = n.end - 1;  // (nothing inside it meets the box either)
+      continue;
+    }
+    if (n.isArt()) {
+      if (n.art().direct.empty() && !_cache.readyLeaf(n)) pixels += r.area();
+      continue;
+    }
+    const GroupPiece& g = n.group();
+    if ((g.snapped || g.flat) ? _cache.groupFresh(n, *_pass) : g.maskMode != MaskMode::None) {
+      if (!g.snapped && !g.flat) pixels += r.area();  // (a fresh raster costs no more than art's)
+      i = n.end - 1;
+    }
+  }
+  return pixels;
+}
+
 // Cuts the rectangles into tiles and starts each tile at the lowest of the opaque pieces that
 // together hide it; neighbouring tiles that start at the same node are painted as one.
 void Painter::planOcclusion(const std::vector<IntRect>& rects, size_t& rasterized) {
@@ -233,10 +257,11 @@ void Painter::planOcclusion(const std::vector<IntRect>& rects, size_t& rasterize
               box = box.empty() ? c : box.united(c);
               needed += c.area();
             }
-          // Only where it hides much: a smaller piece hides too little to pay for compositing
-          // it and for the look at its pixels. Not for a few small rectangles far apart either:
-          // the box between them would cost more.
-          if (needed >= ONCE_HIDES_PIXELS && needed * 2 >= box.area()) {
+          // Only where it hides much, and much that costs: a smaller piece, or one over art
+          // that is all made and cheap to composite (a screen it closes over), hides too little
+          // to pay for compositing it and for the look at its pixels. Not for a few small
+          // rectangles far apart either: the box between them would cost more.
+          if (needed >= ONCE_HIDES_PIXELS && needed * 2 >= box.area() && costlyUnder(top[t], box) * 8 >= needed) {
             drawOnce(n, box);
             _once.back().opaque = Compositor::opaqueRect(_once.back().view, 8, &_pool);
           }

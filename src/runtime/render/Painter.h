@@ -73,6 +73,7 @@ class Painter {
   void collect(uint32_t begin, uint32_t end, const IntRect& clip, bool onTop = true);
   void planOcclusion(const std::vector<IntRect>& rects, size_t& rasterized);
   IntRect occluderRect(DrawNode& node);
+  int64_t costlyUnder(uint32_t below, const IntRect& box) const;
   static IntRect resampledOpaque(const ArtPiece& art);
   void collectHidden(uint32_t begin, uint32_t end, const IntRect& clip);
   double rasterizeAhead(double leftMs, bool inSteps = false);

@@ -351,9 +351,10 @@ TEST(Occlusion, ArtDrawnOnceIsNotTakenForArtOfTheNextPass) {
 }
 
 // A cover that zooms and turns over the whole stage (an iris closing and opening) changes too
-// fast for a kept raster and is drawn straight; drawn once a frame, its opaque part still hides
-// what lies under it: a screen built under it is not rasterized while it covers the stage, and
-// as it shrinks away the screen is made where it shows. Every frame matches a full repaint.
+// fast for a kept raster and is drawn straight. Over a screen that is all made it is drawn in
+// the tiles that need it; over one that is not, it is drawn once a frame and its opaque part
+// hides what lies under it: that screen is not rasterized while the cover is over the stage,
+// and as it shrinks away the screen is made where it shows. Every frame matches a full repaint.
 TEST_P(Occlusion, AZoomingCoverDrawnStraightStillHides) {
   constexpr int W = 640, H = 480;
   Runtime runtime(W, H);
@@ -383,14 +384,20 @@ TEST_P(Occlusion, AZoomingCoverDrawnStraightStillHides) {
   o.aheadMs = 0;  // nothing is made ahead: what is rasterized is what shows
   Renderer cachedR(o), uncachedR(RenderOptions{.caching = false});
   buildScreen(0xFFEEDD);
+  cover->setVisible(false);
+  expectSamePixels(cachedR, uncachedR, runtime.stage(), "the first screen, made");
+  cover->setVisible(true);
   double scale = 4.2;  // a radius of 420: past the stage's corners
-  for (int f = 0; f < 4; ++f, scale *= 1.12) {
+  for (int f = 0; f < 5; ++f, scale *= 1.12) {
     cover->setScaleX(scale);
     cover->setScaleY(scale);
     cover->setRotation(7 * f);
-    if (f == 2) buildScreen(0xDDEEFF);  // the screen changes under the zooming cover
+    if (f == 3) buildScreen(0xDDEEFF);  // the screen changes under the zooming cover
     expectSamePixels(cachedR, uncachedR, runtime.stage(), "covering");
-    if (f >= 2) {  // (before, the cover seen anew may get a raster of its own)
+    if (f == 2) {
+      EXPECT_EQ(cachedR.stats().drawnOnce, 0u) << "over the first screen, all made";
+    }
+    if (f >= 3) {
       EXPECT_EQ(cachedR.stats().drawnOnce, 1u) << "frame " << f << ": the cover, drawn straight";
       EXPECT_EQ(cachedR.stats().rasterized, 0u) << "frame " << f << ": nothing under the cover shows";
       EXPECT_GT(cachedR.stats().occludedJobs, 0u) << "frame " << f;
