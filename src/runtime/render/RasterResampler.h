@@ -18,8 +18,9 @@ class RasterResampler {
   static constexpr double MAX_SCALE_CHANGE = 0.08, MAX_TURN = 0.045;
 
   /// The columns of one row of a raster that hold anything: [begin, end), relative to its
-  /// first pixel; begin == end for an empty row. [holeBegin, holeEnd) is the widest run of
-  /// empty pixels between (the inside of a ring), when it is at least MIN_HOLE wide.
+  /// first pixel; begin == end for an empty row. [holeBegin, holeEnd) is the run of empty
+  /// pixels through the middle of the span (the inside of a ring), when it is at least MIN_HOLE
+  /// wide.
   struct RowSpan {
     int begin = 0, end = 0;
     int holeBegin = 0, holeEnd = 0;
