@@ -287,6 +287,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts,
   if (LeafEntry* e = inProgress(n, pass.number)) {  // begun ahead: only its other rows are made
     IntRect rest{e->rect.x, e->rect.y + e->aheadRows, e->rect.w, e->rect.h - e->aheadRows};
     e->aheadRows = -1;
+    e->outlines.reset();
     e->used = pass.number;
     _bytes -= e->raster.bytes();  // counted again when the job is done
     a.entry = e;
@@ -360,6 +361,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts,
       if (e->aheadRows >= 0) {
         IntRect rest{e->rect.x, e->rect.y + e->aheadRows, e->rect.w, e->rect.h - e->aheadRows};
         e->aheadRows = -1;
+        e->outlines.reset();
         _bytes -= e->raster.bytes();  // counted again when the job is done
         _jobs.push_back({&n, e, rest, true});
       }
@@ -447,6 +449,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts,
   victim->used = pass.number;
   victim->ready = false;
   victim->aheadRows = -1;
+  victim->outlines.reset();
   victim->pending.clear();
   victim->solid.clear();
   a.entry = victim;
@@ -663,10 +666,22 @@ bool RasterCache::drawRows(const DrawNode& n, LeafEntry& e, int rows, RasterBack
   int k = std::clamp(rows, 1, e.rect.h - e.aheadRows);
   _rasterizedPixels += int64_t(k) * e.rect.w;
   RasterView v = e.raster.view();
-  ArtRasterizer::draw(n.art(), n.tint, e.artToRaster, v, IntRect{e.rect.x, e.rect.y + e.aheadRows, e.rect.w, k},
-                      backend);
+  IntRect band{e.rect.x, e.rect.y + e.aheadRows, e.rect.w, k};
+  const ArtPiece& a = n.art();
+  // Vector art made in several bands has its curves flattened and its strokes outlined once,
+  // for all of them: for each band again, that cost most of what a band of a few rows did.
+  if (backend == RasterBackend::Agg && a.ref.kind == ArtKind::Vector && (e.outlines || k < e.rect.h - e.aheadRows)) {
+    const Graphics& art = a.ref.graphics();
+    if (!e.outlines || !VectorRasterizer::fits(*e.outlines, art, e.artToRaster, n.tint, a.mode, v))
+      e.outlines = VectorRasterizer::prepare(art, e.artToRaster, n.tint, a.mode, v);
+  }
+  if (e.outlines)
+    VectorRasterizer::draw(*e.outlines, v, band);
+  else
+    ArtRasterizer::draw(a, n.tint, e.artToRaster, v, band, backend);
   e.aheadRows += k;
   if (e.aheadRows < e.rect.h) return false;
+  e.outlines.reset();
   e.aheadRows = -1;
   e.ready = true;
   e.opaque = Painter::mayOcclude(v) ? Compositor::opaqueRect(v) : IntRect{};
