@@ -285,6 +285,31 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts,
     return;
   }
   if (LeafEntry* e = inProgress(n, pass.number)) {  // begun ahead: only its other rows are made
+    // A large one of which at most half shows (a screen the curtains begin to uncover) goes on
+    // in parts: the tiles of its rows still to make that show now, the rest as they come in.
+    if (inParts && _parts && a.ref.kind == ArtKind::Vector && e->rect.area() >= PART_MIN_AREA) {
+      const int across = tilesAcross(e->rect), down = tilesDown(e->rect);
+      std::vector<uint8_t> pending(size_t(across) * size_t(down), 0), take;
+      for (int ty = e->aheadRows / T; ty < down; ++ty)  // (a tile row begun is drawn again whole)
+        std::fill_n(pending.begin() + ptrdiff_t(ty) * across, across, uint8_t(1));
+      if (tilesMeeting(e->rect, pending, a, shows, take) * 2 <= e->rect.area()) {
+        e->solid.assign(pending.size(), 0);
+        RasterView v = e->raster.view();
+        for (size_t k = 0; k < pending.size(); ++k)
+          if (!pending[k])
+            e->solid[k] = allOpaque(
+                v, IntRect{e->rect.x + int(k % size_t(across)) * T, e->rect.y + int(k / size_t(across)) * T, T, T}
+                       .intersected(e->rect));
+        e->opaque = Compositor::growOpaque(v, solidRect(e->rect, e->solid, across), T);
+        e->pending = std::move(pending);
+        e->aheadRows = -1;  // (its outlines serve its tiles)
+        e->used = pass.number;
+        e->ready = true;  // where its tiles are drawn
+        a.entry = e;
+        queueParts(n, *e, take);
+        return;
+      }
+    }
     IntRect rest{e->rect.x, e->rect.y + e->aheadRows, e->rect.w, e->rect.h - e->aheadRows};
     e->aheadRows = -1;
     e->outlines.reset();
@@ -726,13 +751,26 @@ size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
   // Text and bitmaps go through cairo paths that are kept on this thread.
   std::vector<Job> parallel, here;
   for (const Job& j : _jobs) (j.node->art().ref.kind == ArtKind::Vector ? parallel : here).push_back(j);
+  // The tiles of vector art made in parts are drawn from its outlines, made once for all of them.
+  if (backend == RasterBackend::Agg)
+    for (const Job& j : parallel) {
+      LeafEntry& e = *j.entry;
+      if (!j.part) continue;
+      const ArtPiece& a = j.node->art();
+      RasterView v = e.raster.view();
+      if (!e.outlines || !VectorRasterizer::fits(*e.outlines, a.ref.graphics(), e.artToRaster, j.node->tint, a.mode, v))
+        e.outlines = VectorRasterizer::prepare(a.ref.graphics(), e.artToRaster, j.node->tint, a.mode, v);
+    }
   auto work = [&](const Job& j) {
     const ArtPiece& a = j.node->art();
     Raster& r = j.entry->raster;
     const IntRect& want = j.entry->rect;
     if (j.partial) {
       Compositor::clear(r.view(), j.only);
-      ArtRasterizer::draw(a, j.node->tint, j.entry->artToRaster, r.view(), j.only, backend);
+      if (j.part && j.entry->outlines)
+        VectorRasterizer::draw(*j.entry->outlines, r.view(), j.only);
+      else
+        ArtRasterizer::draw(a, j.node->tint, j.entry->artToRaster, r.view(), j.only, backend);
       if (j.part) {  // what it hides is found from its tiles drawn fully opaque
         const IntRect& er = j.entry->rect;
         const int across = tilesAcross(er);
@@ -771,7 +809,10 @@ size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
   // under a cover that has closed would show at its edges and be rasterized there.
   for (LeafEntry* e : parted) {
     e->opaque = Compositor::growOpaque(e->raster.view(), solidRect(e->rect, e->solid, tilesAcross(e->rect)), T);
-    if (std::find(e->pending.begin(), e->pending.end(), 1) == e->pending.end()) e->pending.clear();  // whole now
+    if (std::find(e->pending.begin(), e->pending.end(), 1) == e->pending.end()) {  // whole now
+      e->pending.clear();
+      e->outlines.reset();
+    }
   }
   size_t n = _jobs.size();
   _jobs.clear();

@@ -734,7 +734,7 @@ struct PreparedArt {
     bool evenOdd = false;
     Paint paint;
     double opacity = 1;
-    double y0 = 1e300, y1 = -1e300;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;  // the box of its vertices
     std::vector<Vertex> vertices;
   };
   agg::trans_affine mtx;
@@ -792,6 +792,8 @@ std::shared_ptr<const PreparedArt> VectorRasterizer::prepare(const Graphics& art
     while (!agg::is_stop(cmd = vs.vertex(&x, &y))) {
       step->vertices.push_back({x, y, cmd});
       if (agg::is_vertex(cmd)) {
+        step->x0 = std::min(step->x0, x);
+        step->x1 = std::max(step->x1, x);
         step->y0 = std::min(step->y0, y);
         step->y1 = std::max(step->y1, y);
       }
@@ -845,8 +847,9 @@ void VectorRasterizer::draw(const PreparedArt& p, const RasterView& dst, const I
       continue;
     }
     cairo.reset();  // (in the items' order)
-    // An outline that reaches no row of the clip makes no cell in it.
-    if (st.y1 < c.y - 1 || st.y0 > c.bottom() + 1) continue;
+    // An outline that reaches no row of the clip makes no cell in it, and one wholly beside it
+    // only cells of no coverage at its edge.
+    if (st.y1 < c.y - 1 || st.y0 > c.bottom() + 1 || st.x1 < c.x - 1 || st.x0 > c.right() + 1) continue;
     ras.reset();
     ras.filling_rule(st.evenOdd ? agg::fill_even_odd : agg::fill_non_zero);
     for (const PreparedArt::Vertex& v : st.vertices) ras.add_vertex(v.x, v.y, v.cmd);
