@@ -96,10 +96,12 @@ void BM_RasterizeArtInBands(benchmark::State& state) {
     auto outlines = prepared ? VectorRasterizer::prepare(art, m, {}, PaintMode::Normal, v) : nullptr;
     for (int y = box.y; y < box.bottom(); y += ROWS) {
       IntRect band{box.x, y, box.w, std::min(ROWS, box.bottom() - y)};
-      if (outlines)
-        VectorRasterizer::draw(*outlines, v, band);
-      else
+      if (outlines) {
+        VectorRasterizer::reach(*outlines, art, band);
+        VectorRasterizer::draw(*outlines, art, v, band);
+      } else {
         VectorRasterizer::draw(art, m, {}, PaintMode::Normal, v, band, VectorRasterizer::defaultBackend());
+      }
     }
     benchmark::DoNotOptimize(v.data);
   }

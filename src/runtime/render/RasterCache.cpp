@@ -700,9 +700,10 @@ bool RasterCache::drawRows(const DrawNode& n, LeafEntry& e, int rows, RasterBack
     if (!e.outlines || !VectorRasterizer::fits(*e.outlines, art, e.artToRaster, n.tint, a.mode, v))
       e.outlines = VectorRasterizer::prepare(art, e.artToRaster, n.tint, a.mode, v);
   }
-  if (e.outlines)
-    VectorRasterizer::draw(*e.outlines, v, band);
-  else
+  if (e.outlines) {
+    VectorRasterizer::reach(*e.outlines, a.ref.graphics(), band);
+    VectorRasterizer::draw(*e.outlines, a.ref.graphics(), v, band);
+  } else
     ArtRasterizer::draw(a, n.tint, e.artToRaster, v, band, backend);
   e.aheadRows += k;
   if (e.aheadRows < e.rect.h) return false;
@@ -751,7 +752,8 @@ size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
   // Text and bitmaps go through cairo paths that are kept on this thread.
   std::vector<Job> parallel, here;
   for (const Job& j : _jobs) (j.node->art().ref.kind == ArtKind::Vector ? parallel : here).push_back(j);
-  // The tiles of vector art made in parts are drawn from its outlines, made once for all of them.
+  // The tiles of vector art made in parts are drawn from its outlines, each item's made once for
+  // all of them.
   if (backend == RasterBackend::Agg)
     for (const Job& j : parallel) {
       LeafEntry& e = *j.entry;
@@ -760,6 +762,7 @@ size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
       RasterView v = e.raster.view();
       if (!e.outlines || !VectorRasterizer::fits(*e.outlines, a.ref.graphics(), e.artToRaster, j.node->tint, a.mode, v))
         e.outlines = VectorRasterizer::prepare(a.ref.graphics(), e.artToRaster, j.node->tint, a.mode, v);
+      if (e.outlines) VectorRasterizer::reach(*e.outlines, a.ref.graphics(), j.only);  // (here: read on the helpers)
     }
   auto work = [&](const Job& j) {
     const ArtPiece& a = j.node->art();
@@ -768,7 +771,7 @@ size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
     if (j.partial) {
       Compositor::clear(r.view(), j.only);
       if (j.part && j.entry->outlines)
-        VectorRasterizer::draw(*j.entry->outlines, r.view(), j.only);
+        VectorRasterizer::draw(*j.entry->outlines, a.ref.graphics(), r.view(), j.only);
       else
         ArtRasterizer::draw(a, j.node->tint, j.entry->artToRaster, r.view(), j.only, backend);
       if (j.part) {  // what it hides is found from its tiles drawn fully opaque

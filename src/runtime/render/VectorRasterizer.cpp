@@ -716,7 +716,9 @@ void drawAgg(const Graphics& art, const Matrix& m, const ColorTransform& tint, P
 }  // namespace
 
 // The outlines of each item as drawAgg feeds them to the rasterizer, in device coordinates, with
-// the rows they reach; items AGG does not draw are kept for cairo, in their place.
+// the box each reaches; items AGG does not draw are kept for cairo, in their place. An item's
+// outlines are made the first time a band or tile reaches it (as drawing it there would walk
+// it), so that a raster made in parts spreads that cost over its parts.
 struct PreparedArt {
   const Graphics* art = nullptr;
   uint64_t version = 0;
@@ -730,16 +732,21 @@ struct PreparedArt {
     unsigned cmd;
   };
   struct Step {
-    int cairo = -1;  // index of an item drawn with cairo instead
     bool evenOdd = false;
     Paint paint;
     double opacity = 1;
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;  // the box of its vertices
     std::vector<Vertex> vertices;
   };
+  struct Item {
+    IntRect reach;      // raster space: the pixels it may change (its points' box, grown by its stroke)
+    bool made = false;  // its outlines are made
+    bool cairo = false;
+    std::vector<Step> steps;
+  };
   agg::trans_affine mtx;
-  std::vector<Step> steps;
-  std::vector<PathItem> cairoItems;
+  double scale = 1;
+  std::vector<Item> items;  // one per item of the art
 #endif
 };
 
@@ -768,9 +775,8 @@ void VectorRasterizer::draw(const Graphics& art, const Matrix& m, const ColorTra
   art.render(cv.cr, tint, mode);
 }
 
-std::shared_ptr<const PreparedArt> VectorRasterizer::prepare(const Graphics& art, const Matrix& m,
-                                                             const ColorTransform& tint, PaintMode mode,
-                                                             const RasterView& dst) {
+std::shared_ptr<PreparedArt> VectorRasterizer::prepare(const Graphics& art, const Matrix& m, const ColorTransform& tint,
+                                                       PaintMode mode, const RasterView& dst) {
 #ifdef ZEN_HAVE_AGG
   if (art.isEmpty() || dst.format != PixelFormat::ARGB32) return nullptr;
   if (!m.isInvertible() || !std::isfinite(m.a + m.b + m.c + m.d + m.tx + m.ty)) return nullptr;
@@ -782,7 +788,46 @@ std::shared_ptr<const PreparedArt> VectorRasterizer::prepare(const Graphics& art
   p->mode = mode;
   p->rect = dst.rect();
   p->mtx = agg::trans_affine(m.a, m.b, m.c, m.d, m.tx - dst.x, m.ty - dst.y);
-  double scale = std::sqrt(std::abs(m.determinant()));
+  p->scale = std::sqrt(std::abs(m.determinant()));
+  // The Frobenius norm bounds how far the transform stretches any length (a stroke's reach).
+  const double stretch = std::sqrt(m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d);
+  p->items.resize(art.items().size());
+  for (size_t i = 0; i < p->items.size(); ++i) {
+    const PathItem& it = art.items()[i];
+    PreparedArt::Item& item = p->items[i];
+    if (!draws(it)) {
+      item.made = true;  // (draws nothing)
+      continue;
+    }
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    bool finite = true;
+    for (const Point& pt : it.pts) {
+      Point q = m.transform(pt);
+      finite = finite && std::isfinite(q.x) && std::isfinite(q.y);
+      x0 = std::min(x0, q.x);
+      x1 = std::max(x1, q.x);
+      y0 = std::min(y0, q.y);
+      y1 = std::max(y1, q.y);
+    }
+    double pad = 2;  // anti-aliasing, a hairline, and room for rounding
+    if (it.line.paint.kind != Paint::Kind::None && it.line.thickness > 0)
+      pad += it.line.thickness / 2 * std::max(it.line.miterLimit, 1.5) * stretch;
+    if (!finite ||
+        !(std::abs(x0) + pad < 1e9 && std::abs(x1) + pad < 1e9 && std::abs(y0) + pad < 1e9 && std::abs(y1) + pad < 1e9))
+      item.reach = IntRect{-(1 << 29), -(1 << 29), 1 << 30, 1 << 30};  // (reaches everything)
+    else
+      item.reach = IntRect::roundOut(Rectangle{x0 - pad, y0 - pad, x1 - x0 + 2 * pad, y1 - y0 + 2 * pad});
+  }
+  return p;
+#else
+  (void)art, (void)m, (void)tint, (void)mode, (void)dst;
+  return nullptr;
+#endif
+}
+
+void VectorRasterizer::reach(PreparedArt& p, const Graphics& art, const IntRect& clip) {
+#ifdef ZEN_HAVE_AGG
+  if (&art != p.art || art.items().size() != p.items.size()) return;
   agg::path_storage ps, dots;
   PreparedArt::Step* step = nullptr;
   auto record = [&](auto& vs) {
@@ -799,29 +844,29 @@ std::shared_ptr<const PreparedArt> VectorRasterizer::prepare(const Graphics& art
       }
     }
   };
-  for (const PathItem& it : art.items()) {
-    if (!draws(it)) continue;
-    if (!aggCanDraw(it, mode) || !aggCanReach(it, p->mtx, scale)) {
-      p->steps.emplace_back().cairo = int(p->cairoItems.size());
-      p->cairoItems.push_back(it);
+  for (size_t i = 0; i < p.items.size(); ++i) {
+    PreparedArt::Item& item = p.items[i];
+    if (item.made || !item.reach.intersects(clip)) continue;
+    item.made = true;
+    const PathItem& it = art.items()[i];
+    if (!aggCanDraw(it, p.mode) || !aggCanReach(it, p.mtx, p.scale)) {
+      item.cairo = true;
       continue;
     }
-    double opacity = mode == PaintMode::Coverage ? 1 : it.opacity;
+    double opacity = p.mode == PaintMode::Coverage ? 1 : it.opacity;
     buildPath(it, ps);
     for (bool stroke : {false, true}) {
       const Paint& paint = stroke ? it.line.paint : it.fill;
       if (paint.kind == Paint::Kind::None) continue;
-      step = &p->steps.emplace_back();
+      step = &item.steps.emplace_back();
       step->evenOdd = !stroke && it.fillRule == FillRule::EvenOdd;
-      step->paint = tintedPaint(paint, tint, mode);
+      step->paint = tintedPaint(paint, p.tint, p.mode);
       step->opacity = opacity;
-      addOutline(it, ps, p->mtx, scale, stroke, dots, record);
+      addOutline(it, ps, p.mtx, p.scale, stroke, dots, record);
     }
   }
-  return p;
 #else
-  (void)art, (void)m, (void)tint, (void)mode, (void)dst;
-  return nullptr;
+  (void)p, (void)art, (void)clip;
 #endif
 }
 
@@ -831,32 +876,42 @@ bool VectorRasterizer::fits(const PreparedArt& p, const Graphics& art, const Mat
          p.rect == dst.rect();
 }
 
-void VectorRasterizer::draw(const PreparedArt& p, const RasterView& dst, const IntRect& clip) {
+void VectorRasterizer::draw(const PreparedArt& p, const Graphics& art, const RasterView& dst, const IntRect& clip) {
 #ifdef ZEN_HAVE_AGG
   IntRect within = clip.intersected(dst.rect());
-  if (within.empty() || dst.format != PixelFormat::ARGB32) return;
+  if (within.empty() || dst.format != PixelFormat::ARGB32 || art.items().size() != p.items.size()) return;
+  for (const PreparedArt::Item& item : p.items)
+    if (!item.made && item.reach.intersects(within)) {  // (not reached for this clip: drawn from the art)
+      VectorRasterizer::draw(art, p.m, p.tint, p.mode, dst, within, RasterBackend::Agg);
+      return;
+    }
   IntRect c = within.translated(-dst.x, -dst.y);
   agg::rasterizer_scanline_aa<> ras;
   ras.clip_box(c.x, c.y, c.right(), c.bottom());
   agg::scanline_p8 sl;
   std::unique_ptr<CairoOnView> cairo;
-  for (const PreparedArt::Step& st : p.steps) {
-    if (st.cairo >= 0) {
+  for (size_t i = 0; i < p.items.size(); ++i) {
+    const PreparedArt::Item& item = p.items[i];
+    if (!item.reach.intersects(within)) continue;
+    if (item.cairo) {
       if (!cairo) cairo = std::make_unique<CairoOnView>(dst, within, p.m);
-      drawPathItem(cairo->cr, p.cairoItems[size_t(st.cairo)], p.tint, p.mode);
+      drawPathItem(cairo->cr, art.items()[i], p.tint, p.mode);
       continue;
     }
+    if (item.steps.empty()) continue;
     cairo.reset();  // (in the items' order)
-    // An outline that reaches no row of the clip makes no cell in it, and one wholly beside it
-    // only cells of no coverage at its edge.
-    if (st.y1 < c.y - 1 || st.y0 > c.bottom() + 1 || st.x1 < c.x - 1 || st.x0 > c.right() + 1) continue;
-    ras.reset();
-    ras.filling_rule(st.evenOdd ? agg::fill_even_odd : agg::fill_non_zero);
-    for (const PreparedArt::Vertex& v : st.vertices) ras.add_vertex(v.x, v.y, v.cmd);
-    renderPaint(ras, sl, st.paint, st.opacity, dst, c, p.mtx);
+    for (const PreparedArt::Step& st : item.steps) {
+      // An outline that reaches no row of the clip makes no cell in it, and one wholly beside
+      // it only cells of no coverage at its edge.
+      if (st.y1 < c.y - 1 || st.y0 > c.bottom() + 1 || st.x1 < c.x - 1 || st.x0 > c.right() + 1) continue;
+      ras.reset();
+      ras.filling_rule(st.evenOdd ? agg::fill_even_odd : agg::fill_non_zero);
+      for (const PreparedArt::Vertex& v : st.vertices) ras.add_vertex(v.x, v.y, v.cmd);
+      renderPaint(ras, sl, st.paint, st.opacity, dst, c, p.mtx);
+    }
   }
 #else
-  (void)p, (void)dst, (void)clip;
+  (void)p, (void)art, (void)dst, (void)clip;
 #endif
 }
 

@@ -36,16 +36,18 @@ class VectorRasterizer {
   static void draw(const Graphics& art, const Matrix& m, const ColorTransform& tint, PaintMode mode,
                    const RasterView& dst, const IntRect& clip, RasterBackend backend);
 
-  /// The outlines of `art` drawn as draw() draws it with AGG into `dst` (its place and size);
-  /// null without AGG, or when nothing of it would be drawn.
-  static std::shared_ptr<const PreparedArt> prepare(const Graphics& art, const Matrix& m, const ColorTransform& tint,
-                                                    PaintMode mode, const RasterView& dst);
+  /// Outlines of `art` to draw it as draw() draws it with AGG into `dst` (its place and size),
+  /// made item by item as reach() is told of the clips to draw; null without AGG.
+  static std::shared_ptr<PreparedArt> prepare(const Graphics& art, const Matrix& m, const ColorTransform& tint,
+                                              PaintMode mode, const RasterView& dst);
   /// Whether prepared outlines are those of `art` at its current version, so drawn into `dst`.
   static bool fits(const PreparedArt& p, const Graphics& art, const Matrix& m, const ColorTransform& tint,
                    PaintMode mode, const RasterView& dst);
-  /// Draws prepared outlines into `dst` (the raster they were prepared for) within `clip`: the
-  /// same pixels as draw() with AGG.
-  static void draw(const PreparedArt& p, const RasterView& dst, const IntRect& clip);
+  /// Makes the outlines of the items of `art` (the art prepared) that may reach `clip`.
+  static void reach(PreparedArt& p, const Graphics& art, const IntRect& clip);
+  /// Draws `art` from its prepared outlines into `dst` (the raster they were prepared for)
+  /// within `clip`, which reach() was told of: the same pixels as draw() with AGG.
+  static void draw(const PreparedArt& p, const Graphics& art, const RasterView& dst, const IntRect& clip);
 };
 
 }  // namespace rt

@@ -149,7 +149,8 @@ TEST(PreparedOutlines, BandsDrawnFromThemMatchTheArtDrawnThere) {
         for (int x = rect.x; x < rect.right(); x += c.tileW) {
           IntRect tile = IntRect{x, y, c.tileW, c.tileH}.intersected(rect);
           VectorRasterizer::draw(*g, c.m, tint, PaintMode::Normal, direct.view(), tile, RasterBackend::Agg);
-          VectorRasterizer::draw(*outlines, replayed.view(), tile);
+          VectorRasterizer::reach(*outlines, *g, tile);
+          VectorRasterizer::draw(*outlines, *g, replayed.view(), tile);
         }
       RasterView a = direct.view(), b = replayed.view();
       int painted = 0, differ = 0;
