@@ -700,10 +700,8 @@ bool RasterCache::drawRows(const DrawNode& n, LeafEntry& e, int rows, RasterBack
     if (!e.outlines || !VectorRasterizer::fits(*e.outlines, art, e.artToRaster, n.tint, a.mode, v))
       e.outlines = VectorRasterizer::prepare(art, e.artToRaster, n.tint, a.mode, v);
   }
-  if (e.outlines) {
-    VectorRasterizer::reach(*e.outlines, a.ref.graphics(), band);
-    VectorRasterizer::draw(*e.outlines, a.ref.graphics(), v, band);
-  } else
+  if (e.outlines) VectorRasterizer::reach(*e.outlines, a.ref.graphics(), band);
+  if (!e.outlines || !VectorRasterizer::draw(*e.outlines, a.ref.graphics(), v, band))
     ArtRasterizer::draw(a, n.tint, e.artToRaster, v, band, backend);
   e.aheadRows += k;
   if (e.aheadRows < e.rect.h) return false;
@@ -753,16 +751,23 @@ size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
   std::vector<Job> parallel, here;
   for (const Job& j : _jobs) (j.node->art().ref.kind == ArtKind::Vector ? parallel : here).push_back(j);
   // The tiles of vector art made in parts are drawn from its outlines, each item's made once for
-  // all of them.
+  // all of them. With helper threads the tiles walk their items at once, each its own: made here,
+  // on this thread, the outlines would cost more time than they save; those made already (by the
+  // bands of a raster begun ahead) serve.
   if (backend == RasterBackend::Agg)
     for (const Job& j : parallel) {
       LeafEntry& e = *j.entry;
       if (!j.part) continue;
       const ArtPiece& a = j.node->art();
       RasterView v = e.raster.view();
-      if (!e.outlines || !VectorRasterizer::fits(*e.outlines, a.ref.graphics(), e.artToRaster, j.node->tint, a.mode, v))
-        e.outlines = VectorRasterizer::prepare(a.ref.graphics(), e.artToRaster, j.node->tint, a.mode, v);
-      if (e.outlines) VectorRasterizer::reach(*e.outlines, a.ref.graphics(), j.only);  // (here: read on the helpers)
+      bool fit =
+          e.outlines && VectorRasterizer::fits(*e.outlines, a.ref.graphics(), e.artToRaster, j.node->tint, a.mode, v);
+      if (pool.threads() > 0) {
+        if (!fit) e.outlines.reset();
+        continue;
+      }
+      if (!fit) e.outlines = VectorRasterizer::prepare(a.ref.graphics(), e.artToRaster, j.node->tint, a.mode, v);
+      if (e.outlines) VectorRasterizer::reach(*e.outlines, a.ref.graphics(), j.only);
     }
   auto work = [&](const Job& j) {
     const ArtPiece& a = j.node->art();
@@ -770,9 +775,8 @@ size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
     const IntRect& want = j.entry->rect;
     if (j.partial) {
       Compositor::clear(r.view(), j.only);
-      if (j.part && j.entry->outlines)
-        VectorRasterizer::draw(*j.entry->outlines, a.ref.graphics(), r.view(), j.only);
-      else
+      if (!j.part || !j.entry->outlines ||
+          !VectorRasterizer::draw(*j.entry->outlines, a.ref.graphics(), r.view(), j.only))
         ArtRasterizer::draw(a, j.node->tint, j.entry->artToRaster, r.view(), j.only, backend);
       if (j.part) {  // what it hides is found from its tiles drawn fully opaque
         const IntRect& er = j.entry->rect;

@@ -876,15 +876,13 @@ bool VectorRasterizer::fits(const PreparedArt& p, const Graphics& art, const Mat
          p.rect == dst.rect();
 }
 
-void VectorRasterizer::draw(const PreparedArt& p, const Graphics& art, const RasterView& dst, const IntRect& clip) {
+bool VectorRasterizer::draw(const PreparedArt& p, const Graphics& art, const RasterView& dst, const IntRect& clip) {
 #ifdef ZEN_HAVE_AGG
   IntRect within = clip.intersected(dst.rect());
-  if (within.empty() || dst.format != PixelFormat::ARGB32 || art.items().size() != p.items.size()) return;
+  if (art.items().size() != p.items.size()) return false;
+  if (within.empty() || dst.format != PixelFormat::ARGB32) return true;
   for (const PreparedArt::Item& item : p.items)
-    if (!item.made && item.reach.intersects(within)) {  // (not reached for this clip: drawn from the art)
-      VectorRasterizer::draw(art, p.m, p.tint, p.mode, dst, within, RasterBackend::Agg);
-      return;
-    }
+    if (!item.made && item.reach.intersects(within)) return false;  // (not reached for this clip)
   IntRect c = within.translated(-dst.x, -dst.y);
   agg::rasterizer_scanline_aa<> ras;
   ras.clip_box(c.x, c.y, c.right(), c.bottom());
@@ -910,8 +908,10 @@ void VectorRasterizer::draw(const PreparedArt& p, const Graphics& art, const Ras
       renderPaint(ras, sl, st.paint, st.opacity, dst, c, p.mtx);
     }
   }
+  return true;
 #else
   (void)p, (void)art, (void)dst, (void)clip;
+  return false;
 #endif
 }
 

@@ -46,8 +46,9 @@ class VectorRasterizer {
   /// Makes the outlines of the items of `art` (the art prepared) that may reach `clip`.
   static void reach(PreparedArt& p, const Graphics& art, const IntRect& clip);
   /// Draws `art` from its prepared outlines into `dst` (the raster they were prepared for)
-  /// within `clip`, which reach() was told of: the same pixels as draw() with AGG.
-  static void draw(const PreparedArt& p, const Graphics& art, const RasterView& dst, const IntRect& clip);
+  /// within `clip`: the same pixels as draw() with AGG. False, drawing nothing, when reach() was
+  /// not told of an item that may reach `clip`.
+  static bool draw(const PreparedArt& p, const Graphics& art, const RasterView& dst, const IntRect& clip);
 };
 
 }  // namespace rt

@@ -121,8 +121,8 @@ TEST(TiledDrawing, WideClipsAndSmallArtAreDrawnFromTheArtItself) {
 }
 
 // Art drawn a band at a time from outlines prepared once has, in every band, the pixels that
-// drawing the art itself there gives; outlines prepared for other art, another version of it or
-// another transform do not fit it.
+// drawing the art itself there gives (drawing nothing where their items were not made yet);
+// outlines prepared for other art, another version of it or another transform do not fit it.
 TEST(PreparedOutlines, BandsDrawnFromThemMatchTheArtDrawnThere) {
   if (!VectorRasterizer::aggAvailable()) GTEST_SKIP() << "outlines are AGG's";
   auto g = busyArt();
@@ -145,12 +145,13 @@ TEST(PreparedOutlines, BandsDrawnFromThemMatchTheArtDrawnThere) {
       Raster direct(rect), replayed(rect);
       auto outlines = VectorRasterizer::prepare(*g, c.m, tint, PaintMode::Normal, replayed.view());
       ASSERT_TRUE(outlines);
+      EXPECT_FALSE(VectorRasterizer::draw(*outlines, *g, replayed.view(), rect)) << "no item's outlines made yet";
       for (int y = rect.y; y < rect.bottom(); y += c.tileH)
         for (int x = rect.x; x < rect.right(); x += c.tileW) {
           IntRect tile = IntRect{x, y, c.tileW, c.tileH}.intersected(rect);
           VectorRasterizer::draw(*g, c.m, tint, PaintMode::Normal, direct.view(), tile, RasterBackend::Agg);
           VectorRasterizer::reach(*outlines, *g, tile);
-          VectorRasterizer::draw(*outlines, *g, replayed.view(), tile);
+          ASSERT_TRUE(VectorRasterizer::draw(*outlines, *g, replayed.view(), tile)) << c.name;
         }
       RasterView a = direct.view(), b = replayed.view();
       int painted = 0, differ = 0;
