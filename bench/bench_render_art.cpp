@@ -75,4 +75,40 @@ void BM_RasterizeArt(benchmark::State& state) {
 }
 BENCHMARK(BM_RasterizeArt)->DenseRange(0, int(std::size(kPieces)) - 1)->Unit(benchmark::kMillisecond);
 
+// The same pieces made a band of 16 rows at a time, as art rasterized ahead is: each band drawn
+// from the art (walking and stroking all its paths again, arg 1 = 0), or from its outlines
+// prepared once for all the bands (arg 1 = 1, the preparing counted).
+void BM_RasterizeArtInBands(benchmark::State& state) {
+  const Piece& piece = kPieces[state.range(0)];
+  const bool prepared = state.range(1) != 0;
+  auto imp = SvgImporter::importFile(ART + piece.file + ".svg");
+  if (!imp.ok()) throw std::runtime_error(imp.error);
+  const Graphics& art = *imp.graphics;
+  Matrix m = Matrix::scaling(piece.scale, piece.scale);
+  IntRect box = IntRect::roundOut(art.bounds(true, m)).inflated(1);
+  if (piece.clipW > 0)
+    box = {box.x + (box.w - piece.clipW) / 2, box.y + (box.h - piece.clipH) / 2, piece.clipW, piece.clipH};
+  Raster r(box);
+  constexpr int ROWS = 16;
+  for (auto _ : state) {
+    RasterView v = r.view();
+    std::memset(v.data, 0, size_t(v.stride) * size_t(v.height));
+    auto outlines = prepared ? VectorRasterizer::prepare(art, m, {}, PaintMode::Normal, v) : nullptr;
+    for (int y = box.y; y < box.bottom(); y += ROWS) {
+      IntRect band{box.x, y, box.w, std::min(ROWS, box.bottom() - y)};
+      if (outlines) {
+        VectorRasterizer::reach(*outlines, art, band);
+        VectorRasterizer::draw(*outlines, art, v, band);
+      } else {
+        VectorRasterizer::draw(art, m, {}, PaintMode::Normal, v, band, VectorRasterizer::defaultBackend());
+      }
+    }
+    benchmark::DoNotOptimize(v.data);
+  }
+  state.SetLabel(std::string(piece.file) + (prepared ? ", prepared" : ", from the art"));
+}
+BENCHMARK(BM_RasterizeArtInBands)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(kPieces)) - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

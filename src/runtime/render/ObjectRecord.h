@@ -13,6 +13,7 @@
 namespace rt {
 
 class DisplayObject;
+struct PreparedArt;
 
 // ----------------------------------------------------------------------------------------------
 // Damage: what an object showed in the last stage frame.
@@ -46,9 +47,10 @@ struct LeafEntry {
   Matrix artToRaster;      ///< how the art was placed in the raster
   IntRect rect;            ///< in the piece's raster space
   Raster raster;
-  IntRect opaque;      ///< fully opaque pixels of the raster (large rasters only), in its space
-  int aheadRows = -1;  ///< rasterized ahead a band at a time: the rows made so far (-1: not so)
-  double bandNs = 0;   ///< and what its last band cost a pixel (ns), to size the next
+  IntRect opaque;                         ///< fully opaque pixels of the raster (large rasters only), in its space
+  int aheadRows = -1;                     ///< rasterized ahead a band at a time: the rows made so far (-1: not so)
+  double bandNs = 0;                      ///< and what its last band cost a pixel (ns), to size the next
+  std::shared_ptr<PreparedArt> outlines;  ///< and its art's outlines, made once for all its bands
   /// Made in parts (a large raster of which little shows yet): its tiles of PART_TILE pixels,
   /// row by row, 1 while still to be drawn; empty once all are. It paints where it shows.
   std::vector<uint8_t> pending;

@@ -22,6 +22,8 @@ constexpr int MIN_AHEAD_ROWS = 8;  // bands of a large hidden raster are at leas
 // piece costs is not foreseen well from its area (a dense band costs several times the one
 // before), and one band too many must not make a cheap frame slow.
 constexpr int STEP_ROWS = 16;
+// Hidden art made ahead goes in bands of at most so many rows, the time looked at after each.
+constexpr int AHEAD_STEP_ROWS = 48;
 
 constexpr int FILTER_ROOM = 32;  // room for a filter's reach to grow, past what a group covers
 
@@ -387,8 +389,12 @@ double Painter::rasterizeAhead(double left, bool inSteps) {
       double ns = begun && begun->bandNs > 0 ? begun->bandNs : 2 * _nsPerPixel;
       int rows = int(std::min(1e6, left * 1e6 / (ns * double(a.cover.w))));
       // (In steps a band goes ahead while any time is left: a rate learnt from dense art would
-      // otherwise stop everything.)
-      if (inSteps) rows = std::clamp(rows, MIN_AHEAD_ROWS, STEP_ROWS);
+      // otherwise stop everything.) Otherwise bands are of a few rows too, the clock read after
+      // each: the rows to come may cost far more than the last ones (denser, or items met first).
+      if (inSteps)
+        rows = std::clamp(rows, MIN_AHEAD_ROWS, STEP_ROWS);
+      else
+        rows = std::min(rows, AHEAD_STEP_ROWS);
       if (rows < MIN_AHEAD_ROWS) return left;
       const int rowsLeft = begun ? begun->rect.h - begun->aheadRows : a.cover.h;
       auto t0 = Clock::now();
@@ -401,8 +407,8 @@ double Painter::rasterizeAhead(double left, bool inSteps) {
         learnRate(ms, pixels);
       }
       _ahead += ready;
-      // In steps the piece goes on while time is left: the next step finds the raster begun.
-      more = inSteps && !ready && a.entry && !a.entry->ready;
+      // The piece goes on while time is left: the next band finds the raster begun.
+      more = !ready && a.entry && !a.entry->ready;
       if (more) a.entry = nullptr;
     }
   }

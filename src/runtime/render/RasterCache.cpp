@@ -285,8 +285,34 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts,
     return;
   }
   if (LeafEntry* e = inProgress(n, pass.number)) {  // begun ahead: only its other rows are made
+    // A large one of which at most half shows (a screen the curtains begin to uncover) goes on
+    // in parts: the tiles of its rows still to make that show now, the rest as they come in.
+    if (inParts && _parts && a.ref.kind == ArtKind::Vector && e->rect.area() >= PART_MIN_AREA) {
+      const int across = tilesAcross(e->rect), down = tilesDown(e->rect);
+      std::vector<uint8_t> pending(size_t(across) * size_t(down), 0), take;
+      for (int ty = e->aheadRows / T; ty < down; ++ty)  // (a tile row begun is drawn again whole)
+        std::fill_n(pending.begin() + ptrdiff_t(ty) * across, across, uint8_t(1));
+      if (tilesMeeting(e->rect, pending, a, shows, take) * 2 <= e->rect.area()) {
+        e->solid.assign(pending.size(), 0);
+        RasterView v = e->raster.view();
+        for (size_t k = 0; k < pending.size(); ++k)
+          if (!pending[k])
+            e->solid[k] = allOpaque(
+                v, IntRect{e->rect.x + int(k % size_t(across)) * T, e->rect.y + int(k / size_t(across)) * T, T, T}
+                       .intersected(e->rect));
+        e->opaque = Compositor::growOpaque(v, solidRect(e->rect, e->solid, across), T);
+        e->pending = std::move(pending);
+        e->aheadRows = -1;  // (its outlines serve its tiles)
+        e->used = pass.number;
+        e->ready = true;  // where its tiles are drawn
+        a.entry = e;
+        queueParts(n, *e, take);
+        return;
+      }
+    }
     IntRect rest{e->rect.x, e->rect.y + e->aheadRows, e->rect.w, e->rect.h - e->aheadRows};
     e->aheadRows = -1;
+    e->outlines.reset();
     e->used = pass.number;
     _bytes -= e->raster.bytes();  // counted again when the job is done
     a.entry = e;
@@ -360,6 +386,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts,
       if (e->aheadRows >= 0) {
         IntRect rest{e->rect.x, e->rect.y + e->aheadRows, e->rect.w, e->rect.h - e->aheadRows};
         e->aheadRows = -1;
+        e->outlines.reset();
         _bytes -= e->raster.bytes();  // counted again when the job is done
         _jobs.push_back({&n, e, rest, true});
       }
@@ -447,6 +474,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts,
   victim->used = pass.number;
   victim->ready = false;
   victim->aheadRows = -1;
+  victim->outlines.reset();
   victim->pending.clear();
   victim->solid.clear();
   a.entry = victim;
@@ -663,10 +691,21 @@ bool RasterCache::drawRows(const DrawNode& n, LeafEntry& e, int rows, RasterBack
   int k = std::clamp(rows, 1, e.rect.h - e.aheadRows);
   _rasterizedPixels += int64_t(k) * e.rect.w;
   RasterView v = e.raster.view();
-  ArtRasterizer::draw(n.art(), n.tint, e.artToRaster, v, IntRect{e.rect.x, e.rect.y + e.aheadRows, e.rect.w, k},
-                      backend);
+  IntRect band{e.rect.x, e.rect.y + e.aheadRows, e.rect.w, k};
+  const ArtPiece& a = n.art();
+  // Vector art made in several bands has its curves flattened and its strokes outlined once,
+  // for all of them: for each band again, that cost most of what a band of a few rows did.
+  if (backend == RasterBackend::Agg && a.ref.kind == ArtKind::Vector && (e.outlines || k < e.rect.h - e.aheadRows)) {
+    const Graphics& art = a.ref.graphics();
+    if (!e.outlines || !VectorRasterizer::fits(*e.outlines, art, e.artToRaster, n.tint, a.mode, v))
+      e.outlines = VectorRasterizer::prepare(art, e.artToRaster, n.tint, a.mode, v);
+  }
+  if (e.outlines) VectorRasterizer::reach(*e.outlines, a.ref.graphics(), band);
+  if (!e.outlines || !VectorRasterizer::draw(*e.outlines, a.ref.graphics(), v, band))
+    ArtRasterizer::draw(a, n.tint, e.artToRaster, v, band, backend);
   e.aheadRows += k;
   if (e.aheadRows < e.rect.h) return false;
+  e.outlines.reset();
   e.aheadRows = -1;
   e.ready = true;
   e.opaque = Painter::mayOcclude(v) ? Compositor::opaqueRect(v) : IntRect{};
@@ -711,13 +750,34 @@ size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
   // Text and bitmaps go through cairo paths that are kept on this thread.
   std::vector<Job> parallel, here;
   for (const Job& j : _jobs) (j.node->art().ref.kind == ArtKind::Vector ? parallel : here).push_back(j);
+  // The tiles of vector art made in parts are drawn from its outlines, each item's made once for
+  // all of them. With helper threads the tiles walk their items at once, each its own: made here,
+  // on this thread, the outlines would cost more time than they save; those made already (by the
+  // bands of a raster begun ahead) serve.
+  if (backend == RasterBackend::Agg)
+    for (const Job& j : parallel) {
+      LeafEntry& e = *j.entry;
+      if (!j.part) continue;
+      const ArtPiece& a = j.node->art();
+      RasterView v = e.raster.view();
+      bool fit =
+          e.outlines && VectorRasterizer::fits(*e.outlines, a.ref.graphics(), e.artToRaster, j.node->tint, a.mode, v);
+      if (pool.threads() > 0) {
+        if (!fit) e.outlines.reset();
+        continue;
+      }
+      if (!fit) e.outlines = VectorRasterizer::prepare(a.ref.graphics(), e.artToRaster, j.node->tint, a.mode, v);
+      if (e.outlines) VectorRasterizer::reach(*e.outlines, a.ref.graphics(), j.only);
+    }
   auto work = [&](const Job& j) {
     const ArtPiece& a = j.node->art();
     Raster& r = j.entry->raster;
     const IntRect& want = j.entry->rect;
     if (j.partial) {
       Compositor::clear(r.view(), j.only);
-      ArtRasterizer::draw(a, j.node->tint, j.entry->artToRaster, r.view(), j.only, backend);
+      if (!j.part || !j.entry->outlines ||
+          !VectorRasterizer::draw(*j.entry->outlines, a.ref.graphics(), r.view(), j.only))
+        ArtRasterizer::draw(a, j.node->tint, j.entry->artToRaster, r.view(), j.only, backend);
       if (j.part) {  // what it hides is found from its tiles drawn fully opaque
         const IntRect& er = j.entry->rect;
         const int across = tilesAcross(er);
@@ -756,7 +816,10 @@ size_t RasterCache::runJobs(WorkerPool& pool, RasterBackend backend) {
   // under a cover that has closed would show at its edges and be rasterized there.
   for (LeafEntry* e : parted) {
     e->opaque = Compositor::growOpaque(e->raster.view(), solidRect(e->rect, e->solid, tilesAcross(e->rect)), T);
-    if (std::find(e->pending.begin(), e->pending.end(), 1) == e->pending.end()) e->pending.clear();  // whole now
+    if (std::find(e->pending.begin(), e->pending.end(), 1) == e->pending.end()) {  // whole now
+      e->pending.clear();
+      e->outlines.reset();
+    }
   }
   size_t n = _jobs.size();
   _jobs.clear();

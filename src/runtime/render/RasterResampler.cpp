@@ -255,7 +255,18 @@ std::vector<RasterResampler::RowSpan> RasterResampler::spansOf(const RasterView&
     int b = 0, e = src.width;
     while (b < e && p[b] == 0) ++b;
     while (e > b && p[e - 1] == 0) --e;
-    out[size_t(y)] = {b, e};
+    RowSpan& s = out[size_t(y)];
+    s.begin = b;
+    s.end = e;
+    for (int x = b; x < e;) {
+      if (p[x] != 0) {
+        ++x;
+        continue;
+      }
+      int run = x;
+      while (x < e && p[x] == 0) ++x;
+      if (x - run >= MIN_HOLE && x - run > s.holeEnd - s.holeBegin) s.holeBegin = run, s.holeEnd = x;
+    }
   }
   return out;
 }
@@ -287,31 +298,13 @@ void RasterResampler::over(const RasterView& src, const Matrix& srcToDst, const 
   // Interior samples sit at most this far in (in 16.16): their right and lower neighbours are
   // inside too. Larger rasters than 32767 pixels across go the careful way.
   const bool interiorOk = w >= 2 && h >= 2 && w < 32768 && h < 32768;
-  for (int y = c.y; y < c.bottom(); ++y) {
-    Point p = inv.transform(Point{c.x + 0.5, y + 0.5});
-    const int64_t sx0 = fixed(p.x - src.x - 0.5), sy0 = fixed(p.y - src.y - 0.5);
-    int from = 0, to = c.w;
-    if (useSpans) {
-      // The source rows this row samples, and the columns where any of them holds something:
-      // only the pixels whose samples reach those columns can change.
-      int64_t yEnd = sy0 + dxy * (c.w - 1);
-      int r0 = int(std::max<int64_t>(std::min(sy0, yEnd) >> FRAC_BITS, 0));
-      int r1 = int(std::min<int64_t>((std::max(sy0, yEnd) >> FRAC_BITS) + 1, h - 1));
-      int lo = w, hi = 0;
-      for (int r = r0; r <= r1; ++r) {
-        const RowSpan& s = (*spans)[size_t(r)];
-        if (s.begin < s.end) lo = std::min(lo, s.begin), hi = std::max(hi, s.end);
-      }
-      if (lo >= hi) continue;
-      // ix + 1 >= lo and ix < hi, with ix = floor((sx + i * dxx) / ONE).
-      int64_t first = ((int64_t(lo) - 1) * ONE - sx0 + dxx - 1) / dxx, last = (int64_t(hi) * ONE - sx0) / dxx + 1;
-      from = int(std::clamp<int64_t>(first - 1, 0, c.w));
-      to = int(std::clamp<int64_t>(last + 1, 0, c.w));
-    }
+  // Filters the pixels [from, to) of row y (sample positions sx0, sy0 at its first pixel) and
+  // composites them.
+  auto segment = [&](int y, int64_t sx0, int64_t sy0, int from, int to) {
     // Where any of the four samples is inside the source.
     within(sx0, dxx, -ONE, int64_t(w) * ONE, from, to);
     within(sy0, dxy, -ONE, int64_t(h) * ONE, from, to);
-    if (from >= to) continue;
+    if (from >= to) return;
     // Where all four are.
     int a = from, b = to;
     if (interiorOk) {
@@ -363,6 +356,42 @@ void RasterResampler::over(const RasterView& src, const Matrix& srcToDst, const 
       }
     }
     overRow(dst.row32(y) + (c.x - dst.x) + from, row + from, to - from, k);
+  };
+  for (int y = c.y; y < c.bottom(); ++y) {
+    Point p = inv.transform(Point{c.x + 0.5, y + 0.5});
+    const int64_t sx0 = fixed(p.x - src.x - 0.5), sy0 = fixed(p.y - src.y - 0.5);
+    int from = 0, to = c.w;
+    int holeFrom = 0, holeTo = 0;  // pixels whose samples all fall in the rows' common hole
+    if (useSpans) {
+      // The source rows this row samples, and the columns where any of them holds something:
+      // only the pixels whose samples reach those columns can change.
+      int64_t yEnd = sy0 + dxy * (c.w - 1);
+      int r0 = int(std::max<int64_t>(std::min(sy0, yEnd) >> FRAC_BITS, 0));
+      int r1 = int(std::min<int64_t>((std::max(sy0, yEnd) >> FRAC_BITS) + 1, h - 1));
+      int lo = w, hi = 0, hb = 0, he = w;
+      for (int r = r0; r <= r1; ++r) {
+        const RowSpan& s = (*spans)[size_t(r)];
+        if (s.begin >= s.end) continue;
+        lo = std::min(lo, s.begin), hi = std::max(hi, s.end);
+        hb = std::max(hb, s.holeBegin), he = std::min(he, s.holeEnd);
+      }
+      if (lo >= hi) continue;
+      // ix + 1 >= lo and ix < hi, with ix = floor((sx + i * dxx) / ONE).
+      int64_t first = ((int64_t(lo) - 1) * ONE - sx0 + dxx - 1) / dxx, last = (int64_t(hi) * ONE - sx0) / dxx + 1;
+      from = int(std::clamp<int64_t>(first - 1, 0, c.w));
+      to = int(std::clamp<int64_t>(last + 1, 0, c.w));
+      // Both sampled columns inside the hole: hb <= ix and ix + 1 < he.
+      if (he - hb >= 2) {
+        holeFrom = from, holeTo = to;
+        within(sx0, dxx, int64_t(hb) * ONE, int64_t(he - 1) * ONE, holeFrom, holeTo);
+      }
+    }
+    if (holeFrom < holeTo) {
+      segment(y, sx0, sy0, from, holeFrom);
+      segment(y, sx0, sy0, holeTo, to);
+    } else {
+      segment(y, sx0, sy0, from, to);
+    }
   }
 }
 

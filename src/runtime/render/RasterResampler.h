@@ -18,10 +18,14 @@ class RasterResampler {
   static constexpr double MAX_SCALE_CHANGE = 0.08, MAX_TURN = 0.045;
 
   /// The columns of one row of a raster that hold anything: [begin, end), relative to its
-  /// first pixel; begin == end for an empty row.
+  /// first pixel; begin == end for an empty row. [holeBegin, holeEnd) is the widest run of
+  /// empty pixels between (the inside of a ring), when it is at least MIN_HOLE wide.
   struct RowSpan {
     int begin = 0, end = 0;
+    int holeBegin = 0, holeEnd = 0;
   };
+  /// Narrower empty runs inside a row are filtered like the rest.
+  static constexpr int MIN_HOLE = 16;
 
   /// Art that keeps turning and scaling fast (a burst of light opening) is drawn from a kept
   /// raster under any turn and down to half its size: where every frame looks different, a

@@ -675,6 +675,47 @@ bool aggCanReach(const PathItem& it, const agg::trans_affine& mtx, double scale)
   return true;
 }
 
+// Feeds the outline AGG fills for an item's fill (`stroke` false) or its stroke (with the dots
+// of its degenerate subpaths) to `add`, which takes a vertex source. `ps` holds the item's path.
+template <class Add>
+void addOutline(const PathItem& it, agg::path_storage& ps, agg::trans_affine& mtx, double scale, bool stroke,
+                agg::path_storage& dots, Add&& add) {
+  if (!stroke) {
+    agg::conv_transform<agg::path_storage> tr(ps, mtx);
+    agg::conv_curve<agg::conv_transform<agg::path_storage>> curve(tr);
+    curve.approximation_scale(kCurveScale);
+    add(curve);
+    return;
+  }
+  bool hairline = it.line.thickness <= 0;
+  if (hairline) {
+    agg::conv_transform<agg::path_storage> tr(ps, mtx);
+    agg::conv_curve<agg::conv_transform<agg::path_storage>> curve(tr);
+    curve.approximation_scale(kCurveScale);
+    agg::conv_stroke<decltype(curve)> st(curve);
+    st.width(1);
+    st.approximation_scale(kCurveScale);
+    st.line_cap(toAgg(it.line.caps));
+    st.line_join(toAgg(it.line.joints));
+    st.miter_limit(it.line.miterLimit);
+    add(st);
+  } else {
+    agg::conv_curve<agg::path_storage> curve(ps);
+    curve.approximation_scale(kCurveScale * std::max(scale, 1e-3));
+    agg::conv_stroke<agg::conv_curve<agg::path_storage>> st(curve);
+    st.width(it.line.thickness);
+    st.line_cap(toAgg(it.line.caps));
+    st.line_join(toAgg(it.line.joints));
+    st.miter_limit(it.line.miterLimit);
+    st.approximation_scale(kCurveScale * std::max(scale, 1e-3));
+    agg::conv_transform<decltype(st)> tr(st, mtx);
+    add(tr);
+  }
+  dots.remove_all();
+  addDegenerateDots(it, mtx, hairline, dots);
+  if (dots.total_vertices() > 0) add(dots);
+}
+
 void drawAgg(const Graphics& art, const Matrix& m, const ColorTransform& tint, PaintMode mode, const RasterView& dst,
              const IntRect& clip) {
   IntRect c = clip.intersected(dst.rect()).translated(-dst.x, -dst.y);
@@ -685,6 +726,7 @@ void drawAgg(const Graphics& art, const Matrix& m, const ColorTransform& tint, P
   double scale = std::sqrt(std::abs(m.determinant()));
   agg::path_storage ps, dots;
   std::unique_ptr<CairoOnView> cairo;  // made on the first item that needs it
+  auto add = [&](auto& vs) { ras.add_path(vs); };
 
   for (const PathItem& it : art.items()) {
     if (!draws(it)) continue;
@@ -702,43 +744,14 @@ void drawAgg(const Graphics& art, const Matrix& m, const ColorTransform& tint, P
       Paint p = tintedPaint(it.fill, tint, mode);
       ras.reset();
       ras.filling_rule(it.fillRule == FillRule::EvenOdd ? agg::fill_even_odd : agg::fill_non_zero);
-      agg::conv_transform<agg::path_storage> tr(ps, mtx);
-      agg::conv_curve<agg::conv_transform<agg::path_storage>> curve(tr);
-      curve.approximation_scale(kCurveScale);
-      ras.add_path(curve);
+      addOutline(it, ps, mtx, scale, false, dots, add);
       renderPaint(ras, sl, p, opacity, dst, c, mtx);
     }
     if (it.line.paint.kind != Paint::Kind::None) {
       Paint p = tintedPaint(it.line.paint, tint, mode);
-      bool hairline = it.line.thickness <= 0;
       ras.reset();
       ras.filling_rule(agg::fill_non_zero);
-      if (hairline) {
-        agg::conv_transform<agg::path_storage> tr(ps, mtx);
-        agg::conv_curve<agg::conv_transform<agg::path_storage>> curve(tr);
-        curve.approximation_scale(kCurveScale);
-        agg::conv_stroke<decltype(curve)> st(curve);
-        st.width(1);
-        st.approximation_scale(kCurveScale);
-        st.line_cap(toAgg(it.line.caps));
-        st.line_join(toAgg(it.line.joints));
-        st.miter_limit(it.line.miterLimit);
-        ras.add_path(st);
-      } else {
-        agg::conv_curve<agg::path_storage> curve(ps);
-        curve.approximation_scale(kCurveScale * std::max(scale, 1e-3));
-        agg::conv_stroke<agg::conv_curve<agg::path_storage>> st(curve);
-        st.width(it.line.thickness);
-        st.line_cap(toAgg(it.line.caps));
-        st.line_join(toAgg(it.line.joints));
-        st.miter_limit(it.line.miterLimit);
-        st.approximation_scale(kCurveScale * std::max(scale, 1e-3));
-        agg::conv_transform<decltype(st)> tr(st, mtx);
-        ras.add_path(tr);
-      }
-      dots.remove_all();
-      addDegenerateDots(it, mtx, hairline, dots);
-      if (dots.total_vertices() > 0) ras.add_path(dots);
+      addOutline(it, ps, mtx, scale, true, dots, add);
       renderPaint(ras, sl, p, opacity, dst, c, mtx);
     }
   }
@@ -747,6 +760,41 @@ void drawAgg(const Graphics& art, const Matrix& m, const ColorTransform& tint, P
 #endif  // ZEN_HAVE_AGG
 
 }  // namespace
+
+// The outlines of each item as drawAgg feeds them to the rasterizer, in device coordinates, with
+// the box each reaches; items AGG does not draw are kept for cairo, in their place. An item's
+// outlines are made the first time a band or tile reaches it (as drawing it there would walk
+// it), so that a raster made in parts spreads that cost over its parts.
+struct PreparedArt {
+  const Graphics* art = nullptr;
+  uint64_t version = 0;
+  Matrix m;
+  ColorTransform tint;
+  PaintMode mode = PaintMode::Normal;
+  IntRect rect;  // the raster's
+#ifdef ZEN_HAVE_AGG
+  struct Vertex {
+    double x, y;
+    unsigned cmd;
+  };
+  struct Step {
+    bool evenOdd = false;
+    Paint paint;
+    double opacity = 1;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;  // the box of its vertices
+    std::vector<Vertex> vertices;
+  };
+  struct Item {
+    IntRect reach;      // raster space: the pixels it may change (its points' box, grown by its stroke)
+    bool made = false;  // its outlines are made
+    bool cairo = false;
+    std::vector<Step> steps;
+  };
+  agg::trans_affine mtx;
+  double scale = 1;
+  std::vector<Item> items;  // one per item of the art
+#endif
+};
 
 bool VectorRasterizer::aggAvailable() {
 #ifdef ZEN_HAVE_AGG
@@ -771,6 +819,146 @@ void VectorRasterizer::draw(const Graphics& art, const Matrix& m, const ColorTra
 #endif
   CairoOnView cv(dst, c, m);
   art.render(cv.cr, tint, mode);
+}
+
+std::shared_ptr<PreparedArt> VectorRasterizer::prepare(const Graphics& art, const Matrix& m, const ColorTransform& tint,
+                                                       PaintMode mode, const RasterView& dst) {
+#ifdef ZEN_HAVE_AGG
+  if (art.isEmpty() || dst.format != PixelFormat::ARGB32) return nullptr;
+  if (!m.isInvertible() || !std::isfinite(m.a + m.b + m.c + m.d + m.tx + m.ty)) return nullptr;
+  auto p = std::make_shared<PreparedArt>();
+  p->art = &art;
+  p->version = art.version();
+  p->m = m;
+  p->tint = tint;
+  p->mode = mode;
+  p->rect = dst.rect();
+  p->mtx = agg::trans_affine(m.a, m.b, m.c, m.d, m.tx - dst.x, m.ty - dst.y);
+  p->scale = std::sqrt(std::abs(m.determinant()));
+  // The Frobenius norm bounds how far the transform stretches any length (a stroke's reach).
+  const double stretch = std::sqrt(m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d);
+  p->items.resize(art.items().size());
+  for (size_t i = 0; i < p->items.size(); ++i) {
+    const PathItem& it = art.items()[i];
+    PreparedArt::Item& item = p->items[i];
+    if (!draws(it)) {
+      item.made = true;  // (draws nothing)
+      continue;
+    }
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    bool finite = true;
+    for (const Point& pt : it.pts) {
+      Point q = m.transform(pt);
+      finite = finite && std::isfinite(q.x) && std::isfinite(q.y);
+      x0 = std::min(x0, q.x);
+      x1 = std::max(x1, q.x);
+      y0 = std::min(y0, q.y);
+      y1 = std::max(y1, q.y);
+    }
+    double pad = 2;  // anti-aliasing, a hairline, and room for rounding
+    if (it.line.paint.kind != Paint::Kind::None && it.line.thickness > 0)
+      pad += it.line.thickness / 2 * std::max(it.line.miterLimit, 1.5) * stretch;
+    if (!finite ||
+        !(std::abs(x0) + pad < 1e9 && std::abs(x1) + pad < 1e9 && std::abs(y0) + pad < 1e9 && std::abs(y1) + pad < 1e9))
+      item.reach = IntRect{-(1 << 29), -(1 << 29), 1 << 30, 1 << 30};  // (reaches everything)
+    else
+      item.reach = IntRect::roundOut(Rectangle{x0 - pad, y0 - pad, x1 - x0 + 2 * pad, y1 - y0 + 2 * pad});
+  }
+  return p;
+#else
+  (void)art, (void)m, (void)tint, (void)mode, (void)dst;
+  return nullptr;
+#endif
+}
+
+void VectorRasterizer::reach(PreparedArt& p, const Graphics& art, const IntRect& clip) {
+#ifdef ZEN_HAVE_AGG
+  if (&art != p.art || art.items().size() != p.items.size()) return;
+  agg::path_storage ps, dots;
+  PreparedArt::Step* step = nullptr;
+  auto record = [&](auto& vs) {
+    double x = 0, y = 0;
+    unsigned cmd;
+    vs.rewind(0);
+    while (!agg::is_stop(cmd = vs.vertex(&x, &y))) {
+      step->vertices.push_back({x, y, cmd});
+      if (agg::is_vertex(cmd)) {
+        step->x0 = std::min(step->x0, x);
+        step->x1 = std::max(step->x1, x);
+        step->y0 = std::min(step->y0, y);
+        step->y1 = std::max(step->y1, y);
+      }
+    }
+  };
+  for (size_t i = 0; i < p.items.size(); ++i) {
+    PreparedArt::Item& item = p.items[i];
+    if (item.made || !item.reach.intersects(clip)) continue;
+    item.made = true;
+    const PathItem& it = art.items()[i];
+    if (!aggCanDraw(it, p.mode) || !aggCanReach(it, p.mtx, p.scale)) {
+      item.cairo = true;
+      continue;
+    }
+    double opacity = p.mode == PaintMode::Coverage ? 1 : it.opacity;
+    buildPath(it, ps);
+    for (bool stroke : {false, true}) {
+      const Paint& paint = stroke ? it.line.paint : it.fill;
+      if (paint.kind == Paint::Kind::None) continue;
+      step = &item.steps.emplace_back();
+      step->evenOdd = !stroke && it.fillRule == FillRule::EvenOdd;
+      step->paint = tintedPaint(paint, p.tint, p.mode);
+      step->opacity = opacity;
+      addOutline(it, ps, p.mtx, p.scale, stroke, dots, record);
+    }
+  }
+#else
+  (void)p, (void)art, (void)clip;
+#endif
+}
+
+bool VectorRasterizer::fits(const PreparedArt& p, const Graphics& art, const Matrix& m, const ColorTransform& tint,
+                            PaintMode mode, const RasterView& dst) {
+  return p.art == &art && p.version == art.version() && p.m == m && p.tint == tint && p.mode == mode &&
+         p.rect == dst.rect();
+}
+
+bool VectorRasterizer::draw(const PreparedArt& p, const Graphics& art, const RasterView& dst, const IntRect& clip) {
+#ifdef ZEN_HAVE_AGG
+  IntRect within = clip.intersected(dst.rect());
+  if (art.items().size() != p.items.size()) return false;
+  if (within.empty() || dst.format != PixelFormat::ARGB32) return true;
+  for (const PreparedArt::Item& item : p.items)
+    if (!item.made && item.reach.intersects(within)) return false;  // (not reached for this clip)
+  IntRect c = within.translated(-dst.x, -dst.y);
+  agg::rasterizer_scanline_aa<> ras;
+  ras.clip_box(c.x, c.y, c.right(), c.bottom());
+  agg::scanline_p8 sl;
+  std::unique_ptr<CairoOnView> cairo;
+  for (size_t i = 0; i < p.items.size(); ++i) {
+    const PreparedArt::Item& item = p.items[i];
+    if (!item.reach.intersects(within)) continue;
+    if (item.cairo) {
+      if (!cairo) cairo = std::make_unique<CairoOnView>(dst, within, p.m);
+      drawPathItem(cairo->cr, art.items()[i], p.tint, p.mode);
+      continue;
+    }
+    if (item.steps.empty()) continue;
+    cairo.reset();  // (in the items' order)
+    for (const PreparedArt::Step& st : item.steps) {
+      // An outline that reaches no row of the clip makes no cell in it, and one wholly beside
+      // it only cells of no coverage at its edge.
+      if (st.y1 < c.y - 1 || st.y0 > c.bottom() + 1 || st.x1 < c.x - 1 || st.x0 > c.right() + 1) continue;
+      ras.reset();
+      ras.filling_rule(st.evenOdd ? agg::fill_even_odd : agg::fill_non_zero);
+      for (const PreparedArt::Vertex& v : st.vertices) ras.add_vertex(v.x, v.y, v.cmd);
+      renderPaint(ras, sl, st.paint, st.opacity, dst, c, p.mtx);
+    }
+  }
+  return true;
+#else
+  (void)p, (void)art, (void)dst, (void)clip;
+  return false;
+#endif
 }
 
 }  // namespace rt

@@ -120,6 +120,59 @@ TEST(TiledDrawing, WideClipsAndSmallArtAreDrawnFromTheArtItself) {
   EXPECT_TRUE(kept.isEmpty());
 }
 
+// Art drawn a band at a time from outlines prepared once has, in every band, the pixels that
+// drawing the art itself there gives (drawing nothing where their items were not made yet);
+// outlines prepared for other art, another version of it or another transform do not fit it.
+TEST(PreparedOutlines, BandsDrawnFromThemMatchTheArtDrawnThere) {
+  if (!VectorRasterizer::aggAvailable()) GTEST_SKIP() << "outlines are AGG's";
+  auto g = busyArt();
+  // An item AGG leaves to cairo (a gradient of no length) between items AGG draws: the order holds.
+  auto flat = std::make_shared<Gradient>();
+  flat->stops = {{0, {0x00AA00, 0.8}}, {1, {0xAA00AA, 0.8}}};
+  flat->x1 = flat->x2 = 90;
+  g->beginGradientFill(flat);
+  g->drawRect(60, 40, 70, 60);
+  g->endFill();
+  g->beginFill(0x3366FF, 0.6);
+  g->drawCircle(110, 70, 25);
+  g->endFill();
+  const IntRect rect{-20, -10, 260, 230};
+  const ColorTransform tints[] = {{}, {0.5, 1, 1, 0.8, 40, 0, 0, 0}};
+  for (const ColorTransform& tint : tints)
+    for (const Case& c : {Case{"plain, bands of eight", Matrix(1, 0, 0, 1, 0.25, 0.5), 260, 8},
+                          Case{"scaled and turned, odd tiles", Matrix(1.1, 0.45, -0.45, 1.1, 40.75, -5.5), 37, 5},
+                          Case{"enlarged, rows of one", Matrix(1.4, 0, 0, 1.4, -3, 2), 260, 1}}) {
+      Raster direct(rect), replayed(rect);
+      auto outlines = VectorRasterizer::prepare(*g, c.m, tint, PaintMode::Normal, replayed.view());
+      ASSERT_TRUE(outlines);
+      EXPECT_FALSE(VectorRasterizer::draw(*outlines, *g, replayed.view(), rect)) << "no item's outlines made yet";
+      for (int y = rect.y; y < rect.bottom(); y += c.tileH)
+        for (int x = rect.x; x < rect.right(); x += c.tileW) {
+          IntRect tile = IntRect{x, y, c.tileW, c.tileH}.intersected(rect);
+          VectorRasterizer::draw(*g, c.m, tint, PaintMode::Normal, direct.view(), tile, RasterBackend::Agg);
+          VectorRasterizer::reach(*outlines, *g, tile);
+          ASSERT_TRUE(VectorRasterizer::draw(*outlines, *g, replayed.view(), tile)) << c.name;
+        }
+      RasterView a = direct.view(), b = replayed.view();
+      int painted = 0, differ = 0;
+      for (int y = rect.y; y < rect.bottom(); ++y)
+        for (int x = rect.x; x < rect.right(); ++x) {
+          painted += a.row32(y)[x - a.x] != 0;
+          differ += a.row32(y)[x - a.x] != b.row32(y)[x - b.x];
+        }
+      EXPECT_GT(painted, rect.area() / 20) << c.name;
+      EXPECT_EQ(differ, 0) << c.name << (tint.isIdentity() ? "" : ", tinted");
+      EXPECT_TRUE(VectorRasterizer::fits(*outlines, *g, c.m, tint, PaintMode::Normal, replayed.view())) << c.name;
+      EXPECT_FALSE(VectorRasterizer::fits(*outlines, *g, c.m.concat(Matrix::translation(0.5, 0)), tint,
+                                          PaintMode::Normal, replayed.view()));
+      EXPECT_FALSE(VectorRasterizer::fits(*outlines, *g, c.m, tint, PaintMode::Coverage, replayed.view()));
+    }
+  auto outlines = VectorRasterizer::prepare(*g, {}, {}, PaintMode::Normal, Raster(rect).view());
+  g->drawRect(0, 0, 5, 5);
+  EXPECT_FALSE(VectorRasterizer::fits(*outlines, *g, {}, {}, PaintMode::Normal, Raster(rect).view()))
+      << "the art changed since";
+}
+
 std::vector<RasterBackend> backends() {
   std::vector<RasterBackend> v{RasterBackend::Cairo};
   if (VectorRasterizer::aggAvailable()) v.push_back(RasterBackend::Agg);

@@ -747,6 +747,29 @@ TEST(Parts, APieceUnderACoverIsMadeOnlyWhereItShows) {
   }
 }
 
+// A large piece begun ahead a band at a time under a cover, which then opens on a strip of it
+// (a screen the curtains begin to uncover), goes on in the tiles of what shows instead of
+// having all its other rows made in that frame; every frame is right.
+TEST(Parts, APieceBegunUnderACoverGoesOnInTilesWhereItShows) {
+  if (!VectorRasterizer::aggAvailable()) GTEST_SKIP() << "tiles are made with AGG only";
+  const int64_t T = RasterCache::PART_TILE;
+  Runtime runtime(640, 480);
+  Stage& stage = runtime.stage();
+  auto cover = box(0, 0, 640, 480, 0x993366);
+  stage.addChild(cover);
+  RenderOptions o = cachedOptions(0);
+  o.aheadMs = 1.5;  // a band or a few a frame (however fast the machine, the bound below holds)
+  Renderer cachedR(o), uncachedR(RenderOptions{.caching = false});
+  expectSamePixels(cachedR, uncachedR, stage, "closed");
+  stage.addChildAt(bigWave(), 0);
+  expectSamePixels(cachedR, uncachedR, stage, "made under the cover");
+  cover->setX(-40);  // (on a whole pixel: its raster serves)
+  expectSamePixels(cachedR, uncachedR, stage, "a strip shows");
+  EXPECT_LE(cachedR.stats().rasterizedPixels, 2 * T * 4 * T) << "only the tiles that show";
+  stage.removeChild(cover.get());
+  expectSamePixels(cachedR, uncachedR, stage, "open");
+}
+
 // A library made in code whose clips have plain looks, as a loaded movie's have.
 class LookLibrary : public SymbolLibrary {
  public:

@@ -59,6 +59,16 @@ Raster rasterOf(const Graphics& g, const Matrix& m, const IntRect& rect) {
   return r;
 }
 
+// A translucent ring (the inner circle cuts it out), empty inside.
+Graphics ring() {
+  Graphics g;
+  g.beginFill(0xFFC0E0, 0.7, FillRule::EvenOdd);
+  g.drawCircle(45, 45, 42);
+  g.drawCircle(45, 45, 30);
+  g.endFill();
+  return g;
+}
+
 TEST(RasterResampler, StandsInOnlyForSmallTurnsAndScales) {
   struct Case {
     const char* what;
@@ -202,6 +212,15 @@ TEST(RasterResampler, RowSpansSkipOnlyEmptyPixels) {
   ASSERT_EQ(spans.size(), 70u);
   EXPECT_EQ(spans[0].begin, spans[0].end);  // above the art
   EXPECT_LT(spans[30].begin, spans[30].end);
+  EXPECT_EQ(spans[30].holeBegin, spans[30].holeEnd);  // the flag has no hole worth skipping
+  // The middle rows of a ring have its inside as their hole, all of it and only it.
+  Raster r = rasterOf(ring(), Matrix(), {0, 0, 90, 90});
+  std::vector<RasterResampler::RowSpan> rs = RasterResampler::spansOf(r.view());
+  EXPECT_LE(rs[45].holeBegin, 16);
+  EXPECT_GE(rs[45].holeEnd, 74);
+  for (int x = rs[45].holeBegin; x < rs[45].holeEnd; ++x) ASSERT_EQ(r.view().row32(45)[x], 0u) << x;
+  EXPECT_NE(r.view().row32(45)[rs[45].holeBegin - 1], 0u);
+  EXPECT_NE(r.view().row32(45)[rs[45].holeEnd], 0u);
   const Matrix moves[] = {Matrix::compose(1, 1, 2.5, 3.7, -1.2), Matrix::compose(0.93, 1.07, -2, -4.5, 6.25),
                           Matrix::translation(-30.5, 0.5)};
   const IntRect clips[] = {{0, 0, 120, 80}, {25, 10, 40, 33}};
@@ -293,6 +312,7 @@ TEST(RasterResampler, EveryPathGivesThePixelsOfThePlainFilter) {
       for (int sh = 0; sh < 24; sh += 8) px |= (a ? rng() % (a + 1) : 0) << sh;
       nv.row32(nv.y + y)[x] = px;
     }
+  Raster hollow = rasterOf(ring(), Matrix::translation(0.3, 0.6), {0, 0, 91, 91});
   Raster thin({0, 0, 1, 30}), flat({0, 0, 40, 1});
   Compositor::fill(thin.view(), thin.rect(), 0xC0806040);
   Compositor::fill(flat.view(), flat.rect(), 0xFF20A040);
@@ -321,6 +341,10 @@ TEST(RasterResampler, EveryPathGivesThePixelsOfThePlainFilter) {
       {"noise moved", &noise, Matrix::translation(20.25, 30.5), all, 1},
       {"noise scaled and faded", &noise, Matrix::compose(1.06, 0.94, 0, 40.1, 25.8), all, 0.6},
       {"noise turned", &noise, Matrix::compose(0.8, 0.8, 70, 60.3, 30.6), all, 1},
+      {"a ring moved", &hollow, Matrix::translation(12.5, 4.25), all, 1},
+      {"a ring grown and faded", &hollow, Matrix::compose(1.07, 1.07, 0, 8.6, 1.3), all, 0.4},
+      {"a ring shrunk", &hollow, Matrix::compose(0.55, 0.6, 0, 30.2, 20.7), all, 1},
+      {"a ring turned", &hollow, Matrix::compose(1, 1, 3, 10.5, 2.25), all, 0.9},
       {"a column", &thin, Matrix::compose(1, 1.05, 0, 30.5, 10.25), all, 1},
       {"a row, turned", &flat, Matrix::compose(1, 1, 10, 30.5, 10.25), all, 0.9},
   };
