@@ -9,6 +9,11 @@
 
 #include "runtime/render/WorkerPool.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZEN_OVER_AVX2 1
+#endif
+
 namespace rt {
 
 namespace {
@@ -35,6 +40,74 @@ pixman_op_t toPixman(CompositeOp op) {
 }
 
 inline uint8_t clamp8(double v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
+
+#ifdef ZEN_OVER_AVX2
+// Source over destination for ARGB32 rows, the source scaled by k / 255 first (k 255: as it
+// is), eight pixels at a time. The arithmetic is pixman's (x * k / 255 rounded as
+// (t + (t >> 8)) >> 8 with t = x * k + 128, sums saturated), so the pixels are those pixman
+// gives; it is only quicker: most of a frame is composited this way.
+inline uint32_t mul255(uint32_t x, uint32_t k) {
+  uint32_t t = x * k + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+inline uint32_t overPixel(uint32_t d, uint32_t s, uint32_t k) {
+  if (k != 255) {
+    uint32_t m = 0;
+    for (int sh = 0; sh < 32; sh += 8) m |= mul255((s >> sh) & 0xFF, k) << sh;
+    s = m;
+  }
+  uint32_t na = 255 - (s >> 24), out = 0;
+  for (int sh = 0; sh < 32; sh += 8)
+    out |= std::min<uint32_t>(255, ((s >> sh) & 0xFF) + mul255((d >> sh) & 0xFF, na)) << sh;
+  return out;
+}
+
+__attribute__((target("avx2"))) inline __m256i mul255x16(__m256i x, __m256i k) {
+  __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, k), _mm256_set1_epi16(128));
+  return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
+}
+
+__attribute__((target("avx2"))) inline __m256i alphas16(__m256i x) {
+  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF);
+}
+
+__attribute__((target("avx2"))) void overRowsAvx2(const RasterView& src, const RasterView& dst, const IntRect& c,
+                                                  uint32_t k) {
+  const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i kk = _mm256_set1_epi16(short(k)), ff = _mm256_set1_epi16(255);
+  for (int y = c.y; y < c.bottom(); ++y) {
+    const uint32_t* s = src.row32(y) + (c.x - src.x);
+    uint32_t* d = dst.row32(y) + (c.x - dst.x);
+    int i = 0;
+    for (; i + 8 <= c.w; i += 8) {
+      __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+      if (_mm256_testz_si256(v, v)) continue;
+      if (k == 255 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(v, opaque), opaque)) == -1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), v);
+        continue;
+      }
+      __m256i lo = _mm256_unpacklo_epi8(v, zero), hi = _mm256_unpackhi_epi8(v, zero);
+      if (k != 255) {
+        lo = mul255x16(lo, kk);
+        hi = mul255x16(hi, kk);
+      }
+      __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+      __m256i dlo = mul255x16(_mm256_unpacklo_epi8(w, zero), _mm256_sub_epi16(ff, alphas16(lo)));
+      __m256i dhi = mul255x16(_mm256_unpackhi_epi8(w, zero), _mm256_sub_epi16(ff, alphas16(hi)));
+      __m256i out = _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), _mm256_packus_epi16(dlo, dhi));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
+    }
+    for (; i < c.w; ++i)
+      if (s[i]) d[i] = overPixel(d[i], s[i], k);
+  }
+}
+
+bool hasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
 
 }  // namespace
 
@@ -79,6 +152,15 @@ void Compositor::composite(CompositeOp op, const RasterView& src, const RasterVi
   IntRect c = d.intersected(src.rect());
   if (mask) c = mask->data ? c.intersected(mask->rect()) : IntRect{};
   if (!src.data || !(alpha > 0)) c = {};
+#ifdef ZEN_OVER_AVX2
+  if (!c.empty() && op == CompositeOp::Over && !mask && src.format == PixelFormat::ARGB32 &&
+      dst.format == PixelFormat::ARGB32 && hasAvx2()) {
+    // (pixman takes the opacity to 16 bits and then to 8, as a solid colour)
+    uint32_t k = alpha < 1 ? uint32_t(std::lround(alpha * 65535)) >> 8 : 255;
+    if (k > 0) overRowsAvx2(src, dst, c, k);
+    return;
+  }
+#endif
   if (!c.empty()) {
     pixman_image_t* s = wrap(src);
     pixman_image_t* di = wrap(dst);

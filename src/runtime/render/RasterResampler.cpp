@@ -8,6 +8,11 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZEN_RESAMPLE_AVX2 1
+#define ZEN_AVX2 __attribute__((target("avx2")))
+#endif
 
 namespace rt {
 
@@ -225,6 +230,197 @@ void turnedRow(uint32_t* out, const RasterView& src, int64_t sx, int64_t sy, int
   }
 }
 
+#ifdef ZEN_RESAMPLE_AVX2
+// The same rows eight pixels at a time, for processors with AVX2 (chosen when drawing): the
+// arithmetic of the rows above to the bit, the samples gathered.
+namespace avx2 {
+
+ZEN_AVX2 inline __m256i lerp16(__m256i a, __m256i b, __m256i f) {
+  __m256i v =
+      _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(256), f)), _mm256_mullo_epi16(b, f));
+  return _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(128)), 8);
+}
+
+// One weight per pixel (32-bit lanes) spread over the 16-bit lanes of its channels, in the
+// order of unpacklo (lo) and unpackhi (hi).
+ZEN_AVX2 inline void spread(__m256i f, __m256i& lo, __m256i& hi) {
+  f = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+  lo = _mm256_unpacklo_epi32(f, f);
+  hi = _mm256_unpackhi_epi32(f, f);
+}
+
+// Eight pixels of a and b blended at a weight each.
+ZEN_AVX2 inline __m256i lerp8(__m256i a, __m256i b, __m256i f) {
+  const __m256i z = _mm256_setzero_si256();
+  __m256i flo, fhi;
+  spread(f, flo, fhi);
+  return _mm256_packus_epi16(lerp16(_mm256_unpacklo_epi8(a, z), _mm256_unpacklo_epi8(b, z), flo),
+                             lerp16(_mm256_unpackhi_epi8(a, z), _mm256_unpackhi_epi8(b, z), fhi));
+}
+
+ZEN_AVX2 inline __m256i lerp8(__m256i a, __m256i b, uint32_t f) {
+  const __m256i z = _mm256_setzero_si256(), ff = _mm256_set1_epi16(short(f));
+  return _mm256_packus_epi16(lerp16(_mm256_unpacklo_epi8(a, z), _mm256_unpacklo_epi8(b, z), ff),
+                             lerp16(_mm256_unpackhi_epi8(a, z), _mm256_unpackhi_epi8(b, z), ff));
+}
+
+ZEN_AVX2 inline __m256i load8(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+ZEN_AVX2 inline void store8(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+// The weights (8 bits) of eight 16.16 positions.
+ZEN_AVX2 inline __m256i fracs(__m256i s) {
+  return _mm256_and_si256(_mm256_srli_epi32(s, FRAC_BITS - 8), _mm256_set1_epi32(0xFF));
+}
+
+// Positions i * d for the lanes i = 0..7. Only differences between positions that all lie
+// inside a raster (less than 32768 pixels across) are kept, so 32 bits hold them.
+ZEN_AVX2 inline __m256i steps(int64_t d) {
+  return _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int32_t(d)));
+}
+
+ZEN_AVX2 inline __m256i scale16(__m256i p, __m256i k) {
+  __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(p, k), _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+ZEN_AVX2 inline __m256i over16(__m256i d, __m256i s) {
+  __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+  return _mm256_add_epi16(s, scale16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
+}
+
+ZEN_AVX2 void overRow(uint32_t* dst, const uint32_t* s, int n, uint32_t k) {
+  int i = 0;
+  const __m256i z = _mm256_setzero_si256(), kk = _mm256_set1_epi16(short(k));
+  const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+  for (; i + 8 <= n; i += 8) {
+    __m256i v = load8(s + i);
+    if (_mm256_testz_si256(v, v)) continue;
+    __m256i lo = _mm256_unpacklo_epi8(v, z), hi = _mm256_unpackhi_epi8(v, z);
+    if (k != 255) {
+      lo = scale16(lo, kk);
+      hi = scale16(hi, kk);
+    } else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(v, opaque), opaque)) == -1) {
+      store8(dst + i, v);
+      continue;
+    }
+    __m256i d = load8(dst + i);
+    lo = over16(_mm256_unpacklo_epi8(d, z), lo);
+    hi = over16(_mm256_unpackhi_epi8(d, z), hi);
+    store8(dst + i, _mm256_packus_epi16(lo, hi));
+  }
+  if (i < n) {
+    _mm256_zeroupper();  // (the rest runs SSE code: clean upper halves keep it quick)
+    rt::overRow(dst + i, s + i, n - i, k);
+  }
+}
+
+ZEN_AVX2 void verticalRow(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int n, uint32_t fy) {
+  int j = 0;
+  for (; j + 8 <= n; j += 8) store8(out + j, lerp8(load8(top + j), load8(bottom + j), fy));
+  if (j < n) {
+    _mm256_zeroupper();  // (the rest runs SSE code: clean upper halves keep it quick)
+    rt::verticalRow(out + j, top + j, bottom + j, n - j, fy);
+  }
+}
+
+ZEN_AVX2 void shiftedRow(uint32_t* out, const uint32_t* v, int n, uint32_t fx) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) store8(out + i, lerp8(load8(v + i), load8(v + i + 1), fx));
+  if (i < n) {
+    _mm256_zeroupper();  // (the rest runs SSE code: clean upper halves keep it quick)
+    rt::shiftedRow(out + i, v + i, n - i, fx);
+  }
+}
+
+ZEN_AVX2 void scaledRow(uint32_t* out, const uint32_t* v, int x0, int64_t sx, int64_t dxx, int n) {
+  int i = 0;
+  const int* base = reinterpret_cast<const int*>(v) - x0;
+  const __m256i step = steps(dxx);
+  for (; i + 8 <= n; i += 8, sx += 8 * dxx) {
+    __m256i s = _mm256_add_epi32(_mm256_set1_epi32(int32_t(sx)), step);
+    __m256i ix = _mm256_srai_epi32(s, FRAC_BITS);
+    const int i0 = _mm256_extract_epi32(ix, 0);
+    __m256i a, b;
+    if (_mm256_extract_epi32(ix, 7) - i0 == 7) {  // (close to its own size: eight columns in a run)
+      a = load8(reinterpret_cast<const uint32_t*>(base + i0));
+      b = load8(reinterpret_cast<const uint32_t*>(base + i0 + 1));
+    } else {
+      a = _mm256_i32gather_epi32(base, ix, 4);
+      b = _mm256_i32gather_epi32(base + 1, ix, 4);
+    }
+    store8(out + i, lerp8(a, b, fracs(s)));
+  }
+  if (i < n) {
+    _mm256_zeroupper();  // (the rest runs SSE code: clean upper halves keep it quick)
+    rt::scaledRow(out + i, v, x0, sx, dxx, n - i);
+  }
+}
+
+ZEN_AVX2 void turnedRow(uint32_t* out, const RasterView& src, int64_t sx, int64_t sy, int64_t dxx, int64_t dxy, int n) {
+  int i = 0;
+  const int* base = reinterpret_cast<const int*>(src.data);
+  const int pitch = src.stride / 4;
+  const __m256i stepX = steps(dxx), stepY = steps(dxy), rows = _mm256_set1_epi32(pitch);
+  const __m256i z = _mm256_setzero_si256();
+  for (; i + 8 <= n; i += 8, sx += 8 * dxx, sy += 8 * dxy) {
+    __m256i x = _mm256_add_epi32(_mm256_set1_epi32(int32_t(sx)), stepX);
+    __m256i y = _mm256_add_epi32(_mm256_set1_epi32(int32_t(sy)), stepY);
+    __m256i at =
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(y, FRAC_BITS), rows), _mm256_srai_epi32(x, FRAC_BITS));
+    // Turned a little and close to its own size, eight pixels mostly sample eight columns in a
+    // run of one pair of rows: loaded whole, they cost far less than gathered.
+    const int a0 = _mm256_extract_epi32(at, 0);
+    __m256i tl, tr, bl, br;
+    if (_mm256_extract_epi32(at, 7) - a0 == 7 && sy >> FRAC_BITS == (sy + 7 * dxy) >> FRAC_BITS) {
+      const uint32_t* p = reinterpret_cast<const uint32_t*>(base + a0);
+      tl = load8(p);
+      tr = load8(p + 1);
+      bl = load8(p + pitch);
+      br = load8(p + pitch + 1);
+    } else {
+      tl = _mm256_i32gather_epi32(base, at, 4);
+      tr = _mm256_i32gather_epi32(base + 1, at, 4);
+      bl = _mm256_i32gather_epi32(base + pitch, at, 4);
+      br = _mm256_i32gather_epi32(base + pitch + 1, at, 4);
+    }
+    __m256i fxlo, fxhi, fylo, fyhi;
+    spread(fracs(x), fxlo, fxhi);
+    spread(fracs(y), fylo, fyhi);
+    __m256i lo = lerp16(lerp16(_mm256_unpacklo_epi8(tl, z), _mm256_unpacklo_epi8(bl, z), fylo),
+                        lerp16(_mm256_unpacklo_epi8(tr, z), _mm256_unpacklo_epi8(br, z), fylo), fxlo);
+    __m256i hi = lerp16(lerp16(_mm256_unpackhi_epi8(tl, z), _mm256_unpackhi_epi8(bl, z), fyhi),
+                        lerp16(_mm256_unpackhi_epi8(tr, z), _mm256_unpackhi_epi8(br, z), fyhi), fxhi);
+    store8(out + i, _mm256_packus_epi16(lo, hi));
+  }
+  if (i < n) {
+    _mm256_zeroupper();  // (the rest runs SSE code: clean upper halves keep it quick)
+    rt::turnedRow(out + i, src, sx, sy, dxx, dxy, n - i);
+  }
+}
+
+}  // namespace avx2
+#endif
+
+// The row functions this processor runs best.
+struct Rows {
+  decltype(&overRow) over = overRow;
+  decltype(&verticalRow) vertical = verticalRow;
+  decltype(&shiftedRow) shifted = shiftedRow;
+  decltype(&scaledRow) scaled = scaledRow;
+  decltype(&turnedRow) turned = turnedRow;
+};
+
+const Rows& rows() {
+  static const Rows best = [] {
+    Rows r;
+#ifdef ZEN_RESAMPLE_AVX2
+    if (__builtin_cpu_supports("avx2"))
+      r = {avx2::overRow, avx2::verticalRow, avx2::shiftedRow, avx2::scaledRow, avx2::turnedRow};
+#endif
+    return r;
+  }();
+  return best;
+}
 }  // namespace
 
 bool RasterResampler::closeEnough(const Matrix& m) {
@@ -293,6 +489,7 @@ void RasterResampler::over(const RasterView& src, const Matrix& srcToDst, const 
   // Rows of filtered pixels, and of the two source rows blended, kept per thread: bands of a
   // frame are painted on several at once.
   thread_local std::vector<uint32_t> filtered, blended;
+  const Rows& run = rows();
   if (filtered.size() < size_t(c.w)) filtered.resize(size_t(c.w));
   const bool useSpans = spans && spans->size() == size_t(h) && dxx > 0;
   // Interior samples sit at most this far in (in 16.16): their right and lower neighbours are
@@ -331,7 +528,7 @@ void RasterResampler::over(const RasterView& src, const Matrix& srcToDst, const 
       const int64_t sxa = sx0 + dxx * a, sya = sy0 + dxy * a;
       const uint32_t fy = uint32_t((sya >> (FRAC_BITS - 8)) & 0xFF);
       if (dxy != 0) {
-        turnedRow(out + a, src, sxa, sya, dxx, dxy, b - a);
+        run.turned(out + a, src, sxa, sya, dxx, dxy, b - a);
       } else {
         // One pair of source rows: blend them once, then across.
         const int iy = int(sya >> FRAC_BITS);
@@ -341,21 +538,21 @@ void RasterResampler::over(const RasterView& src, const Matrix& srcToDst, const 
         const uint32_t* v = top;
         if (fy != 0) {
           if (blended.size() < size_t(x1 - x0 + 1)) blended.resize(size_t(x1 - x0 + 1));
-          verticalRow(blended.data(), top,
-                      reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(top) + src.stride),
-                      x1 - x0 + 1, fy);
+          run.vertical(blended.data(), top,
+                       reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(top) + src.stride),
+                       x1 - x0 + 1, fy);
           v = blended.data();
         }
         const uint32_t fx = uint32_t((sxa >> (FRAC_BITS - 8)) & 0xFF);
         if (dxx == ONE && fx == 0 && v == top && from == a && to == b)
           row = v - a;  // whole pixels: the source row itself
         else if (dxx == ONE)
-          shiftedRow(out + a, v, b - a, fx);
+          run.shifted(out + a, v, b - a, fx);
         else
-          scaledRow(out + a, v, x0, sxa, dxx, b - a);
+          run.scaled(out + a, v, x0, sxa, dxx, b - a);
       }
     }
-    overRow(dst.row32(y) + (c.x - dst.x) + from, row + from, to - from, k);
+    run.over(dst.row32(y) + (c.x - dst.x) + from, row + from, to - from, k);
   };
   for (int y = c.y; y < c.bottom(); ++y) {
     Point p = inv.transform(Point{c.x + 0.5, y + 0.5});

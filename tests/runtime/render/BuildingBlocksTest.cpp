@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <pixman.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -114,6 +115,53 @@ TEST(Compositor, OpaqueRectIsTheLargestFullyOpaqueRectangle) {
     for (int y = o.y; y < o.bottom(); ++y)
       for (int x = o.x; x < o.right(); ++x)
         ASSERT_EQ(r.view().row32(y)[x - r.view().x] >> 24, 0xFFu) << c.what << " at " << x << "," << y;
+  }
+}
+
+// Source over takes a quicker way than pixman where the processor allows it: the pixels must be
+// pixman's to the bit, for any opacity, in runs that are all clear, all opaque or mixed, at
+// any offset and width (the ends of rows go pixel by pixel), valid premultiplied or not.
+TEST(Compositor, OverGivesPixmansPixels) {
+  constexpr int W = 52, H = 40;
+  Raster src(IntRect{-2, 0, W + 12, H}), dst(IntRect{0, 0, W, H});
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  auto pixel = [&](int kind) -> uint32_t {
+    uint32_t r = next();
+    uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : (r >> 24);
+    auto ch = [&](int sh) { return kind == 3 ? (r >> sh) & 0xFF : ((r >> sh) & 0xFF) * a / 255; };
+    return a << 24 | ch(16) << 16 | ch(8) << 8 | ch(0);
+  };
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W + 12; x += 8) {
+      int kind = int(next() >> 30);  // clear, opaque, translucent, colours beyond their alpha
+      for (int i = x; i < x + 8; ++i) src.view().row32(y)[i] = pixel(kind == 3 && i % 2 ? 2 : kind);
+    }
+  // A block of whole runs, and rows of every width from 1 to 23 (the ends of rows).
+  std::vector<IntRect> rects{{3, 1, 45, 10}};
+  for (int y = 11; y < H; ++y) rects.push_back({y % 7, y, 1 + (y - 11) % 23, 1});
+  for (double alpha : {1.0, 0.9999, 0.6, 0.25, 0.003, 0.00001}) {
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) dst.view().row32(y)[x] = pixel(x % 3 == 0 ? 1 : 2);
+    Raster expected(dst.rect());
+    Compositor::composite(CompositeOp::Source, dst.view(), expected.view(), dst.rect());
+    RasterView sv = src.view(), ev = expected.view();
+    pixman_image_t* ps =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, sv.width, sv.height, reinterpret_cast<uint32_t*>(sv.data), sv.stride);
+    pixman_image_t* pe =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, ev.width, ev.height, reinterpret_cast<uint32_t*>(ev.data), ev.stride);
+    pixman_color_t col{0, 0, 0, uint16_t(std::lround(alpha * 65535))};
+    pixman_image_t* pm = alpha < 1 ? pixman_image_create_solid_fill(&col) : nullptr;
+    for (const IntRect& r : rects) {
+      pixman_image_composite32(PIXMAN_OP_OVER, ps, pm, pe, r.x - sv.x, r.y - sv.y, 0, 0, r.x, r.y, r.w, r.h);
+      Compositor::composite(CompositeOp::Over, sv, dst.view(), r, alpha);
+    }
+    if (pm) pixman_image_unref(pm);
+    pixman_image_unref(ps);
+    pixman_image_unref(pe);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        ASSERT_EQ(dst.view().row32(y)[x], ev.row32(y)[x]) << "alpha " << alpha << " at " << x << "," << y;
   }
 }
 

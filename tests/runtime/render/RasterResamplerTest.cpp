@@ -303,15 +303,19 @@ void referenceOver(const RasterView& src, const Matrix& srcToDst, const RasterVi
 TEST(RasterResampler, EveryPathGivesThePixelsOfThePlainFilter) {
   // Art with anti-aliased edges, and noise: every value of every channel.
   Raster art = rasterOf(flag(), Matrix::compose(1.1, 0.9, 5, 8.3, 6.6), {0, 0, 96, 44});
-  Raster noise({-5, 3, 37, 29});
+  // (16 pixels across: a row of the raster is 16 pixels apart, as are eight samples mirrored and
+  // shrunk, one row down)
+  Raster noise({-5, 3, 37, 29}), narrow({0, 0, 16, 40});
   std::mt19937 rng(7);
-  RasterView nv = noise.view();
-  for (int y = 0; y < nv.height; ++y)
-    for (int x = 0; x < nv.width; ++x) {
-      uint32_t a = rng() % 4 == 0 ? 0 : rng() % 3 == 0 ? 255 : rng() % 256, px = a << 24;
-      for (int sh = 0; sh < 24; sh += 8) px |= (a ? rng() % (a + 1) : 0) << sh;
-      nv.row32(nv.y + y)[x] = px;
-    }
+  for (Raster* r : {&noise, &narrow}) {
+    RasterView nv = r->view();
+    for (int y = 0; y < nv.height; ++y)
+      for (int x = 0; x < nv.width; ++x) {
+        uint32_t a = rng() % 4 == 0 ? 0 : rng() % 3 == 0 ? 255 : rng() % 256, px = a << 24;
+        for (int sh = 0; sh < 24; sh += 8) px |= (a ? rng() % (a + 1) : 0) << sh;
+        nv.row32(nv.y + y)[x] = px;
+      }
+  }
   Raster hollow = rasterOf(ring(), Matrix::translation(0.3, 0.6), {0, 0, 91, 91});
   Raster thin({0, 0, 1, 30}), flat({0, 0, 40, 1});
   Compositor::fill(thin.view(), thin.rect(), 0xC0806040);
@@ -341,6 +345,7 @@ TEST(RasterResampler, EveryPathGivesThePixelsOfThePlainFilter) {
       {"noise moved", &noise, Matrix::translation(20.25, 30.5), all, 1},
       {"noise scaled and faded", &noise, Matrix::compose(1.06, 0.94, 0, 40.1, 25.8), all, 0.6},
       {"noise turned", &noise, Matrix::compose(0.8, 0.8, 70, 60.3, 30.6), all, 1},
+      {"narrow noise mirrored, shrunk and turned", &narrow, Matrix::compose(-0.77, 0.75, -6, 60.3, 30.6), all, 1},
       {"a ring moved", &hollow, Matrix::translation(12.5, 4.25), all, 1},
       {"a ring grown and faded", &hollow, Matrix::compose(1.07, 1.07, 0, 8.6, 1.3), all, 0.4},
       {"a ring shrunk", &hollow, Matrix::compose(0.55, 0.6, 0, 30.2, 20.7), all, 1},
