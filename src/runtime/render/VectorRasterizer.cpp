@@ -12,6 +12,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(__EMSCRIPTEN__)
+#define ZEN_X86_DISPATCH 1
+#include <immintrin.h>
+#endif
 
 #ifdef ZEN_HAVE_AGG
 #include <agg_basics.h>
@@ -257,6 +261,42 @@ struct SolidSpans {
   }
 };
 
+#ifdef ZEN_X86_DISPATCH
+bool hasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+#define ZEN_AVX2 __attribute__((target("avx2")))
+
+// Four table indices of a concentric radial gradient: the distances from the centre of pixels
+// j..j+3 of a row in table steps, computed as the SSE2 loop computes them.
+ZEN_AVX2 inline __m128i concentricFour(__m256d vdx, __m256d vdy, __m256d vma, __m256d vmb, __m256d vk, __m256d vtop,
+                                       int j) {
+  __m256d ii = _mm256_set_pd(double(j + 3), double(j + 2), double(j + 1), double(j));
+  __m256d ex = _mm256_add_pd(vdx, _mm256_mul_pd(ii, vma)), ey = _mm256_add_pd(vdy, _mm256_mul_pd(ii, vmb));
+  __m256d d = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey)));
+  return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_add_pd(_mm256_mul_pd(d, vk), _mm256_set1_pd(0.5)), vtop));
+}
+
+// The colours of a concentric radial gradient along a row, eight pixels at a time: pixel i is at
+// (dx0 + i ma, dy0 + i mb) from the centre, its table index the distance times k, rounded and
+// clamped to `top`. Returns how many pixels it made (the rest go the SSE2 way).
+ZEN_AVX2 int concentricAvx2(double dx0, double dy0, double ma, double mb, double k, double top, const uint32_t* table,
+                            int n, uint32_t* out) {
+  const __m256d vma = _mm256_set1_pd(ma), vmb = _mm256_set1_pd(mb), vdx = _mm256_set1_pd(dx0),
+                vdy = _mm256_set1_pd(dy0), vk = _mm256_set1_pd(k), vtop = _mm256_set1_pd(top);
+  const int* t = reinterpret_cast<const int*>(table);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i idx = _mm256_set_m128i(concentricFour(vdx, vdy, vma, vmb, vk, vtop, i + 4),
+                                   concentricFour(vdx, vdy, vma, vmb, vk, vtop, i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_i32gather_epi32(t, idx, 4));
+  }
+  return i;
+}
+#endif
+
 // The colours of a gradient across the pixels of a scanline's spans, computed the way cairo's
 // image backend does (sampled at pixel centres, straight colours interpolated between the stops
 // and then premultiplied, padded beyond the ends), so that the two backends agree. The colours
@@ -461,6 +501,12 @@ class GradientSpans {
     double dx0 = m.a * px0 + m.c * py + m.tx - _g.x1, dy0 = m.b * px0 + m.d * py + m.ty - _g.y1;
     const double k = _invR * SCALE;
     int i = 0;
+#ifdef ZEN_X86_DISPATCH
+    // Eight pixels at a time with AVX2 where the processor has it: the same arithmetic lane by
+    // lane (the same colours), the table read by gathers and the pixels stored at once, which is
+    // what a cover filling the screen spends its time on.
+    if (hasAvx2()) i = concentricAvx2(dx0, dy0, m.a, m.b, k, SCALE, _table, n, out);
+#endif
 #ifdef __SSE2__
     alignas(16) int32_t idx[4];
     const __m128d ma = _mm_set1_pd(m.a), mb = _mm_set1_pd(m.b), vdx = _mm_set1_pd(dx0), vdy = _mm_set1_pd(dy0);
