@@ -197,6 +197,18 @@ LeafEntry* RasterCache::unshared(LeafCache& lc, LeafEntry* e) {
   return e;
 }
 
+// Makes `e` the raster of piece `a` drawn through `artToRaster`; a salt keeps rasters made ahead
+// or for outgrowing art apart from the exact one a frame looks for.
+void RasterCache::fileAs(LeafEntry& e, const ArtPiece& a, uint64_t salt, const Matrix& artToRaster) {
+  e.key = a.key ^ salt;
+  e.baseKey = a.baseKey ^ salt;
+  e.linearKey = a.linearKey ^ salt;
+  e.lookKey = a.lookKey;
+  refile(e);
+  e.version = a.ref.version;
+  e.artToRaster = artToRaster;
+}
+
 void RasterCache::refile(LeafEntry& e) {
   if (e.filedAs == e.lookKey) return;
   LeafList& from = _leaves[e.filedAs];
@@ -451,14 +463,7 @@ void RasterCache::requestLeaf(DrawNode& n, const RenderPass& pass, bool inParts,
       if (e->used != pass.number && (!victim || e->used < victim->used)) victim = e.get();
   victim = victim ? unshared(lc, victim) : newEntry(lc);
   _bytes -= victim->raster.bytes();  // its memory may serve the new raster
-  const uint64_t salt = ahead ? AHEAD_SALT : 0;
-  victim->key = a.key ^ salt;
-  victim->baseKey = a.baseKey ^ salt;
-  victim->linearKey = a.linearKey ^ salt;
-  victim->lookKey = a.lookKey;
-  refile(*victim);
-  victim->version = a.ref.version;
-  victim->artToRaster = made;
+  fileAs(*victim, a, ahead ? AHEAD_SALT : 0, made);
   victim->reused = 0;
   victim->outgrown = false;
   victim->spans.clear();
@@ -664,13 +669,7 @@ LeafEntry* RasterCache::outgrowing(DrawNode& n, const RenderPass& pass) {
   auto next = std::make_shared<LeafEntry>();
   _leaves[0].push_back(next);  // filed under its look below
   LeafEntry* e = adopt(lc, next, entryLimit(a), pass.number);
-  e->key = a.key ^ OUTGROWN_SALT;
-  e->baseKey = a.baseKey ^ OUTGROWN_SALT;
-  e->linearKey = a.linearKey ^ OUTGROWN_SALT;
-  e->lookKey = a.lookKey;
-  refile(*e);
-  e->version = a.ref.version;
-  e->artToRaster = made;
+  fileAs(*e, a, OUTGROWN_SALT, made);
   e->rect = rect;
   e->whole = rect.contains(extent);
   e->outgrown = true;

@@ -117,6 +117,7 @@ class RasterCache {
   LeafEntry* adopt(LeafCache& lc, const std::shared_ptr<LeafEntry>& e, size_t limit, uint64_t pass);
   LeafEntry* newEntry(LeafCache& lc);
   LeafEntry* unshared(LeafCache& lc, LeafEntry* e);
+  void fileAs(LeafEntry& e, const ArtPiece& a, uint64_t salt, const Matrix& artToRaster);
   void refile(LeafEntry& e);
   void dropPixels(ObjectRecord& rec);
   void reap(uint64_t pass);
